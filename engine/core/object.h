@@ -1,0 +1,125 @@
+#pragma once
+// SceneObject: a node of the scene graph. It owns its children and its components, carries a name,
+// a tag, its own active flag and a transform (local position, rotation, scale; world values are
+// derived through the parent chain). Lifecycle calls to scripts go through the World.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+#include <glm/gtc/matrix_transform.hpp>
+#include "engine/core/ref.h"
+
+namespace engine {
+
+class Scene;
+class Script;
+class World;
+
+class SceneObject {
+public:
+    SceneObject(World& world, std::string name);
+    ~SceneObject();
+    SceneObject(const SceneObject&) = delete;
+    SceneObject& operator=(const SceneObject&) = delete;
+
+    World& world() const { return *world_; }
+    Scene* scene() const { return scene_; }
+
+    const std::string& name() const { return name_; }
+    void setName(std::string name) { name_ = std::move(name); }
+    const std::string& tag() const { return tag_; }
+    void setTag(std::string tag) { tag_ = std::move(tag); }
+    bool compareTag(std::string_view tag) const { return tag_ == tag; }
+
+    // --- activity -------------------------------------------------------------------------------
+    bool activeSelf() const { return activeSelf_; }
+    // True when this object and every object above it are active (and its scene is running).
+    bool activeInHierarchy() const { return activeInHierarchy_; }
+    // Runs the created / enabled / disabled calls of every script below at once.
+    void setActive(bool active);
+    bool destroyed() const { return destroyed_; }
+
+    // --- hierarchy ------------------------------------------------------------------------------
+    SceneObject* parent() const { return parent_; }
+    std::size_t childCount() const { return children_.size(); }
+    // The child at `index`; throws std::out_of_range past the end.
+    SceneObject& child(std::size_t index) const;
+    // Creates a child at the end of the children (inactive scenes build their content this way).
+    SceneObject& createChild(std::string name);
+    // Moves this object under `parent` (none: the scene root), keeping its world placement when asked.
+    void setParent(SceneObject* parent, bool keepWorldPlacement = true);
+    // Path from the scene root, "Canvas/LevelPanel/Button3".
+    std::string path() const;
+    // The first object below this one (depth first, this one excluded) with that name, or none.
+    SceneObject* findChild(std::string_view name) const;
+
+    // --- transform ------------------------------------------------------------------------------
+    const Vec3& localPosition() const { return localPosition_; }
+    void setLocalPosition(const Vec3& p) { localPosition_ = p; }
+    const Quat& localRotation() const { return localRotation_; }
+    void setLocalRotation(const Quat& r) { localRotation_ = glm::normalize(r); }
+    const Vec3& localScale() const { return localScale_; }
+    void setLocalScale(const Vec3& s) { localScale_ = s; }
+    Vec3 localEulerAngles() const { return eulerDegrees(localRotation_); }
+    void setLocalEulerAngles(const Vec3& degrees) { localRotation_ = fromEulerDegrees(degrees); }
+
+    Vec3 position() const;
+    void setPosition(const Vec3& world);
+    Quat rotation() const;
+    void setRotation(const Quat& world);
+    Vec3 eulerAngles() const { return eulerDegrees(rotation()); }
+    Mat4 localToWorld() const;
+    Vec3 forward() const { return rotation() * Vec3{0, 0, 1}; }
+    Vec3 right() const { return rotation() * Vec3{1, 0, 0}; }
+    Vec3 up() const { return rotation() * Vec3{0, 1, 0}; }
+
+    // --- components -----------------------------------------------------------------------------
+    template <class T, class... Args> T& add(Args&&... args) {
+        auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+        T& c = *owned;
+        attach(std::move(owned));
+        return c;
+    }
+    // The first component of type T (or derived from it), or none.
+    template <class T> T* get() const {
+        for (const auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+    template <class T> std::vector<T*> getAll() const {
+        std::vector<T*> out;
+        for (const auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        return out;
+    }
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+    const std::shared_ptr<ObjectLife>& life() const { return life_; }
+
+private:
+    friend class World;
+    friend class Scene;
+    void attach(std::unique_ptr<Component> component);
+    void setSceneRecursive(Scene* scene);
+
+    World* world_;
+    Scene* scene_ = nullptr;
+    std::string name_;
+    std::string tag_ = "Untagged";
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = false;
+    bool destroyed_ = false;
+    SceneObject* parent_ = nullptr;
+    std::vector<std::unique_ptr<SceneObject>> children_;
+    std::vector<std::unique_ptr<Component>> components_;
+    std::vector<Script*> scripts_; // the components that are scripts, in order
+    Vec3 localPosition_{0.0f};
+    Quat localRotation_ = kIdentityRotation;
+    Vec3 localScale_{1.0f};
+    std::shared_ptr<ObjectLife> life_;
+};
+
+} // namespace engine

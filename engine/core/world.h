@@ -1,0 +1,160 @@
+#pragma once
+// World: one run of the app. It owns the loaded scene and the persistent root, the frame loop with its
+// clock, the timed-sequence scheduler and the engine's subsystems (physics, tweens, navigation, audio,
+// preferences, device, ad networks). Everything runs on one thread; callbacks may activate, create or
+// destroy objects at any point, and the loop stays safe (see runFrame).
+//
+// Frame order: starts -> physics steps (0.02 s, accumulated) with trigger calls -> updates ->
+// sequences resumed -> tweens -> late updates -> render -> destroyed objects freed -> a requested
+// scene load applied -> timed posts that are due (ad-network events and the like).
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/object.h"
+#include "engine/core/scene.h"
+#include "engine/core/script.h"
+#include "engine/core/sequence.h"
+
+namespace engine {
+
+class Physics;
+class Tweens;
+class Navigation;
+class AudioSystem;
+class Prefs;
+class Device;
+class AdNetworks;
+
+// Thrown by a scene builder that cannot build its scene; the message names file, object and field.
+struct SceneLoadError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+using SceneBuilder = std::function<void(Scene& scene)>;
+
+class World {
+public:
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // --- scene list and loading ------------------------------------------------------------------
+    // Appends a scene to the build list; its index is its place in the list.
+    void addScene(std::string name, SceneBuilder build);
+    int sceneCount() const { return static_cast<int>(sceneList_.size()); }
+    const std::string& sceneName(int index) const { return sceneList_.at(index).name; }
+    int sceneIndex(std::string_view name) const; // -1 when not in the list
+    // Requests a load; applied at the end of the frame, after the caller's later steps.
+    void loadScene(std::string_view name);
+    void loadScene(int index);
+    // Builds and starts a scene at once (the launch). False, with the error logged, when it fails.
+    bool loadSceneNow(int index);
+    Scene* currentScene() const { return current_.get(); }
+    int currentSceneIndex() const { return current_ ? current_->buildIndex() : -1; }
+    Scene& persistentScene() { return *persistent_; }
+
+    // --- objects ---------------------------------------------------------------------------------
+    // A new root object of the current scene (of the persistent root when no scene is loaded).
+    SceneObject& createObject(std::string name);
+    // Ends the object and everything below it: its handles read none at once, it takes no further
+    // calls, and it is freed at the end of the frame.
+    void destroy(SceneObject& object);
+    // Moves a root object (or the root above it) to the persistent root, which no load replaces.
+    void keepAcrossLoads(SceneObject& object);
+    // The first object with that name that is active in the hierarchy, in the loaded scene and then
+    // the persistent root; none when there is no such object.
+    SceneObject* find(std::string_view name) const;
+
+    // --- frame loop and clock --------------------------------------------------------------------
+    void runFrame();
+    void setFrameStep(double seconds) { frameStep_ = seconds; }
+    double frameStep() const { return frameStep_; }
+    static constexpr double kPhysicsStep = 0.02;
+    // Game time: frames times the step, scaled by the time scale.
+    double time() const { return time_; }
+    long frame() const { return frame_; }
+    float deltaTime() const { return static_cast<float>(frameStep_ * timeScale_); }
+    float timeScale() const { return timeScale_; }
+    void setTimeScale(float scale);
+    // Runs `action` between frames, at the end of the first frame whose time is at least now + delay.
+    void post(double delaySeconds, std::function<void()> action);
+    void setRenderHook(std::function<void()> render) { render_ = std::move(render); }
+
+    void quit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
+
+    Scheduler& scheduler() { return scheduler_; }
+
+    // --- subsystems ------------------------------------------------------------------------------
+    Physics& physics() { return *physics_; }
+    Tweens& tweens() { return *tweens_; }
+    Navigation& navigation() { return *navigation_; }
+    AudioSystem& audio() { return *audio_; }
+    Prefs& prefs() { return *prefs_; }
+    Device& device() { return *device_; }
+    AdNetworks& adNetworks() { return *adNetworks_; }
+
+    // --- lifecycle (called by SceneObject) ------------------------------------------------------
+    void registerScript(Script& script);
+    void activationChanged(SceneObject& object);
+
+    // Every live script, in the order they were added (for the runner, inspector and tests).
+    const std::vector<Script*>& scripts() const { return scripts_; }
+
+private:
+    struct SceneEntry {
+        std::string name;
+        SceneBuilder build;
+    };
+    struct Post {
+        double due;
+        long order;
+        std::function<void()> action;
+    };
+
+    void propagateActive(SceneObject& object, bool parentActive);
+    void startScene(Scene& scene);
+    void unload(Scene& scene);
+    void markDestroyed(SceneObject& object);
+    void freeDestroyed();
+    void applyRequestedLoad();
+    void runDuePosts();
+    bool takesPart(const Script& script) const;
+    std::unique_ptr<Scene> build(int index);
+
+    std::vector<SceneEntry> sceneList_;
+    std::unique_ptr<Scene> persistent_;
+    std::unique_ptr<Scene> current_;
+    int requestedLoad_ = -1;
+    std::vector<Script*> scripts_;
+    std::vector<Script*> pass_; // the snapshot a phase walks over
+    std::vector<SceneObject*> destroyed_;
+    std::vector<Post> posts_;
+    std::vector<Post> duePosts_;
+    long nextPostOrder_ = 0;
+    Scheduler scheduler_;
+    double frameStep_ = 1.0 / 60.0;
+    double time_ = 0.0;
+    double timeBase_ = 0.0; // time at frameBase_, when the time scale last changed
+    long frameBase_ = 0;
+    long frame_ = 0;
+    float timeScale_ = 1.0f;
+    double physicsAccumulator_ = 0.0;
+    bool quitRequested_ = false;
+    std::function<void()> render_;
+
+    std::unique_ptr<Physics> physics_;
+    std::unique_ptr<Tweens> tweens_;
+    std::unique_ptr<Navigation> navigation_;
+    std::unique_ptr<AudioSystem> audio_;
+    std::unique_ptr<Prefs> prefs_;
+    std::unique_ptr<Device> device_;
+    std::unique_ptr<AdNetworks> adNetworks_;
+};
+
+} // namespace engine

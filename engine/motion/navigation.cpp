@@ -1,0 +1,7 @@
+#include "engine/motion/navigation.h"
+
+namespace engine {
+
+void Navigation::build(Scene&) { (void)world_; }
+
+} // namespace engine

@@ -1,0 +1,7 @@
+#include "engine/motion/tween.h"
+
+namespace engine {
+
+void Tweens::advance(float) { (void)world_; }
+
+} // namespace engine

@@ -1,0 +1,41 @@
+#include "engine/services/paths.h"
+
+#include <cstdlib>
+#include <system_error>
+
+namespace engine {
+namespace {
+
+std::filesystem::path defaultDataFolder() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "studentday";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::filesystem::path(home) / ".local" / "share" / "studentday";
+    return std::filesystem::current_path() / "studentday-data";
+}
+
+std::filesystem::path& dataSetting() {
+    static std::filesystem::path folder;
+    return folder;
+}
+
+std::filesystem::path& resourceSetting() {
+    static std::filesystem::path folder = "assets";
+    return folder;
+}
+
+} // namespace
+
+const std::filesystem::path& dataFolder() {
+    auto& folder = dataSetting();
+    if (folder.empty()) folder = defaultDataFolder();
+    std::error_code ignored; // a folder that cannot be made shows up as a failed save or load
+    std::filesystem::create_directories(folder, ignored);
+    return folder;
+}
+
+void setDataFolder(std::filesystem::path folder) { dataSetting() = std::move(folder); }
+
+const std::filesystem::path& resourceFolder() { return resourceSetting(); }
+void setResourceFolder(std::filesystem::path folder) { resourceSetting() = std::move(folder); }
+
+} // namespace engine

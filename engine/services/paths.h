@@ -1,0 +1,16 @@
+#pragma once
+// The two folders of the app: the private data folder (saves, preferences) and the resource folder
+// (scenes, sounds). Set once from the command line before the first scene loads.
+#include <filesystem>
+
+namespace engine {
+
+// `--data-dir`, else $XDG_DATA_HOME/studentday, else ~/.local/share/studentday. Created on first use.
+const std::filesystem::path& dataFolder();
+void setDataFolder(std::filesystem::path folder);
+
+// `--assets`, else "assets" beside the working directory.
+const std::filesystem::path& resourceFolder();
+void setResourceFolder(std::filesystem::path folder);
+
+} // namespace engine
