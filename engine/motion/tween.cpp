@@ -2,6 +2,10 @@
 
 namespace engine {
 
-void Tweens::advance(float) { (void)world_; }
+void Tweens::moveLocal(SceneObject&, const TweenSpec&) {}
+void Tweens::rotateLocal(SceneObject&, const TweenSpec&) {}
+void Tweens::stop(SceneObject&, TweenProperty) {}
+bool Tweens::running(const SceneObject&, TweenProperty) const { return false; }
+void Tweens::advance(float) {}
 
 } // namespace engine

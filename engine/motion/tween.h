@@ -1,17 +1,46 @@
 #pragma once
-// Tweening of local positions and local Euler angles.
+// Tweening: move an object's local position, or turn its local Euler angles, towards per-axis targets
+// (axes not given keep their values), by speed or over a time, with a linear or a spring ease, once
+// or back and forth without end. A newer tween of the same property of the same object replaces the
+// older one; a tween does not advance while its object is not active in the hierarchy.
+#include <optional>
+
+#include "engine/core/ref.h"
+
 namespace engine {
 
 class World;
+class SceneObject;
+
+enum class Ease { Linear, Spring };
+enum class Loop { Once, PingPong };
+enum class TweenProperty { LocalPosition, LocalRotation };
+
+struct Axes {
+    std::optional<float> x, y, z;
+};
+
+struct TweenSpec {
+    Axes to;
+    float speed = 0.0f; // > 0: a leg takes distance / speed seconds (units or degrees per second)
+    float time = 1.0f;  // the length of a leg when no speed is given
+    Ease ease = Ease::Linear;
+    Loop loop = Loop::Once;
+};
 
 class Tweens {
 public:
     explicit Tweens(World& world) : world_(world) {}
-    // Advances every tween whose object is active in the hierarchy.
+    void moveLocal(SceneObject& object, const TweenSpec& spec);
+    void rotateLocal(SceneObject& object, const TweenSpec& spec);
+    // Ends the object's tween of that property where it stands.
+    void stop(SceneObject& object, TweenProperty property);
+    bool running(const SceneObject& object, TweenProperty property) const;
+    // Advances every tween whose object is active in the hierarchy; drops those of destroyed objects.
     void advance(float seconds);
 
 private:
-    World& world_;
+    [[maybe_unused]] World& world_;
 };
 
 } // namespace engine

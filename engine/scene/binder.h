@@ -1,0 +1,217 @@
+#pragma once
+// The registry of scene classes: every script class (and every engine component that scene files can
+// carry) registers its fields and operations here once. The scene loader, the validator, button
+// bindings, the headless runner's `press` / `print` and the inspector all read this one table.
+//
+//   void TaskTrigger::bind(engine::Binder<TaskTrigger>& b) {
+//       b.field("taskIndication", &TaskTrigger::taskIndication, engine::Need{.count = 24})
+//        .field("walkModels", &TaskTrigger::walkModels, engine::Need{.children = 2})
+//        .method("TaskingPosition", &TaskTrigger::TaskingPosition)
+//        .staticField("counterOftask", &TaskTrigger::counterOftask);
+//   }
+//   registry.add<TaskTrigger>("TaskTrigger");   // calls TaskTrigger::bind
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeinfo>
+#include <vector>
+
+#include "engine/core/object.h"
+#include "engine/core/ref.h"
+#include "engine/core/script.h"
+#include "engine/scene/value.h"
+
+namespace engine {
+
+// What the code relies on: the least length of an array field, the least child count of each object
+// that an object field (or array entry) names.
+struct Need {
+    int count = 0;
+    int children = 0;
+};
+
+enum class FieldKind { Bool, Int, Float, Text, Vector3, Object, Component, Script };
+
+struct FieldInfo {
+    std::string name;
+    FieldKind kind;   // of the field, or of each entry for an array
+    bool array = false;
+    Need need;
+    std::string targetName;                          // component or script class, for references
+    std::function<Component*(SceneObject&)> findOn;  // the wanted component on an object, for references
+    std::function<Value(const Component&)> get;
+    std::function<void(Component&, const Value&)> set;
+};
+
+struct MethodInfo {
+    std::string name;
+    bool takesInt = false;
+    std::function<void(Component&, int)> call;
+};
+
+struct StaticInfo {
+    std::string name;
+    std::function<Value()> get;
+};
+
+struct ClassInfo {
+    std::string name;
+    bool isScript = false;
+    std::function<Component&(SceneObject&)> addTo;   // a new instance on that object
+    std::function<bool(const Component&)> isInstance;
+    std::vector<FieldInfo> fields;
+    std::vector<MethodInfo> methods;
+    std::vector<StaticInfo> statics;
+
+    const FieldInfo* field(std::string_view n) const;
+    const MethodInfo* method(std::string_view n) const;
+    const StaticInfo* staticValue(std::string_view n) const;
+};
+
+namespace binding {
+
+template <class T> struct IsRef : std::false_type {};
+template <class T> struct IsRef<Ref<T>> : std::true_type {
+    using Target = T;
+};
+template <class T> struct IsVector : std::false_type {};
+template <class T> struct IsVector<std::vector<T>> : std::true_type {
+    using Entry = T;
+};
+
+template <class F> constexpr FieldKind kindOf() {
+    if constexpr (std::is_same_v<F, bool>) return FieldKind::Bool;
+    else if constexpr (std::is_same_v<F, int>) return FieldKind::Int;
+    else if constexpr (std::is_same_v<F, float>) return FieldKind::Float;
+    else if constexpr (std::is_same_v<F, std::string>) return FieldKind::Text;
+    else if constexpr (std::is_same_v<F, Vec3>) return FieldKind::Vector3;
+    else if constexpr (IsRef<F>::value) {
+        using T = typename IsRef<F>::Target;
+        if constexpr (std::is_same_v<T, SceneObject>) return FieldKind::Object;
+        else if constexpr (std::is_base_of_v<Script, T>) return FieldKind::Script;
+        else {
+            static_assert(std::is_base_of_v<Component, T>, "a Ref field names an object or a component");
+            return FieldKind::Component;
+        }
+    } else static_assert(sizeof(F) == 0, "this field type cannot be bound");
+}
+
+template <class F> Value toValue(const F& f) {
+    if constexpr (IsRef<F>::value) {
+        using T = typename IsRef<F>::Target;
+        if constexpr (std::is_same_v<T, SceneObject>) return Value(f.get());
+        else return Value(static_cast<Component*>(f.get()));
+    } else if constexpr (IsVector<F>::value) {
+        ValueList list;
+        for (const auto& e : f) list.push_back(toValue(e));
+        return Value(std::move(list));
+    } else return Value(f);
+}
+
+template <class F> void fromValue(F& f, const Value& v) {
+    if constexpr (IsRef<F>::value) {
+        using T = typename IsRef<F>::Target;
+        if (v.none()) f = nullptr;
+        else if constexpr (std::is_same_v<T, SceneObject>) f = v.as<SceneObject*>();
+        else f = dynamic_cast<T*>(v.as<Component*>());
+    } else if constexpr (IsVector<F>::value) {
+        f.clear();
+        for (const auto& e : v.as<ValueList>()) fromValue(f.emplace_back(), e);
+    } else f = v.as<F>();
+}
+
+template <class F> std::string targetName();
+
+} // namespace binding
+
+class Registry;
+
+template <class T> class Binder {
+public:
+    explicit Binder(ClassInfo& info, const Registry& registry) : info_(info), registry_(registry) {}
+
+    template <class F> Binder& field(std::string_view name, F T::*member, Need need = {}) {
+        FieldInfo f;
+        f.name = std::string(name);
+        f.need = need;
+        using E = typename std::conditional_t<binding::IsVector<F>::value, binding::IsVector<F>,
+                                              std::type_identity<F>>::type;
+        f.array = binding::IsVector<F>::value;
+        f.kind = binding::kindOf<E>();
+        if constexpr (binding::IsRef<E>::value) {
+            using Target = typename binding::IsRef<E>::Target;
+            if constexpr (!std::is_same_v<Target, SceneObject>) {
+                f.targetName = targetNameOf(typeid(Target));
+                f.findOn = [](SceneObject& o) -> Component* { return o.get<Target>(); };
+            }
+        }
+        f.get = [member](const Component& c) { return binding::toValue(static_cast<const T&>(c).*member); };
+        f.set = [member](Component& c, const Value& v) { binding::fromValue(static_cast<T&>(c).*member, v); };
+        info_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    Binder& method(std::string_view name, void (T::*fn)()) {
+        info_.methods.push_back({std::string(name), false, [fn](Component& c, int) { (static_cast<T&>(c).*fn)(); }});
+        return *this;
+    }
+    Binder& method(std::string_view name, void (T::*fn)(int)) {
+        info_.methods.push_back({std::string(name), true, [fn](Component& c, int a) { (static_cast<T&>(c).*fn)(a); }});
+        return *this;
+    }
+
+    // A static of the class, readable by `print` and the inspector.
+    template <class F> Binder& staticField(std::string_view name, F* variable) {
+        info_.statics.push_back({std::string(name), [variable] { return binding::toValue(*variable); }});
+        return *this;
+    }
+    Binder& staticValue(std::string_view name, std::function<Value()> get) {
+        info_.statics.push_back({std::string(name), std::move(get)});
+        return *this;
+    }
+
+private:
+    std::string targetNameOf(const std::type_info& type) const;
+    ClassInfo& info_;
+    const Registry& registry_;
+};
+
+class Registry {
+public:
+    // Registers a component or script class under its scene-file name; T::bind(Binder<T>&) adds its
+    // fields, operations and statics. Classes that reference others are best added after them.
+    template <class T> ClassInfo& add(std::string name) {
+        auto info = std::make_unique<ClassInfo>();
+        info->name = std::move(name);
+        info->isScript = std::is_base_of_v<Script, T>;
+        if constexpr (std::is_default_constructible_v<T>)
+            info->addTo = [](SceneObject& o) -> Component& { return o.add<T>(); };
+        info->isInstance = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
+        types_.push_back({&typeid(T), info.get()});
+        Binder<T> binder(*info, *this);
+        if constexpr (requires { T::bind(binder); }) T::bind(binder);
+        classes_.push_back(std::move(info));
+        return *classes_.back();
+    }
+    // Statics of a class that is not a component (the progress record, the play state).
+    ClassInfo& addStatics(std::string name);
+
+    const ClassInfo* find(std::string_view name) const;
+    // The most derived registered class of a live component.
+    const ClassInfo* classOf(const Component& component) const;
+    const std::vector<std::unique_ptr<ClassInfo>>& classes() const { return classes_; }
+    // The registered name of a C++ type, or its mangled name when it is not registered.
+    std::string nameOf(const std::type_info& type) const;
+
+private:
+    std::vector<std::unique_ptr<ClassInfo>> classes_;
+    std::vector<std::pair<const std::type_info*, ClassInfo*>> types_;
+};
+
+template <class T> std::string Binder<T>::targetNameOf(const std::type_info& type) const {
+    return registry_.nameOf(type);
+}
+
+} // namespace engine

@@ -1,0 +1,12 @@
+#include "engine/scene/engine_classes.h"
+
+namespace engine {
+
+void registerEngineClasses(Registry& registry) {
+    registerPhysicsClasses(registry);
+    registerMotionClasses(registry);
+    registerMediaClasses(registry);
+    registerUiClasses(registry);
+}
+
+} // namespace engine

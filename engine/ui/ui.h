@@ -1,0 +1,68 @@
+#pragma once
+// The screen-space user interface: canvases, rects, images, texts and buttons. A button press runs
+// its bindings only while the button is pressable: its object active in the hierarchy, its button
+// enabled, and its image (if it has one) enabled.
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "engine/core/ref.h"
+
+namespace engine {
+
+// The root of a screen-space UI tree.
+class Canvas : public Component {
+public:
+    int order = 0; // canvases with a higher order draw over lower ones
+};
+
+// Where a UI object sits: an anchor on its parent's rect (0..1 on each axis), an offset from it in
+// pixels of a 1280x720 reference screen, and a size.
+class RectTransform : public Component {
+public:
+    glm::vec2 anchor{0.5f, 0.5f};
+    glm::vec2 position{0.0f};
+    glm::vec2 size{100.0f, 100.0f};
+};
+
+class Image : public Component {
+public:
+    glm::vec4 colour{1.0f};
+    float fillAmount() const { return fill_; }
+    // Kept within 0..1.
+    void setFillAmount(float amount) { fill_ = amount < 0.0f ? 0.0f : (amount > 1.0f ? 1.0f : amount); }
+
+private:
+    float fill_ = 1.0f;
+};
+
+class Text : public Component {
+public:
+    std::string text;
+    glm::vec4 colour{1.0f};
+    float fontSize = 24.0f;
+};
+
+// A call that a button makes when pressed: an operation of a script (or component) on an object.
+struct ButtonBinding {
+    Ref<SceneObject> target;
+    std::string className;
+    std::string method;
+    std::optional<int> argument;
+    std::function<void()> call; // set by whoever resolved the binding (the scene loader)
+};
+
+class Button : public Component {
+public:
+    std::vector<ButtonBinding> onClick;
+    std::string label;
+
+    bool pressable() const;
+    // Runs the bindings in order when pressable; returns whether it was.
+    bool press();
+};
+
+} // namespace engine
