@@ -32,7 +32,7 @@ struct Need {
     int children = 0;
 };
 
-enum class FieldKind { Bool, Int, Float, Text, Vector3, Object, Component, Script };
+enum class FieldKind { Bool, Int, Float, Text, Vector2, Vector3, Vector4, Object, Component, Script };
 
 struct FieldInfo {
     std::string name;
@@ -86,7 +86,9 @@ template <class F> constexpr FieldKind kindOf() {
     else if constexpr (std::is_same_v<F, int>) return FieldKind::Int;
     else if constexpr (std::is_same_v<F, float>) return FieldKind::Float;
     else if constexpr (std::is_same_v<F, std::string>) return FieldKind::Text;
+    else if constexpr (std::is_same_v<F, glm::vec2>) return FieldKind::Vector2;
     else if constexpr (std::is_same_v<F, Vec3>) return FieldKind::Vector3;
+    else if constexpr (std::is_same_v<F, glm::vec4>) return FieldKind::Vector4;
     else if constexpr (IsRef<F>::value) {
         using T = typename IsRef<F>::Target;
         if constexpr (std::is_same_v<T, SceneObject>) return FieldKind::Object;
@@ -149,6 +151,23 @@ public:
         }
         f.get = [member](const Component& c) { return binding::toValue(static_cast<const T&>(c).*member); };
         f.set = [member](Component& c, const Value& v) { binding::fromValue(static_cast<T&>(c).*member, v); };
+        info_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    // A setting reached through functions instead of a member, for values that need converting
+    // (an enum written as text, a clamped amount). `set` may throw SceneLoadError to refuse a value.
+    template <class F>
+    Binder& property(std::string_view name, std::function<F(const T&)> get, std::function<void(T&, const F&)> set) {
+        FieldInfo f;
+        f.name = std::string(name);
+        f.kind = binding::kindOf<F>();
+        f.get = [get](const Component& c) { return binding::toValue(get(static_cast<const T&>(c))); };
+        f.set = [set](Component& c, const Value& v) {
+            F x{};
+            binding::fromValue(x, v);
+            set(static_cast<T&>(c), x);
+        };
         info_.fields.push_back(std::move(f));
         return *this;
     }

@@ -16,7 +16,9 @@ struct Value;
 using ValueList = std::vector<Value>;
 
 struct Value {
-    std::variant<std::monostate, bool, int, float, std::string, Vec3, SceneObject*, Component*, ValueList> v;
+    std::variant<std::monostate, bool, int, float, std::string, glm::vec2, Vec3, glm::vec4, SceneObject*, Component*,
+                 ValueList>
+        v;
 
     Value() = default;
     template <class T> Value(T x) : v(std::move(x)) {}
