@@ -39,7 +39,7 @@ struct FieldInfo {
     FieldKind kind;   // of the field, or of each entry for an array
     bool array = false;
     Need need;
-    std::string targetName;                          // component or script class, for references
+    const std::type_info* targetType = nullptr;      // component or script class, for references
     std::function<Component*(SceneObject&)> findOn;  // the wanted component on an object, for references
     std::function<Value(const Component&)> get;
     std::function<void(Component&, const Value&)> set;
@@ -124,8 +124,6 @@ template <class F> void fromValue(F& f, const Value& v) {
     } else f = v.as<F>();
 }
 
-template <class F> std::string targetName();
-
 } // namespace binding
 
 class Registry;
@@ -145,7 +143,7 @@ public:
         if constexpr (binding::IsRef<E>::value) {
             using Target = typename binding::IsRef<E>::Target;
             if constexpr (!std::is_same_v<Target, SceneObject>) {
-                f.targetName = targetNameOf(typeid(Target));
+                f.targetType = &typeid(Target);
                 f.findOn = [](SceneObject& o) -> Component* { return o.get<Target>(); };
             }
         }
@@ -192,7 +190,6 @@ public:
     }
 
 private:
-    std::string targetNameOf(const std::type_info& type) const;
     ClassInfo& info_;
     const Registry& registry_;
 };
@@ -223,14 +220,12 @@ public:
     const std::vector<std::unique_ptr<ClassInfo>>& classes() const { return classes_; }
     // The registered name of a C++ type, or its mangled name when it is not registered.
     std::string nameOf(const std::type_info& type) const;
+    // The class that a reference field wants on the object it names ("" for a plain object).
+    std::string targetName(const FieldInfo& field) const { return field.targetType ? nameOf(*field.targetType) : ""; }
 
 private:
     std::vector<std::unique_ptr<ClassInfo>> classes_;
     std::vector<std::pair<const std::type_info*, ClassInfo*>> types_;
 };
-
-template <class T> std::string Binder<T>::targetNameOf(const std::type_info& type) const {
-    return registry_.nameOf(type);
-}
 
 } // namespace engine
