@@ -191,7 +191,7 @@ public:
 
 private:
     ClassInfo& info_;
-    const Registry& registry_;
+    [[maybe_unused]] const Registry& registry_;
 };
 
 class Registry {
