@@ -228,6 +228,12 @@ bool World::takesPart(const Script& s) const {
 
 // --- frame loop ----------------------------------------------------------------------------------
 
+void World::setFrameStep(double seconds) {
+    timeBase_ = time_;
+    frameBase_ = frame_;
+    frameStep_ = seconds > 0.0 ? seconds : frameStep_;
+}
+
 void World::setTimeScale(float scale) {
     timeBase_ = time_;
     frameBase_ = frame_;

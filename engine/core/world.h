@@ -72,7 +72,7 @@ public:
 
     // --- frame loop and clock --------------------------------------------------------------------
     void runFrame();
-    void setFrameStep(double seconds) { frameStep_ = seconds; }
+    void setFrameStep(double seconds);
     double frameStep() const { return frameStep_; }
     static constexpr double kPhysicsStep = 0.02;
     // Game time: frames times the step, scaled by the time scale.

@@ -1,0 +1,64 @@
+// Transforms: world and local placement through a parent chain, Euler angles, the look rotation.
+#include <gtest/gtest.h>
+
+#include "engine/core/world.h"
+
+namespace {
+
+using engine::Vec3;
+
+void expectNear(const Vec3& a, const Vec3& b) {
+    EXPECT_NEAR(a.x, b.x, 1e-4f);
+    EXPECT_NEAR(a.y, b.y, 1e-4f);
+    EXPECT_NEAR(a.z, b.z, 1e-4f);
+}
+
+TEST(Transform, WorldAndLocalPlacementRoundTripThroughParents) {
+    engine::World world;
+    engine::SceneObject& parent = world.createObject("parent");
+    parent.setLocalPosition({10, 0, 0});
+    parent.setLocalEulerAngles({0, 90, 0});
+    parent.setLocalScale({2, 2, 2});
+    engine::SceneObject& child = parent.createChild("child");
+    child.setLocalPosition({0, 0, 1});
+
+    expectNear(child.position(), {12, 0, 0}); // +z turned onto +x, scaled by 2
+    child.setPosition({10, 4, 0});
+    expectNear(child.localPosition(), {0, 2, 0});
+
+    child.setRotation(engine::fromEulerDegrees({0, 0, 0}));
+    expectNear(child.localEulerAngles(), {0, 270, 0});
+
+    child.setParent(nullptr); // keeps its world placement
+    expectNear(child.position(), {10, 4, 0});
+    expectNear(child.localPosition(), {10, 4, 0});
+}
+
+TEST(Transform, EulerAnglesReadBackWhatWasSet) {
+    for (const Vec3 e : {Vec3{0, 73.71f, 0}, Vec3{10, 20, 30}, Vec3{0, 0, 10}, Vec3{350, 180, 5}}) {
+        engine::World world;
+        engine::SceneObject& o = world.createObject("o");
+        o.setLocalEulerAngles(e);
+        expectNear(o.localEulerAngles(), e);
+    }
+}
+
+TEST(Transform, LookRotationTurnsForwardOntoTheDirectionAndKeepsUpNearUp) {
+    struct Case {
+        Vec3 forward, up;
+    };
+    for (const Case c : {Case{{1, 0, 0}, {0, 1, 0}}, Case{{10, 5, 0}, {0, 1, 0}}, Case{{-1, 0, 0}, {0, 0, 1}},
+                         Case{{0, 1, 0}, {0, 1, 0}}}) {
+        const engine::Quat q = engine::lookRotation(c.forward, c.up);
+        expectNear(q * Vec3{0, 0, 1}, glm::normalize(c.forward));
+        const Vec3 up = q * Vec3{0, 1, 0};
+        EXPECT_NEAR(glm::dot(up, glm::normalize(c.forward)), 0.0f, 1e-4f);
+        if (glm::length(glm::cross(c.forward, c.up)) > 1e-3f) {
+            EXPECT_GT(glm::dot(up, c.up), 0.0f);
+        }
+    }
+    // Left-handed, y up: looking along +x from the default pose is a turn of +90 degrees about y.
+    expectNear(engine::eulerDegrees(engine::lookRotation({1, 0, 0})), {0, 90, 0});
+}
+
+} // namespace
