@@ -1,10 +1,50 @@
 #pragma once
-// The audio system: where audio sources send their sound. Headless it keeps state only; the desktop
-// player installs a backend that plays through the sound card.
+// The audio system: where audio sources send their sound. It hands each play to a backend when one
+// is installed (the desktop player's, through the sound card); without one (headless) it keeps only
+// the state: a started voice plays until it is stopped. It knows nothing of scene objects.
+#include <memory>
+#include <vector>
+
+#include "engine/media/audio_source.h"
+
 namespace engine {
+
+// A voice: one play of a clip, 0 for none.
+using AudioVoice = int;
+
+// What makes sound. Every call comes from the main thread.
+class AudioBackend {
+public:
+    virtual ~AudioBackend() = default;
+    // Starts `voice` at the beginning of the clip. Priority 0 is the most important, 255 the least.
+    virtual void start(AudioVoice voice, const AudioClip& clip, bool loop, float volume, int priority) = 0;
+    virtual void stop(AudioVoice voice) = 0;
+    // False once a voice that does not loop has come to the end of its clip.
+    virtual bool playing(AudioVoice voice) const = 0;
+};
 
 class AudioSystem {
 public:
+    AudioSystem();
+    ~AudioSystem();
+    AudioSystem(const AudioSystem&) = delete;
+    AudioSystem& operator=(const AudioSystem&) = delete;
+
+    // Installs (or, with none, removes) the backend; voices already started keep their state only.
+    void setBackend(std::unique_ptr<AudioBackend> backend);
+    AudioBackend* backend() const { return backend_.get(); }
+
+    // Volume is clamped to 0..1 and priority to 0..255 on the way to the backend.
+    AudioVoice start(const AudioClip& clip, bool loop, float volume, int priority);
+    void stop(AudioVoice voice);
+    bool playing(AudioVoice voice) const;
+    // Voices started and not stopped, for tests and the inspector.
+    int voiceCount() const { return static_cast<int>(voices_.size()); }
+
+private:
+    std::unique_ptr<AudioBackend> backend_;
+    std::vector<AudioVoice> voices_;
+    AudioVoice next_ = 1;
 };
 
 } // namespace engine

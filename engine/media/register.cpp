@@ -1,4 +1,9 @@
+// Scene-file settings of the media classes (the audio source binds itself in audio.cpp).
+#include <string>
+
+#include "engine/core/world.h"
 #include "engine/media/animator.h"
+#include "engine/media/audio_source.h"
 #include "engine/media/particles.h"
 #include "engine/media/shape.h"
 #include "engine/scene/binder.h"
@@ -6,8 +11,50 @@
 
 namespace engine {
 
+std::string_view shapeKindName(ShapeKind kind) {
+    switch (kind) {
+    case ShapeKind::Box:
+        return "box";
+    case ShapeKind::Sphere:
+        return "sphere";
+    case ShapeKind::Capsule:
+        return "capsule";
+    case ShapeKind::Plane:
+        return "plane";
+    }
+    return "box";
+}
+
+std::optional<ShapeKind> shapeKindFromName(std::string_view name) {
+    for (ShapeKind k : {ShapeKind::Box, ShapeKind::Sphere, ShapeKind::Capsule, ShapeKind::Plane})
+        if (shapeKindName(k) == name) return k;
+    return std::nullopt;
+}
+
+void Shape::bind(Binder<Shape>& b) {
+    b.property<std::string>(
+         "kind", [](const Shape& s) { return std::string(shapeKindName(s.kind)); },
+         [](Shape& s, const std::string& name) {
+             const auto kind = shapeKindFromName(name);
+             if (!kind)
+                 throw SceneLoadError("shape kind '" + name + "' is not box, sphere, capsule or plane");
+             s.kind = *kind;
+         })
+        .field("size", &Shape::size)
+        .field("colour", &Shape::colour);
+}
+
+void ParticleSystem::bind(Binder<ParticleSystem>& b) {
+    b.field("colour", &ParticleSystem::colour)
+        .field("rate", &ParticleSystem::rate)
+        .property<bool>(
+            "playing", [](const ParticleSystem& p) { return p.isPlaying(); },
+            [](ParticleSystem& p, const bool& on) { on ? p.play() : p.stop(); });
+}
+
 void registerMediaClasses(Registry& registry) {
     registry.add<Animator>("Animator");
+    registry.add<AudioSource>("AudioSource");
     registry.add<ParticleSystem>("ParticleSystem");
     registry.add<Shape>("Shape");
 }

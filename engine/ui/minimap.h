@@ -5,6 +5,10 @@
 #include "engine/core/math.h"
 
 namespace engine {
+template <class T> class Binder;
+}
+
+namespace engine {
 
 class MinimapMarker : public Component {
 public:
@@ -12,6 +16,7 @@ public:
     void show() { shown_ = true; }
     void hide() { shown_ = false; }
     bool shown() const { return shown_; }
+    static void bind(Binder<MinimapMarker>& b);
 
 private:
     bool shown_ = false;
@@ -20,6 +25,7 @@ private:
 class MapDisplay : public Component {
 public:
     float range = 60.0f; // world units from the map's centre to its edge
+    static void bind(Binder<MapDisplay>& b);
 };
 
 } // namespace engine

@@ -1,3 +1,6 @@
+// Scene-file settings of the UI classes. A button's onClick bindings are read by the scene loader,
+// which resolves them against the registry; everything else is here.
+#include "engine/core/world.h"
 #include "engine/scene/binder.h"
 #include "engine/scene/engine_classes.h"
 #include "engine/ui/minimap.h"
@@ -6,13 +9,70 @@
 
 namespace engine {
 
+namespace {
+
+// The component's own switch, as the setting "enabled".
+template <class T> void enabledSetting(ClassInfo& info, const Registry& registry) {
+    Binder<T>(info, registry)
+        .template property<bool>(
+            "enabled", [](const T& c) { return c.enabled(); },
+            [](T& c, const bool& on) { c.setEnabled(on); });
+}
+
+} // namespace
+
+void Canvas::bind(Binder<Canvas>& b) {
+    b.field("order", &Canvas::order);
+}
+
+void RectTransform::bind(Binder<RectTransform>& b) {
+    b.field("anchor", &RectTransform::anchor)
+        .field("position", &RectTransform::position)
+        .field("size", &RectTransform::size);
+}
+
+void Image::bind(Binder<Image>& b) {
+    b.field("colour", &Image::colour)
+        .property<float>(
+            "fill", [](const Image& i) { return i.fillAmount(); },
+            [](Image& i, const float& f) { i.setFillAmount(f); });
+}
+
+void Text::bind(Binder<Text>& b) {
+    b.property<std::string>(
+         "text", [](const Text& t) { return t.shownText(); },
+         [](Text& t, const std::string& s) { t.text = s; })
+        .field("colour", &Text::colour)
+        .field("fontSize", &Text::fontSize);
+}
+
+void Button::bind(Binder<Button>& b) {
+    b.field("label", &Button::label);
+}
+
+void MinimapMarker::bind(Binder<MinimapMarker>& b) {
+    b.field("colour", &MinimapMarker::colour)
+        .property<bool>(
+            "shown", [](const MinimapMarker& m) { return m.shown(); },
+            [](MinimapMarker& m, const bool& on) { on ? m.show() : m.hide(); });
+}
+
+void MapDisplay::bind(Binder<MapDisplay>& b) {
+    b.property<float>(
+        "range", [](const MapDisplay& m) { return m.range; },
+        [](MapDisplay& m, const float& r) {
+            if (!(r > 0.0f)) throw SceneLoadError("range must be above 0");
+            m.range = r;
+        });
+}
+
 void registerUiClasses(Registry& registry) {
     registry.add<Canvas>("Canvas");
     registry.add<RectTransform>("RectTransform");
-    registry.add<Image>("Image");
+    enabledSetting<Image>(registry.add<Image>("Image"), registry);
     registry.add<Text>("Text");
-    registry.add<Button>("Button");
-    registry.add<Joystick>("Joystick");
+    enabledSetting<Button>(registry.add<Button>("Button"), registry);
+    enabledSetting<Joystick>(registry.add<Joystick>("Joystick"), registry);
     registry.add<MinimapMarker>("MinimapMarker");
     registry.add<MapDisplay>("MapDisplay");
 }

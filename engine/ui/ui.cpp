@@ -1,8 +1,18 @@
 #include "engine/ui/ui.h"
 
 #include "engine/core/object.h"
+#include "engine/ui/text_units.h"
 
 namespace engine {
+
+void Image::setFillAmount(float amount) {
+    // Kept within 0..1; a value that is not a number reads as 0.
+    fill_ = amount >= 1.0f ? 1.0f : (amount > 0.0f ? amount : 0.0f);
+}
+
+std::string Text::shownText() const {
+    return displayText(text);
+}
 
 bool Button::pressable() const {
     const SceneObject& o = object();

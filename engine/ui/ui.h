@@ -12,11 +12,16 @@
 #include "engine/core/ref.h"
 
 namespace engine {
+template <class T> class Binder;
+}
+
+namespace engine {
 
 // The root of a screen-space UI tree.
 class Canvas : public Component {
 public:
     int order = 0; // canvases with a higher order draw over lower ones
+    static void bind(Binder<Canvas>& b);
 };
 
 // Where a UI object sits: an anchor on its parent's rect (0..1 on each axis), an offset from it in
@@ -26,6 +31,7 @@ public:
     glm::vec2 anchor{0.5f, 0.5f};
     glm::vec2 position{0.0f};
     glm::vec2 size{100.0f, 100.0f};
+    static void bind(Binder<RectTransform>& b);
 };
 
 class Image : public Component {
@@ -33,17 +39,22 @@ public:
     glm::vec4 colour{1.0f};
     float fillAmount() const { return fill_; }
     // Kept within 0..1.
-    void setFillAmount(float amount) { fill_ = amount < 0.0f ? 0.0f : (amount > 1.0f ? 1.0f : amount); }
+    void setFillAmount(float amount);
+    static void bind(Binder<Image>& b);
 
 private:
     float fill_ = 1.0f;
 };
 
+// A label. `text` is UTF-8; a label typed one UTF-16 code unit at a time may end in half a
+// character for a moment (see engine/ui/text_units.h); `shownText` is what is drawn and printed.
 class Text : public Component {
 public:
     std::string text;
+    std::string shownText() const;
     glm::vec4 colour{1.0f};
     float fontSize = 24.0f;
+    static void bind(Binder<Text>& b);
 };
 
 // A call that a button makes when pressed: an operation of a script (or component) on an object.
@@ -63,6 +74,7 @@ public:
     bool pressable() const;
     // Runs the bindings in order when pressable; returns whether it was.
     bool press();
+    static void bind(Binder<Button>& b);
 };
 
 } // namespace engine

@@ -1,0 +1,160 @@
+// Audio: the audio system's voices, clip loading from the resource folder, and the audio source.
+//
+// Sections: audio system · clip loading · audio source
+#include "engine/media/audio.h"
+
+#include <algorithm>
+#include <system_error>
+
+#include "engine/core/log.h"
+#include "engine/core/object.h"
+#include "engine/core/world.h"
+#include "engine/scene/binder.h"
+#include "engine/services/paths.h"
+
+namespace engine {
+
+// --- audio system --------------------------------------------------------------------------------
+
+AudioSystem::AudioSystem() = default;
+AudioSystem::~AudioSystem() = default;
+
+void AudioSystem::setBackend(std::unique_ptr<AudioBackend> backend) {
+    backend_ = std::move(backend);
+}
+
+AudioVoice AudioSystem::start(const AudioClip& clip, bool loop, float volume, int priority) {
+    const AudioVoice voice = next_++;
+    voices_.push_back(voice);
+    if (backend_)
+        backend_->start(voice, clip, loop, std::clamp(volume, 0.0f, 1.0f), std::clamp(priority, 0, 255));
+    return voice;
+}
+
+void AudioSystem::stop(AudioVoice voice) {
+    const auto it = std::find(voices_.begin(), voices_.end(), voice);
+    if (it == voices_.end()) return;
+    voices_.erase(it);
+    if (backend_) backend_->stop(voice);
+}
+
+bool AudioSystem::playing(AudioVoice voice) const {
+    if (voice == 0 || std::find(voices_.begin(), voices_.end(), voice) == voices_.end()) return false;
+    return !backend_ || backend_->playing(voice);
+}
+
+// --- clip loading --------------------------------------------------------------------------------
+
+namespace {
+
+// Empty when the path stays inside the resource folder; otherwise why it does not.
+std::string climbsOut(std::string_view resourcePath) {
+    if (resourcePath.empty()) return "it is empty";
+    if (resourcePath.find('\0') != std::string_view::npos) return "it holds a NUL byte";
+    const std::filesystem::path path{std::string(resourcePath)};
+    if (path.is_absolute() || path.has_root_name() || path.has_root_directory()) return "it is absolute";
+    for (const auto& part : path)
+        if (part == "..") return "it climbs out of the resource folder";
+    return {};
+}
+
+// True when `file` (which exists) lies inside `folder` once links are followed.
+bool inside(const std::filesystem::path& folder, const std::filesystem::path& file) {
+    std::error_code error;
+    const auto root = std::filesystem::weakly_canonical(folder, error);
+    if (error) return false;
+    const auto target = std::filesystem::weakly_canonical(file, error);
+    if (error) return false;
+    const auto [rootEnd, targetAt] = std::mismatch(root.begin(), root.end(), target.begin(), target.end());
+    return rootEnd == root.end();
+}
+
+} // namespace
+
+std::optional<AudioClip> loadAudioClip(std::string_view resourcePath) {
+    if (const std::string why = climbsOut(resourcePath); !why.empty()) {
+        log().warning("Audio clip '" + std::string(resourcePath) + "' refused: " + why);
+        return std::nullopt;
+    }
+    const std::filesystem::path folder = resourceFolder();
+    const std::filesystem::path base = folder / std::string(resourcePath);
+    for (const char* extension : {"", ".wav", ".ogg", ".mp3"}) {
+        std::filesystem::path candidate = base;
+        candidate += extension;
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(candidate, error)) continue;
+        if (!inside(folder, candidate)) {
+            log().warning("Audio clip '" + std::string(resourcePath) +
+                          "' refused: it leads out of the resource folder");
+            return std::nullopt;
+        }
+        AudioClip clip;
+        clip.name = candidate.stem().string();
+        clip.path = std::string(resourcePath);
+        clip.file = candidate;
+        return clip;
+    }
+    log().warning("Audio clip '" + std::string(resourcePath) + "' not found in " + folder.string());
+    return std::nullopt;
+}
+
+// --- audio source --------------------------------------------------------------------------------
+
+AudioSource::~AudioSource() {
+    if (voice_ != 0) world().audio().stop(voice_);
+}
+
+void AudioSource::play() {
+    if (voice_ != 0) world().audio().stop(voice_);
+    voice_ = 0;
+    if (clip.empty()) return;
+    voice_ = world().audio().start(clip, loop, volume, priority);
+}
+
+void AudioSource::stop() {
+    if (voice_ != 0) world().audio().stop(voice_);
+    voice_ = 0;
+}
+
+bool AudioSource::isPlaying() const {
+    return voice_ != 0 && world().audio().playing(voice_);
+}
+
+void AudioSource::onEnable() {
+    if (playOnAwake) play();
+}
+
+void AudioSource::onDisable() {
+    stop();
+}
+
+void AudioSource::bind(Binder<AudioSource>& b) {
+    b.property<std::string>(
+         "clip", [](const AudioSource& s) { return s.clip.path; },
+         [](AudioSource& s, const std::string& path) {
+             if (path.empty()) {
+                 s.clip = {};
+                 return;
+             }
+             auto loaded = loadAudioClip(path);
+             if (!loaded)
+                 throw SceneLoadError("audio clip '" + path + "' cannot be loaded from the resource folder");
+             s.clip = std::move(*loaded);
+         })
+        .field("loop", &AudioSource::loop)
+        .property<float>(
+            "volume", [](const AudioSource& s) { return s.volume; },
+            [](AudioSource& s, const float& v) {
+                if (!(v >= 0.0f && v <= 1.0f)) throw SceneLoadError("volume must be within 0..1");
+                s.volume = v;
+            })
+        .property<int>(
+            "priority", [](const AudioSource& s) { return s.priority; },
+            [](AudioSource& s, const int& p) {
+                if (p < 0 || p > 255) throw SceneLoadError("priority must be within 0..255");
+                s.priority = p;
+            })
+        .field("playOnAwake", &AudioSource::playOnAwake);
+}
+
+} // namespace engine
