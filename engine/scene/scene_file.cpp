@@ -1,0 +1,933 @@
+// Scene files: the one place that reads JSON. A file goes through three steps, and nothing is
+// created before the last one starts:
+//   1. text    -> JSON           (size, nesting, syntax with line and column)
+//   2. JSON    -> plan           (objects with templates expanded, components by registered class)
+//   3. plan    -> checked plan   (every setting converted by its registered kind and tried on a
+//                                 detached instance; references and button bindings resolved against
+//                                 the plan, so forward references are normal)
+// Building then creates every object and component, sets the plain settings, and only after that
+// sets the references and the button bindings.
+//
+// Sections: messages · reading text · plan · templates and objects · settings · bindings · building ·
+// public entry points · scene list
+#include "engine/scene/scene_file.h"
+
+#include <cmath>
+#include <fstream>
+#include <limits>
+#include <optional>
+#include <unordered_map>
+#include <unordered_set>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/scene/binder.h"
+#include "engine/ui/ui.h"
+
+namespace engine {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+using Limits = SceneFileLimits;
+
+// --- messages ------------------------------------------------------------------------------------
+
+[[noreturn]] void fail(std::string message) {
+    throw SceneLoadError(std::move(message));
+}
+
+std::string quote(std::string_view s) {
+    return "'" + std::string(s) + "'";
+}
+
+// "a string", "an object", ... for "found ..." in messages.
+std::string found(const Json& j) {
+    switch (j.type()) {
+    case Json::value_t::null:
+        return "null";
+    case Json::value_t::boolean:
+        return "a boolean";
+    case Json::value_t::string:
+        return "a text";
+    case Json::value_t::array:
+        return "an array of " + std::to_string(j.size());
+    case Json::value_t::object:
+        return "an object";
+    case Json::value_t::number_float:
+        return "a number with a fraction";
+    case Json::value_t::number_integer:
+    case Json::value_t::number_unsigned:
+        return "an integer";
+    default:
+        return "something else";
+    }
+}
+
+std::string expectedKind(FieldKind kind, const std::string& target) {
+    switch (kind) {
+    case FieldKind::Bool:
+        return "true or false";
+    case FieldKind::Int:
+        return "an integer";
+    case FieldKind::Float:
+        return "a number";
+    case FieldKind::Text:
+        return "a text";
+    case FieldKind::Vector2:
+        return "2 numbers [x, y]";
+    case FieldKind::Vector3:
+        return "3 numbers [x, y, z]";
+    case FieldKind::Vector4:
+        return "4 numbers [x, y, z, w]";
+    case FieldKind::Object:
+        return "an object path or null";
+    case FieldKind::Component:
+    case FieldKind::Script:
+        return "a path to an object with a " + target + ", or null";
+    }
+    return "a value";
+}
+
+// --- reading text --------------------------------------------------------------------------------
+
+// Rejects nesting deeper than the limit before the parser sees the text, with the place it starts.
+void checkNesting(std::string_view text, const std::string& file, int maxNesting) {
+    int depth = 0;
+    int line = 1;
+    std::size_t lineStart = 0;
+    const std::size_t n = text.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const char c = text[i];
+        if (c == '\n') {
+            ++line;
+            lineStart = i + 1;
+        } else if (c == '"') {
+            for (++i; i < n && text[i] != '"'; ++i)
+                if (text[i] == '\\') ++i;
+        } else if (c == '/' && i + 1 < n && text[i + 1] == '/') {
+            while (i + 1 < n && text[i + 1] != '\n')
+                ++i;
+        } else if (c == '/' && i + 1 < n && text[i + 1] == '*') {
+            for (i += 2; i + 1 < n && !(text[i] == '*' && text[i + 1] == '/'); ++i)
+                if (text[i] == '\n') {
+                    ++line;
+                    lineStart = i + 1;
+                }
+            ++i;
+        } else if (c == '[' || c == '{') {
+            if (++depth > maxNesting)
+                fail(file + ": line " + std::to_string(line) + ", column " +
+                     std::to_string(i - lineStart + 1) + ": nested deeper than " +
+                     std::to_string(maxNesting) + " levels");
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+}
+
+Json parseText(std::string_view text, const std::string& file, std::size_t maxBytes) {
+    if (text.size() > maxBytes)
+        fail(file + ": larger than " + std::to_string(maxBytes / 1024) + " KiB (" +
+             std::to_string(text.size()) + " bytes)");
+    checkNesting(text, file, Limits::maxNesting);
+    try {
+        return Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/true,
+                           /*ignore_comments=*/true);
+    } catch (const Json::parse_error& e) {
+        // "[json.exception.parse_error.101] parse error at line 3, column 5: syntax error ..."
+        std::string what = e.what();
+        const auto at = what.find(" at line ");
+        if (at != std::string::npos)
+            what = what.substr(at + 4);
+        else if (const auto bracket = what.find("] "); bracket != std::string::npos)
+            what = what.substr(bracket + 2);
+        fail(file + ": " + what);
+    } catch (const Json::exception& e) {
+        fail(file + ": " + e.what());
+    }
+}
+
+std::string readFile(const std::filesystem::path& file, std::size_t maxBytes) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) fail(file.string() + ": cannot be read (no such file)");
+    const auto size = std::filesystem::file_size(file, ec);
+    if (ec) fail(file.string() + ": cannot be read (" + ec.message() + ")");
+    if (size > maxBytes)
+        fail(file.string() + ": larger than " + std::to_string(maxBytes / 1024) + " KiB (" +
+             std::to_string(size) + " bytes)");
+    std::ifstream in(file, std::ios::binary);
+    if (!in) fail(file.string() + ": cannot be read");
+    std::string text(static_cast<std::size_t>(size), '\0');
+    in.read(text.data(), static_cast<std::streamsize>(size));
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    return text;
+}
+
+// --- plan ----------------------------------------------------------------------------------------
+
+struct PlanObject;
+
+// One setting of a component, converted. References keep their targets in the plan until building.
+struct PlanValue {
+    const FieldInfo* field = nullptr;
+    Value value;                            // plain settings
+    std::vector<const PlanObject*> targets; // references: one per entry (none: null)
+};
+
+struct PlanBinding {
+    const PlanObject* target = nullptr;
+    const ClassInfo* cls = nullptr;
+    const MethodInfo* method = nullptr;
+    std::optional<int> argument;
+};
+
+struct PlanComponent {
+    const ClassInfo* cls = nullptr;
+    std::vector<const Json*> layers; // its entries, the winning one first (an instance over its template)
+    std::size_t lastLayer = 0;       // the object layer that added or last overrode it
+    std::optional<bool> enabled;
+    std::vector<PlanValue> values;
+    std::vector<PlanBinding> onClick;
+    Component* built = nullptr;
+};
+
+struct PlanObject {
+    std::string name;
+    std::string tag = "Untagged";
+    bool active = true;
+    Vec3 position{0.0f};
+    Vec3 euler{0.0f};
+    Vec3 scale{1.0f};
+    PlanObject* parent = nullptr;
+    std::vector<PlanComponent> components;
+    std::vector<std::unique_ptr<PlanObject>> children;
+    std::unordered_map<std::string_view, const PlanObject*> childByName; // the first child of each name
+    SceneObject* built = nullptr;
+
+    std::string path() const { return parent ? parent->path() + "/" + name : name; }
+};
+
+class Planner {
+  public:
+    Planner(std::string file, const Registry& registry) : file_(std::move(file)), registry_(registry) {}
+
+    void plan(const Json& root);
+    void check();
+    void build(Scene& scene);
+
+  private:
+    // templates and objects
+    std::unique_ptr<PlanObject> planObject(const Json& entry, PlanObject* parent, const std::string& where,
+                                           int depth);
+    void collectLayers(const Json& entry, std::vector<const Json*>& layers, const std::string& where);
+    void planComponents(PlanObject& o, const std::vector<const Json*>& layers);
+    void index(PlanObject& o);
+    // settings
+    void checkObject(PlanObject& o);
+    void checkComponent(PlanObject& o, PlanComponent& c);
+    PlanValue convert(const PlanObject& o, const ClassInfo& cls, const FieldInfo& f, const Json& j,
+                      const std::string& where);
+    Value convertPlain(FieldKind kind, const Json& j, const std::string& where, const std::string& expected);
+    const PlanObject* convertReference(const PlanObject& o, const FieldInfo& f, const Json& j,
+                                       const std::string& where, const std::string& expected);
+    void tryOnInstance(const ClassInfo& cls, const FieldInfo& f, const Value& v, const std::string& where);
+    // bindings
+    void checkBindings(PlanObject& o, PlanComponent& c, const Json& j, const std::string& where);
+    // building
+    void create(Scene& scene, PlanObject& p, SceneObject* parent);
+    void link(PlanObject& p);
+
+    const PlanObject* resolve(const PlanObject& from, std::string_view path) const;
+    const PlanComponent* componentOf(const PlanObject& o,
+                                     const std::function<bool(const Component&)>& wanted);
+    Component& prototype(const ClassInfo& cls);
+    void spend(std::size_t cost);
+    std::string at(const PlanObject& o) const { return file_ + ": " + o.path() + ": "; }
+
+    std::string file_;
+    const Registry& registry_;
+    std::unordered_map<std::string, const Json*> templates_;
+    std::vector<std::string> expanding_; // templates being expanded above the object being planned
+    std::vector<std::unique_ptr<PlanObject>> roots_;
+    std::unordered_map<std::string_view, const PlanObject*> rootByName_;
+    std::unordered_map<const ClassInfo*, std::unique_ptr<Component>> prototypes_;
+    std::size_t objects_ = 0;
+    std::size_t components_ = 0;
+    std::size_t cost_ = 0;
+};
+
+void Planner::spend(std::size_t cost) {
+    cost_ += cost;
+    if (cost_ > Limits::maxValueCost)
+        fail(file_ + ": more than " + std::to_string(Limits::maxValueCost >> 20) +
+             " MiB of content once templates are expanded");
+}
+
+Component& Planner::prototype(const ClassInfo& cls) {
+    auto& slot = prototypes_[&cls];
+    if (!slot) slot = cls.make();
+    return *slot;
+}
+
+const PlanObject* Planner::resolve(const PlanObject& from, std::string_view path) const {
+    if (path.empty()) return nullptr;
+    const bool relative = path == "." || path == ".." || path.starts_with("./") || path.starts_with("../");
+    const PlanObject* at = relative ? &from : nullptr;
+    bool first = !relative;
+    while (true) {
+        const auto slash = path.find('/');
+        const std::string_view part = path.substr(0, slash);
+        if (relative && part == ".") {
+        } else if (relative && part == "..") {
+            if (!at || !at->parent) return nullptr;
+            at = at->parent;
+        } else {
+            const auto& table = first ? rootByName_ : at->childByName;
+            const auto it = table.find(part);
+            if (it == table.end()) return nullptr;
+            at = it->second;
+        }
+        first = false;
+        if (slash == std::string_view::npos) return at;
+        path = path.substr(slash + 1);
+    }
+}
+
+const PlanComponent* Planner::componentOf(const PlanObject& o,
+                                          const std::function<bool(const Component&)>& wanted) {
+    for (const auto& c : o.components)
+        if (!wanted || wanted(prototype(*c.cls))) return &c;
+    return nullptr;
+}
+
+// --- templates and objects -----------------------------------------------------------------------
+
+void Planner::plan(const Json& root) {
+    if (!root.is_object()) fail(file_ + ": expected an object with \"objects\", found " + found(root));
+    for (const auto& [key, value] : root.items())
+        if (key != "objects" && key != "templates")
+            fail(file_ + ": unknown key " + quote(key) + " (expected \"objects\" and \"templates\")");
+    if (const auto t = root.find("templates"); t != root.end()) {
+        if (!t->is_object())
+            fail(file_ + ": templates: expected an object of named templates, found " + found(*t));
+        for (const auto& [name, body] : t->items()) {
+            if (!body.is_object())
+                fail(file_ + ": templates: " + quote(name) + ": expected an object, found " + found(body));
+            templates_.emplace(name, &body);
+        }
+    }
+    const auto objects = root.find("objects");
+    if (objects == root.end()) fail(file_ + ": expected \"objects\", the array of root objects");
+    if (!objects->is_array()) fail(file_ + ": objects: expected an array, found " + found(*objects));
+    for (std::size_t i = 0; i < objects->size(); ++i)
+        roots_.push_back(planObject((*objects)[i], nullptr, "objects[" + std::to_string(i) + "]", 1));
+    for (const auto& r : roots_) {
+        rootByName_.emplace(r->name, r.get());
+        index(*r);
+    }
+}
+
+void Planner::index(PlanObject& o) {
+    for (const auto& c : o.children) {
+        o.childByName.emplace(c->name, c.get());
+        index(*c);
+    }
+}
+
+void Planner::collectLayers(const Json& entry, std::vector<const Json*>& layers, const std::string& where) {
+    const Json* layer = &entry;
+    while (true) {
+        if (!layer->is_object()) fail(file_ + ": " + where + ": expected an object, found " + found(*layer));
+        layers.push_back(layer);
+        const auto t = layer->find("template");
+        if (t == layer->end()) return;
+        if (!t->is_string())
+            fail(file_ + ": " + where + ": template: expected a template name, found " + found(*t));
+        const std::string& name = t->get_ref<const std::string&>();
+        const auto body = templates_.find(name);
+        if (body == templates_.end()) fail(file_ + ": " + where + ": unknown template " + quote(name));
+        for (const auto& open : expanding_)
+            if (open == name) fail(file_ + ": " + where + ": template " + quote(name) + " contains itself");
+        if (layers.size() > static_cast<std::size_t>(Limits::maxTemplateNesting))
+            fail(file_ + ": " + where + ": templates nested deeper than " +
+                 std::to_string(Limits::maxTemplateNesting));
+        expanding_.push_back(name);
+        layer = body->second;
+    }
+}
+
+const Json* lookup(const std::vector<const Json*>& layers, const char* key) {
+    for (const Json* l : layers)
+        if (const auto it = l->find(key); it != l->end()) return &*it;
+    return nullptr;
+}
+
+Vec3 readVec3(const Json& j, const std::string& where) {
+    if (!j.is_array() || j.size() != 3) fail(where + "expected 3 numbers [x, y, z], found " + found(j));
+    Vec3 v;
+    for (int i = 0; i < 3; ++i) {
+        const Json& e = j[static_cast<std::size_t>(i)];
+        const double d = e.is_number() ? e.get<double>() : std::nan("");
+        if (!(std::abs(d) <= std::numeric_limits<float>::max()))
+            fail(where + "expected 3 numbers [x, y, z], found " + found(e) + " at entry " +
+                 std::to_string(i));
+        v[i] = static_cast<float>(d);
+    }
+    return v;
+}
+
+std::unique_ptr<PlanObject> Planner::planObject(const Json& entry, PlanObject* parent,
+                                                const std::string& where, int depth) {
+    const std::string place = parent ? parent->path() + "/" + where : where;
+    if (++objects_ > Limits::maxObjects)
+        fail(file_ + ": more than " + std::to_string(Limits::maxObjects) +
+             " objects once templates are expanded");
+    if (depth > Limits::maxObjectDepth)
+        fail(file_ + ": " + place + ": objects nested deeper than " + std::to_string(Limits::maxObjectDepth));
+
+    const std::size_t openTemplates = expanding_.size();
+    std::vector<const Json*> layers;
+    collectLayers(entry, layers, place);
+    static const std::unordered_set<std::string_view> keys = {
+        "name", "tag", "active", "position", "rotation", "scale", "components", "children", "template"};
+    for (const Json* l : layers)
+        for (const auto& [key, value] : l->items())
+            if (!keys.contains(key))
+                fail(file_ + ": " + place + ": unknown key " + quote(key) +
+                     " (an object has name, tag, active, position, rotation, scale, components, children, "
+                     "template)");
+
+    auto o = std::make_unique<PlanObject>();
+    o->parent = parent;
+    const Json* name = lookup(layers, "name");
+    if (!name || !name->is_string() || name->get_ref<const std::string&>().empty())
+        fail(file_ + ": " + place + ": name: expected a non-empty text, found " +
+             (name ? found(*name) : "none"));
+    o->name = name->get<std::string>();
+    if (o->name.find('/') != std::string::npos)
+        fail(file_ + ": " + place + ": name: " + quote(o->name) + " cannot contain '/', the path separator");
+    const std::string prefix = at(*o);
+    if (const Json* tag = lookup(layers, "tag")) {
+        if (!tag->is_string()) fail(prefix + "tag: expected a text, found " + found(*tag));
+        o->tag = tag->get<std::string>();
+    }
+    if (const Json* active = lookup(layers, "active")) {
+        if (!active->is_boolean()) fail(prefix + "active: expected true or false, found " + found(*active));
+        o->active = active->get<bool>();
+    }
+    if (const Json* p = lookup(layers, "position")) o->position = readVec3(*p, prefix + "position: ");
+    if (const Json* r = lookup(layers, "rotation")) o->euler = readVec3(*r, prefix + "rotation: ");
+    if (const Json* s = lookup(layers, "scale")) o->scale = readVec3(*s, prefix + "scale: ");
+    spend(64 + o->name.size() + o->tag.size());
+
+    planComponents(*o, layers);
+
+    // Children: the template's first, then the instance's, deepest template first.
+    std::size_t index = 0;
+    for (auto l = layers.rbegin(); l != layers.rend(); ++l) {
+        const auto children = (*l)->find("children");
+        if (children == (*l)->end()) continue;
+        if (!children->is_array()) fail(prefix + "children: expected an array, found " + found(*children));
+        for (const Json& child : *children) {
+            o->children.push_back(
+                planObject(child, o.get(), "children[" + std::to_string(index) + "]", depth + 1));
+            ++index;
+        }
+    }
+    expanding_.resize(openTemplates);
+    return o;
+}
+
+void Planner::planComponents(PlanObject& o, const std::vector<const Json*>& layers) {
+    const std::string prefix = at(o);
+    std::size_t index = 0;
+    for (std::size_t depth = layers.size(); depth-- > 0;) {
+        const Json& layer = *layers[depth];
+        const auto list = layer.find("components");
+        if (list == layer.end()) continue;
+        if (!list->is_array()) fail(prefix + "components: expected an array, found " + found(*list));
+        for (const Json& entry : *list) {
+            const std::string where = prefix + "components[" + std::to_string(index++) + "]: ";
+            if (!entry.is_object()) fail(where + "expected an object with a \"type\", found " + found(entry));
+            const auto type = entry.find("type");
+            if (type == entry.end() || !type->is_string())
+                fail(where + "type: expected the name of a component or script, found " +
+                     (type == entry.end() ? std::string("none") : found(*type)));
+            const std::string& name = type->get_ref<const std::string&>();
+            const ClassInfo* cls = registry_.find(name);
+            if (!cls) fail(where + "unknown component or script " + quote(name));
+            if (!cls->addTo || !cls->make)
+                fail(where + quote(name) + " is not a component or script that a scene file can hold");
+            // An entry of a type that a template below already has sets its settings over the template's.
+            PlanComponent* merged = nullptr;
+            for (auto& c : o.components)
+                if (c.cls == cls && c.lastLayer > depth) {
+                    merged = &c;
+                    break;
+                }
+            if (merged) {
+                merged->layers.insert(merged->layers.begin(), &entry);
+                merged->lastLayer = depth;
+                continue;
+            }
+            if (++components_ > Limits::maxComponents)
+                fail(file_ + ": more than " + std::to_string(Limits::maxComponents) +
+                     " components once templates are expanded");
+            spend(64);
+            PlanComponent c;
+            c.cls = cls;
+            c.layers.push_back(&entry);
+            c.lastLayer = depth;
+            o.components.push_back(std::move(c));
+        }
+    }
+}
+
+// --- settings ------------------------------------------------------------------------------------
+
+void Planner::check() {
+    for (auto& r : roots_)
+        checkObject(*r);
+}
+
+void Planner::checkObject(PlanObject& o) {
+    for (auto& c : o.components)
+        checkComponent(o, c);
+    for (auto& child : o.children)
+        checkObject(*child);
+}
+
+void Planner::checkComponent(PlanObject& o, PlanComponent& c) {
+    const ClassInfo& cls = *c.cls;
+    Component& proto = prototype(cls);
+    const bool isButton = dynamic_cast<Button*>(&proto) != nullptr;
+    std::vector<std::string_view> seen;
+    for (const Json* layer : c.layers) {
+        for (const auto& [key, value] : layer->items()) {
+            if (key == "type") continue;
+            bool already = false;
+            for (const auto& s : seen)
+                already = already || s == key;
+            if (already) continue;
+            seen.push_back(key);
+            const std::string where = at(o) + cls.name + "." + key + ": ";
+            const FieldInfo* f = cls.field(key);
+            if (!f && key == "enabled") {
+                if (!value.is_boolean()) fail(where + "expected true or false, found " + found(value));
+                c.enabled = value.get<bool>();
+            } else if (!f && key == "onClick" && isButton) {
+                checkBindings(o, c, value, where);
+            } else if (!f) {
+                fail(where + "no field " + quote(key) + " on " + cls.name);
+            } else {
+                c.values.push_back(convert(o, cls, *f, value, where));
+            }
+        }
+    }
+    // What the code relies on must be there even when the file leaves the field out.
+    for (const auto& f : cls.fields) {
+        bool set = false;
+        for (const auto& s : seen)
+            set = set || s == f.name;
+        if (set) continue;
+        const std::string where = at(o) + cls.name + "." + f.name + ": ";
+        if (f.array && f.need.count > 0)
+            fail(where + "expected at least " + std::to_string(f.need.count) +
+                 " entries, found none (not set)");
+        if (!f.array && f.need.children > 0)
+            fail(where + "expected an object with at least " + std::to_string(f.need.children) +
+                 " children, found none (not set)");
+    }
+}
+
+PlanValue Planner::convert(const PlanObject& o, const ClassInfo& cls, const FieldInfo& f, const Json& j,
+                           const std::string& where) {
+    const std::string target = registry_.targetName(f);
+    const std::string expected = expectedKind(f.kind, target);
+    const bool reference =
+        f.kind == FieldKind::Object || f.kind == FieldKind::Component || f.kind == FieldKind::Script;
+    PlanValue v;
+    v.field = &f;
+    if (!f.array) {
+        spend(16);
+        if (reference)
+            v.targets.push_back(convertReference(o, f, j, where, expected));
+        else
+            v.value = convertPlain(f.kind, j, where, expected);
+    } else {
+        if (!j.is_array()) fail(where + "expected an array of " + expected + ", found " + found(j));
+        if (j.size() < static_cast<std::size_t>(f.need.count))
+            fail(where + "expected at least " + std::to_string(f.need.count) + " entries, found " +
+                 std::to_string(j.size()));
+        ValueList list;
+        for (std::size_t i = 0; i < j.size(); ++i) {
+            spend(16);
+            const std::string entry = where.substr(0, where.size() - 2) + "[" + std::to_string(i) + "]: ";
+            if (reference)
+                v.targets.push_back(convertReference(o, f, j[i], entry, expected));
+            else
+                list.push_back(convertPlain(f.kind, j[i], entry, expected));
+        }
+        if (!reference) v.value = std::move(list);
+    }
+    if (!reference) tryOnInstance(cls, f, v.value, where);
+    return v;
+}
+
+Value Planner::convertPlain(FieldKind kind, const Json& j, const std::string& where,
+                            const std::string& expected) {
+    const auto number = [&](const Json& e) -> float {
+        const double d = e.is_number() ? e.get<double>() : std::nan("");
+        if (!(std::abs(d) <= std::numeric_limits<float>::max()))
+            fail(where + "expected " + expected + ", found " + found(e));
+        return static_cast<float>(d);
+    };
+    const auto vector = [&](int n) {
+        if (!j.is_array() || j.size() != static_cast<std::size_t>(n))
+            fail(where + "expected " + expected + ", found " + found(j));
+        glm::vec4 v(0.0f);
+        for (int i = 0; i < n; ++i)
+            v[i] = number(j[static_cast<std::size_t>(i)]);
+        return v;
+    };
+    switch (kind) {
+    case FieldKind::Bool:
+        if (!j.is_boolean()) break;
+        return Value(j.get<bool>());
+    case FieldKind::Int: {
+        if (j.is_number_unsigned()) {
+            const auto u = j.get<std::uint64_t>();
+            if (u > static_cast<std::uint64_t>(std::numeric_limits<int>::max()))
+                fail(where + "expected an integer within 32 bits, found " + std::to_string(u));
+            return Value(static_cast<int>(u));
+        }
+        if (!j.is_number_integer()) break;
+        const auto i = j.get<std::int64_t>();
+        if (i < std::numeric_limits<int>::min() || i > std::numeric_limits<int>::max())
+            fail(where + "expected an integer within 32 bits, found " + std::to_string(i));
+        return Value(static_cast<int>(i));
+    }
+    case FieldKind::Float:
+        if (!j.is_number()) break;
+        return Value(number(j));
+    case FieldKind::Text:
+        if (!j.is_string()) break;
+        spend(j.get_ref<const std::string&>().size());
+        return Value(j.get<std::string>());
+    case FieldKind::Vector2:
+        return Value(glm::vec2(vector(2)));
+    case FieldKind::Vector3:
+        return Value(Vec3(vector(3)));
+    case FieldKind::Vector4:
+        return Value(vector(4));
+    default:
+        break;
+    }
+    fail(where + "expected " + expected + ", found " + found(j));
+}
+
+const PlanObject* Planner::convertReference(const PlanObject& o, const FieldInfo& f, const Json& j,
+                                            const std::string& where, const std::string& expected) {
+    if (j.is_null()) {
+        if (f.need.children > 0)
+            fail(where + "expected an object with at least " + std::to_string(f.need.children) +
+                 " children, found null");
+        return nullptr;
+    }
+    if (!j.is_string()) fail(where + "expected " + expected + ", found " + found(j));
+    const std::string& path = j.get_ref<const std::string&>();
+    spend(path.size());
+    const PlanObject* t = resolve(o, path);
+    if (!t) fail(where + "no object at " + quote(path));
+    if (f.kind != FieldKind::Object && !componentOf(*t, f.accepts))
+        fail(where + "expected an object with a " + registry_.targetName(f) + ", but " + quote(t->path()) +
+             " has none");
+    if (t->children.size() < static_cast<std::size_t>(f.need.children))
+        fail(where + "expected an object with at least " + std::to_string(f.need.children) +
+             " children, but " + quote(t->path()) + " has " + std::to_string(t->children.size()));
+    return t;
+}
+
+void Planner::tryOnInstance(const ClassInfo& cls, const FieldInfo& f, const Value& v,
+                            const std::string& where) {
+    try {
+        f.set(prototype(cls), v);
+    } catch (const std::exception& e) {
+        fail(where + e.what());
+    }
+}
+
+// --- bindings ------------------------------------------------------------------------------------
+
+std::optional<int> readInt(const Json& j) {
+    if (j.is_number_unsigned()) {
+        const auto u = j.get<std::uint64_t>();
+        if (u <= static_cast<std::uint64_t>(std::numeric_limits<int>::max())) return static_cast<int>(u);
+    } else if (j.is_number_integer()) {
+        const auto i = j.get<std::int64_t>();
+        if (i >= std::numeric_limits<int>::min() && i <= std::numeric_limits<int>::max())
+            return static_cast<int>(i);
+    }
+    return std::nullopt;
+}
+
+void Planner::checkBindings(PlanObject& o, PlanComponent& c, const Json& j, const std::string& where) {
+    const std::string shape =
+        "{\"target\": path, \"class\": script, \"method\": operation, \"argument\": integer}";
+    if (!j.is_array()) fail(where + "expected an array of bindings " + shape + ", found " + found(j));
+    for (std::size_t i = 0; i < j.size(); ++i) {
+        const std::string w = where.substr(0, where.size() - 2) + "[" + std::to_string(i) + "].";
+        const Json& b = j[i];
+        if (!b.is_object())
+            fail(w.substr(0, w.size() - 1) + ": expected a binding " + shape + ", found " + found(b));
+        for (const auto& [key, value] : b.items())
+            if (key != "target" && key != "class" && key != "method" && key != "argument")
+                fail(w + key + ": unknown key (a binding has target, class, method, argument)");
+        const auto text = [&](const char* key, const std::string& what) -> const std::string& {
+            const auto it = b.find(key);
+            if (it == b.end() || !it->is_string())
+                fail(w + key + ": expected " + what + ", found " +
+                     (it == b.end() ? std::string("none") : found(*it)));
+            return it->get_ref<const std::string&>();
+        };
+        const std::string& path = text("target", "the path of the object that carries the script");
+        const PlanObject* t = resolve(o, path);
+        if (!t) fail(w + "target: no object at " + quote(path));
+        const std::string& className = text("class", "the name of a script");
+        const ClassInfo* cls = registry_.find(className);
+        if (!cls || !cls->isInstance) fail(w + "class: unknown component or script " + quote(className));
+        if (!componentOf(*t, [cls](const Component& x) { return cls->isInstance(x); }))
+            fail(w + "class: expected an object with a " + className + ", but " + quote(t->path()) +
+                 " has none");
+        const std::string& methodName = text("method", "the name of an operation of " + className);
+        const MethodInfo* m = cls->method(methodName);
+        if (!m) fail(w + "method: no operation " + quote(methodName) + " on " + className);
+        std::optional<int> argument;
+        if (const auto a = b.find("argument"); a != b.end()) {
+            argument = readInt(*a);
+            if (!argument) fail(w + "argument: expected an integer within 32 bits, found " + found(*a));
+        }
+        if (m->takesInt && !argument)
+            fail(w + "argument: " + className + "." + methodName + " takes an integer argument, found none");
+        if (!m->takesInt && argument)
+            fail(w + "argument: " + className + "." + methodName + " takes no argument, found " +
+                 std::to_string(*argument));
+        spend(64 + path.size() + className.size() + methodName.size());
+        c.onClick.push_back({t, cls, m, argument});
+    }
+}
+
+// --- building ------------------------------------------------------------------------------------
+
+bool isReference(FieldKind kind) {
+    return kind == FieldKind::Object || kind == FieldKind::Component || kind == FieldKind::Script;
+}
+
+void setOn(Component& c, const FieldInfo& f, const Value& v, const std::string& where) {
+    try {
+        f.set(c, v);
+    } catch (const std::exception& e) {
+        fail(where + e.what());
+    }
+}
+
+void Planner::build(Scene& scene) {
+    for (auto& r : roots_)
+        create(scene, *r, nullptr);
+    for (auto& r : roots_)
+        link(*r);
+}
+
+void Planner::create(Scene& scene, PlanObject& p, SceneObject* parent) {
+    SceneObject& o = parent ? parent->createChild(p.name) : scene.createRoot(p.name);
+    p.built = &o;
+    o.setTag(p.tag);
+    o.setLocalPosition(p.position);
+    o.setLocalEulerAngles(p.euler);
+    o.setLocalScale(p.scale);
+    for (auto& c : p.components) {
+        Component& built = c.cls->addTo(o);
+        c.built = &built;
+        if (c.enabled) built.setEnabled(*c.enabled);
+        for (const auto& v : c.values)
+            if (!isReference(v.field->kind))
+                setOn(built, *v.field, v.value, at(p) + c.cls->name + "." + v.field->name + ": ");
+    }
+    for (auto& child : p.children)
+        create(scene, *child, &o);
+    o.setActive(p.active);
+}
+
+void Planner::link(PlanObject& p) {
+    for (auto& c : p.components) {
+        for (const auto& v : c.values) {
+            const FieldInfo& f = *v.field;
+            if (!isReference(f.kind)) continue;
+            const auto valueOf = [&](const PlanObject* t) -> Value {
+                if (!t) return Value();
+                if (f.kind == FieldKind::Object) return Value(t->built);
+                return Value(f.findOn(*t->built));
+            };
+            Value value;
+            if (f.array) {
+                ValueList list;
+                for (const PlanObject* t : v.targets)
+                    list.push_back(valueOf(t));
+                value = Value(std::move(list));
+            } else {
+                value = valueOf(v.targets.front());
+            }
+            setOn(*c.built, f, value, at(p) + c.cls->name + "." + f.name + ": ");
+        }
+        if (c.onClick.empty()) continue;
+        auto& button = dynamic_cast<Button&>(*c.built);
+        for (const auto& b : c.onClick) {
+            Component* target = nullptr;
+            for (const auto& comp : b.target->built->components())
+                if (b.cls->isInstance(*comp)) {
+                    target = comp.get();
+                    break;
+                }
+            ButtonBinding binding;
+            binding.target = b.target->built;
+            binding.className = b.cls->name;
+            binding.method = b.method->name;
+            binding.argument = b.argument;
+            binding.call = [ref = Ref<Component>(target), call = b.method->call,
+                            argument = b.argument.value_or(0)] {
+                if (Component* x = ref.get()) call(*x, argument);
+            };
+            button.onClick.push_back(std::move(binding));
+        }
+    }
+    for (auto& child : p.children)
+        link(*child);
+}
+
+// Parse, plan and check; the planner keeps pointers into `root`, which the caller holds.
+void prepare(Planner& planner, Json& root, std::string_view text, const std::string& file) {
+    try {
+        root = parseText(text, file, Limits::maxBytes);
+        planner.plan(root);
+        planner.check();
+    } catch (const Json::exception& e) {
+        fail(file + ": " + e.what());
+    }
+}
+
+} // namespace
+
+// --- public entry points -------------------------------------------------------------------------
+
+void loadSceneText(Scene& scene, std::string_view text, std::string_view fileName, const Registry& registry) {
+    const std::string file(fileName);
+    Planner planner(file, registry);
+    Json root;
+    prepare(planner, root, text, file);
+    planner.build(scene);
+}
+
+void loadSceneFile(Scene& scene, const std::filesystem::path& file, const Registry& registry) {
+    loadSceneText(scene, readFile(file, Limits::maxBytes), file.string(), registry);
+}
+
+std::string validateSceneText(std::string_view text, std::string_view fileName, const Registry& registry) {
+    try {
+        const std::string file(fileName);
+        Planner planner(file, registry);
+        Json root;
+        prepare(planner, root, text, file);
+    } catch (const SceneLoadError& e) {
+        return e.what();
+    }
+    return "";
+}
+
+std::string validateSceneFile(const std::filesystem::path& file, const Registry& registry) {
+    std::string text;
+    try {
+        text = readFile(file, Limits::maxBytes);
+    } catch (const SceneLoadError& e) {
+        return e.what();
+    }
+    return validateSceneText(text, file.string(), registry);
+}
+
+SceneBuilder sceneFileBuilder(const Registry& registry, std::filesystem::path file) {
+    return [&registry, file = std::move(file)](Scene& scene) { loadSceneFile(scene, file, registry); };
+}
+
+// --- scene list ----------------------------------------------------------------------------------
+
+std::vector<SceneListEntry> readSceneList(const std::filesystem::path& buildJson) {
+    constexpr std::size_t maxListBytes = 1u << 20;
+    const std::string file = buildJson.string();
+    const std::string text = readFile(buildJson, maxListBytes);
+    Json root;
+    try {
+        root = parseText(text, file, maxListBytes);
+    } catch (const Json::exception& e) {
+        fail(file + ": " + e.what());
+    }
+    const std::string shape = "{\"scenes\": [{\"name\": ..., \"file\": ...}, ...]}";
+    if (!root.is_object()) fail(file + ": expected " + shape + ", found " + found(root));
+    for (const auto& [key, value] : root.items())
+        if (key != "scenes") fail(file + ": unknown key " + quote(key) + " (expected \"scenes\")");
+    const auto scenes = root.find("scenes");
+    if (scenes == root.end() || !scenes->is_array() || scenes->empty())
+        fail(file + ": scenes: expected a non-empty array of {\"name\", \"file\"}, found " +
+             (scenes == root.end() ? std::string("none") : found(*scenes)));
+    if (scenes->size() > Limits::maxScenes)
+        fail(file + ": scenes: more than " + std::to_string(Limits::maxScenes) + " scenes");
+    std::vector<SceneListEntry> list;
+    for (std::size_t i = 0; i < scenes->size(); ++i) {
+        const Json& e = (*scenes)[i];
+        const std::string where = file + ": scenes[" + std::to_string(i) + "]";
+        if (!e.is_object()) fail(where + ": expected {\"name\", \"file\"}, found " + found(e));
+        for (const auto& [key, value] : e.items())
+            if (key != "name" && key != "file")
+                fail(where + "." + key + ": unknown key (expected name and file)");
+        const auto text = [&](const char* key) -> const std::string& {
+            const auto it = e.find(key);
+            if (it == e.end() || !it->is_string() || it->get_ref<const std::string&>().empty())
+                fail(where + "." + key + ": expected a non-empty text, found " +
+                     (it == e.end() ? std::string("none") : found(*it)));
+            return it->get_ref<const std::string&>();
+        };
+        SceneListEntry entry;
+        entry.name = text("name");
+        const std::filesystem::path relative(text("file"));
+        if (relative.is_absolute() || relative.has_root_name())
+            fail(where + ".file: expected a path inside the list's folder, found " +
+                 quote(relative.string()));
+        for (const auto& part : relative)
+            if (part == "..")
+                fail(where + ".file: expected a path inside the list's folder, found " +
+                     quote(relative.string()));
+        for (const auto& earlier : list)
+            if (earlier.name == entry.name) fail(where + ".name: " + quote(entry.name) + " is listed twice");
+        entry.file = buildJson.parent_path() / relative;
+        list.push_back(std::move(entry));
+    }
+    return list;
+}
+
+void addSceneList(World& world, const Registry& registry, const std::filesystem::path& buildJson) {
+    for (auto& entry : readSceneList(buildJson))
+        world.addScene(entry.name, sceneFileBuilder(registry, entry.file));
+}
+
+std::string validateSceneList(const Registry& registry, const std::filesystem::path& buildJson) {
+    std::vector<SceneListEntry> list;
+    try {
+        list = readSceneList(buildJson);
+    } catch (const SceneLoadError& e) {
+        return e.what();
+    }
+    for (const auto& entry : list)
+        if (std::string error = validateSceneFile(entry.file, registry); !error.empty()) return error;
+    return "";
+}
+
+} // namespace engine
