@@ -59,11 +59,12 @@ void MinimapMarker::bind(Binder<MinimapMarker>& b) {
 
 void MapDisplay::bind(Binder<MapDisplay>& b) {
     b.property<float>(
-        "range", [](const MapDisplay& m) { return m.range; },
-        [](MapDisplay& m, const float& r) {
-            if (!(r > 0.0f)) throw SceneLoadError("range must be above 0");
-            m.range = r;
-        });
+         "range", [](const MapDisplay& m) { return m.range; },
+         [](MapDisplay& m, const float& r) {
+             if (!(r > 0.0f)) throw SceneLoadError("range must be above 0");
+             m.range = r;
+         })
+        .field("centre", &MapDisplay::centre);
 }
 
 void registerUiClasses(Registry& registry) {

@@ -1,0 +1,158 @@
+// Audio: clips load only from inside the resource folder, and an audio source plays when its
+// object becomes active (if asked to), stops when it goes inactive, and starts over on play.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/media/audio.h"
+#include "engine/media/audio_source.h"
+#include "engine/services/paths.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class ResourceFolder : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root = fs::temp_directory_path() / ("studentday-audio-" + std::to_string(::getpid()));
+        fs::remove_all(root);
+        fs::create_directories(root / "assets" / "Sounds");
+        std::ofstream(root / "assets" / "Sounds" / "Music.wav") << "RIFF";
+        std::ofstream(root / "secret.wav") << "RIFF";
+        fs::create_symlink(root / "secret.wav", root / "assets" / "Sounds" / "Link.wav");
+        previous = engine::resourceFolder();
+        engine::setResourceFolder(root / "assets");
+    }
+    void TearDown() override {
+        engine::setResourceFolder(previous);
+        fs::remove_all(root);
+    }
+    fs::path root, previous;
+};
+
+TEST_F(ResourceFolder, ClipsLoadByPathWithOrWithoutExtension) {
+    for (const char* path : {"Sounds/Music", "Sounds/Music.wav", "./Sounds/Music"}) {
+        const auto clip = engine::loadAudioClip(path);
+        ASSERT_TRUE(clip) << path;
+        EXPECT_EQ(clip->name, "Music");
+        EXPECT_EQ(clip->path, path);
+    }
+}
+
+TEST_F(ResourceFolder, PathsThatLeaveTheFolderAreRefusedWithAWarning) {
+    const std::string outside = (root / "secret").string();
+    const std::string paths[] = {"",      "../secret",   "Sounds/../../secret",
+                                 outside, "Sounds/Link", "Sounds/Missing"};
+    for (const std::string& path : paths) {
+        engine::MemoryLog log;
+        EXPECT_FALSE(engine::loadAudioClip(path)) << path;
+        ASSERT_EQ(log.lines().size(), 1u) << path;
+        EXPECT_EQ(log.lines()[0].level, engine::LogLevel::Warning) << path;
+    }
+}
+
+// Records what reaches the sound card.
+struct FakeBackend : engine::AudioBackend {
+    struct Start {
+        engine::AudioVoice voice;
+        std::string clip;
+        bool loop;
+        float volume;
+        int priority;
+    };
+    std::vector<Start>* starts;
+    std::vector<engine::AudioVoice>* finished;
+    FakeBackend(std::vector<Start>* s, std::vector<engine::AudioVoice>* f) : starts(s), finished(f) {}
+    void start(engine::AudioVoice v, const engine::AudioClip& c, bool loop, float volume,
+               int priority) override {
+        starts->push_back({v, c.name, loop, volume, priority});
+    }
+    void stop(engine::AudioVoice) override {}
+    bool playing(engine::AudioVoice v) const override {
+        return std::find(finished->begin(), finished->end(), v) == finished->end();
+    }
+};
+
+class Source : public ::testing::Test {
+protected:
+    void SetUp() override {
+        world.addScene("Fixture", [&](engine::Scene& scene) {
+            holder = &scene.createRoot("Holder");
+            holder->setActive(false);
+            source = &holder->createChild("SoundBG").add<engine::AudioSource>();
+            source->clip.name = "Music";
+            source->clip.file = "Sounds/Music.wav";
+        });
+        ASSERT_TRUE(world.loadSceneNow(0));
+    }
+    engine::World world;
+    engine::SceneObject* holder = nullptr;
+    engine::AudioSource* source = nullptr;
+};
+
+TEST_F(Source, PlaysWhenItsObjectBecomesActiveOnlyIfAsked) {
+    struct Case {
+        bool playOnAwake;
+        bool playingWhenActive;
+    };
+    for (const Case c : {Case{true, true}, Case{false, false}}) {
+        source->playOnAwake = c.playOnAwake;
+        holder->setActive(true);
+        EXPECT_EQ(source->isPlaying(), c.playingWhenActive) << c.playOnAwake;
+        holder->setActive(false);
+        EXPECT_FALSE(source->isPlaying()) << c.playOnAwake;
+        EXPECT_EQ(world.audio().voiceCount(), 0);
+    }
+}
+
+TEST_F(Source, PlayStartsOverAndStopEnds) {
+    std::vector<FakeBackend::Start> starts;
+    std::vector<engine::AudioVoice> finished;
+    world.audio().setBackend(std::make_unique<FakeBackend>(&starts, &finished));
+    holder->setActive(true);
+    source->loop = true;
+    source->volume = 3.0f;
+    source->priority = 300;
+    source->play();
+    source->play();
+    ASSERT_EQ(starts.size(), 2u);
+    EXPECT_NE(starts[0].voice, starts[1].voice);
+    EXPECT_EQ(world.audio().voiceCount(), 1); // the first play was ended by the second
+    EXPECT_TRUE(starts[1].loop);
+    EXPECT_EQ(starts[1].volume, 1.0f);
+    EXPECT_EQ(starts[1].priority, 255);
+    EXPECT_TRUE(source->isPlaying());
+    finished.push_back(starts[1].voice); // the card reports the clip done
+    EXPECT_FALSE(source->isPlaying());
+    source->play();
+    source->stop();
+    EXPECT_FALSE(source->isPlaying());
+    EXPECT_EQ(world.audio().voiceCount(), 0);
+}
+
+TEST_F(Source, WithoutAClipNothingPlays) {
+    holder->setActive(true);
+    source->clip = {};
+    source->play();
+    EXPECT_FALSE(source->isPlaying());
+}
+
+TEST_F(Source, ADestroyedSourceLeavesNoVoice) {
+    holder->setActive(true);
+    source->play();
+    world.destroy(*holder);
+    world.runFrame();
+    EXPECT_EQ(world.audio().voiceCount(), 0);
+}
+
+} // namespace
