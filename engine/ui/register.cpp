@@ -1,5 +1,5 @@
-// Scene-file settings of the UI classes. A button's onClick bindings are read by the scene loader,
-// which resolves them against the registry; everything else is here.
+// Scene-file settings of the UI classes. The scene loader itself reads every component's "enabled"
+// and a button's onClick bindings; everything else is here.
 #include "engine/core/world.h"
 #include "engine/scene/binder.h"
 #include "engine/scene/engine_classes.h"
@@ -8,18 +8,6 @@
 #include "engine/ui/ui.h"
 
 namespace engine {
-
-namespace {
-
-// The component's own switch, as the setting "enabled".
-template <class T> void enabledSetting(ClassInfo& info, const Registry& registry) {
-    Binder<T>(info, registry)
-        .template property<bool>(
-            "enabled", [](const T& c) { return c.enabled(); },
-            [](T& c, const bool& on) { c.setEnabled(on); });
-}
-
-} // namespace
 
 void Canvas::bind(Binder<Canvas>& b) {
     b.field("order", &Canvas::order);
@@ -70,10 +58,10 @@ void MapDisplay::bind(Binder<MapDisplay>& b) {
 void registerUiClasses(Registry& registry) {
     registry.add<Canvas>("Canvas");
     registry.add<RectTransform>("RectTransform");
-    enabledSetting<Image>(registry.add<Image>("Image"), registry);
+    registry.add<Image>("Image");
     registry.add<Text>("Text");
-    enabledSetting<Button>(registry.add<Button>("Button"), registry);
-    enabledSetting<Joystick>(registry.add<Joystick>("Joystick"), registry);
+    registry.add<Button>("Button");
+    registry.add<Joystick>("Joystick");
     registry.add<MinimapMarker>("MinimapMarker");
     registry.add<MapDisplay>("MapDisplay");
 }

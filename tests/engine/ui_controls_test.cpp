@@ -188,12 +188,10 @@ TEST_F(SceneSettings, ValuesOutsideWhatAClassHoldsAreRefused) {
     EXPECT_EQ(shape.kind, engine::ShapeKind::Capsule);
 }
 
-TEST_F(SceneSettings, ImageFillAndEnabledGoThroughTheComponent) {
+TEST_F(SceneSettings, ImageFillGoesThroughTheClamp) {
     auto& image = world.createObject("bar").add<engine::Image>();
     set(image, "Image", "fill", 2.0f);
-    set(image, "Image", "enabled", false);
     EXPECT_EQ(image.fillAmount(), 1.0f);
-    EXPECT_FALSE(image.enabled());
 }
 
 } // namespace
