@@ -4,6 +4,7 @@
 #include "engine/core/world.h"
 #include "engine/media/animator.h"
 #include "engine/media/audio_source.h"
+#include "engine/media/camera.h"
 #include "engine/media/particles.h"
 #include "engine/media/shape.h"
 #include "engine/scene/binder.h"
@@ -55,6 +56,7 @@ void ParticleSystem::bind(Binder<ParticleSystem>& b) {
 void registerMediaClasses(Registry& registry) {
     registry.add<Animator>("Animator");
     registry.add<AudioSource>("AudioSource");
+    registry.add<Camera>("Camera");
     registry.add<ParticleSystem>("ParticleSystem");
     registry.add<Shape>("Shape");
 }

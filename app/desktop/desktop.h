@@ -1,0 +1,44 @@
+#pragma once
+// The desktop player: runs a world that the app has set up (scene list added, scene 0 loaded) in a
+// window, in real time, one frame of the world's fixed step per shown frame, with sound, the game's
+// UI, touch and keyboard controls, ad screens and the F1 inspector.
+//
+//   studentday [--size WxH] [--no-vsync] [--screenshot FILE --frames N] [--script FILE]
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+class World;
+class Registry;
+} // namespace engine
+
+namespace desktop {
+
+struct Options {
+    int width = 1280;
+    int height = 720;
+    bool vsync = true;
+    std::string screenshot; // written after the last frame of --frames
+    int frames = 0;         // 0: run until the window is closed or the game quits
+    bool fast = false;      // no pacing to real time (set by --screenshot)
+};
+
+// Takes the player's own options out of `args` (the others stay for the caller). Empty when they
+// are good; otherwise the message for a usage error.
+std::string parseOptions(std::vector<std::string>& args, Options& options);
+
+// Between frames, before each frame: the place for a scenario step (the runner's commands). It
+// returns false when the script has ended the run. `frame` counts the frames run so far.
+using BetweenFrames = std::function<bool(long frame)>;
+
+// Exit codes: 0 closed or quit, 4 no window could be opened (no display, no OpenGL 3.3), 5 the
+// screenshot could not be written.
+int run(engine::World& world, const engine::Registry& registry, const Options& options,
+        const BetweenFrames& between = {});
+
+// True when a window can be opened here.
+bool available();
+
+} // namespace desktop

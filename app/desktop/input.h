@@ -1,0 +1,25 @@
+#pragma once
+// What the player's hands did since the last frame, in a form that does not know the platform: the
+// platform layer (platform/window.cpp) fills it from its events; the UI overlay and the player read it.
+#include <glm/glm.hpp>
+
+namespace desktop {
+
+struct InputState {
+    // The pointer (mouse or first finger) in window pixels, y down.
+    glm::vec2 pointer{0.0f};
+    bool pointerDown = false;     // held now
+    bool pointerPressed = false;  // went down since the last frame
+    bool pointerReleased = false; // went up since the last frame
+    // The direction keys (WASD and arrows) as a stick: x right, y forward, each -1..1.
+    glm::vec2 keyStick{0.0f};
+    bool actionPressed = false;    // space or Enter went down
+    bool inspectorToggled = false; // F1 went down
+    bool closePressed = false;     // Escape went down
+    bool quit = false;             // the window was closed
+    // The inspector's window is under the pointer / has the keyboard: the game does not get them.
+    bool uiWantsPointer = false;
+    bool uiWantsKeyboard = false;
+};
+
+} // namespace desktop

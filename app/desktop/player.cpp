@@ -1,0 +1,152 @@
+// The desktop player's loop. Sections: options, the frame (input, world, drawing), the run.
+#include "app/desktop/desktop.h"
+
+#include <charconv>
+
+#include "app/desktop/platform/audio.h"
+#include "app/desktop/platform/window.h"
+#include "app/desktop/render/camera_select.h"
+#include "app/desktop/render/scene_renderer.h"
+#include "app/desktop/render/screenshot.h"
+#include "app/desktop/ui/ad_screen.h"
+#include "app/desktop/ui/inspector.h"
+#include "app/desktop/ui/overlay.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/media/audio.h"
+#include "engine/services/device.h"
+
+namespace desktop {
+namespace {
+
+bool readInt(std::string_view text, int& out) {
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && end == text.data() + text.size();
+}
+
+} // namespace
+
+// ---- options -------------------------------------------------------------------------------------
+
+std::string parseOptions(std::vector<std::string>& args, Options& options) {
+    std::vector<std::string> rest;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) return false;
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--no-vsync") {
+            options.vsync = false;
+        } else if (a == "--screenshot") {
+            if (!value(v) || v.empty()) return "--screenshot needs a file name";
+            options.screenshot = v;
+            options.fast = true;
+        } else if (a == "--frames") {
+            if (!value(v) || !readInt(v, options.frames) || options.frames < 1)
+                return "--frames needs a whole number of frames, at least 1";
+        } else if (a == "--size") {
+            const bool given = value(v);
+            const auto at = v.find('x');
+            if (!given || at == std::string::npos ||
+                !readInt(std::string_view(v).substr(0, at), options.width) ||
+                !readInt(std::string_view(v).substr(at + 1), options.height) || options.width < 64 ||
+                options.height < 64 || options.width > 8192 || options.height > 8192)
+                return "--size needs WIDTHxHEIGHT, each 64 to 8192";
+        } else {
+            rest.push_back(a);
+        }
+    }
+    if (!options.screenshot.empty() && options.frames == 0) return "--screenshot needs --frames N";
+    args = std::move(rest);
+    return {};
+}
+
+bool available() {
+    return desktopAvailable();
+}
+
+// ---- the run -------------------------------------------------------------------------------------
+
+int run(engine::World& world, const engine::Registry& registry, const Options& options,
+        const BetweenFrames& between) {
+    Window window;
+    std::string error;
+    if (!window.open("Student Day", options.width, options.height, options.vsync && !options.fast, error)) {
+        engine::log().error(error);
+        return 4;
+    }
+    SceneRenderer renderer;
+    if (!renderer.init(error)) {
+        engine::log().error(error);
+        return 4;
+    }
+    Overlay overlay;
+    overlay.loadFonts();
+    AdScreen ads;
+    Inspector inspector(registry);
+
+    if (auto card = openSoundCard(error))
+        world.audio().setBackend(std::move(card));
+    else
+        engine::log().warning("no sound: " + error);
+    world.device().setOpener(engine::xdgOpen);
+    ads.takeOver(world);
+
+    int shotStatus = 0;
+    long rendered = 0;
+    world.setRenderHook([&] {
+        window.beginUi();
+        const auto camera = activeCamera(world);
+        renderer.render(world, camera ? &*camera : nullptr, window.width(), window.height());
+        const glm::vec2 screen{static_cast<float>(window.width()), static_cast<float>(window.height())};
+        overlay.draw(world, screen);
+        ads.draw(world, screen);
+        inspector.draw(world);
+        window.endUi();
+        ++rendered;
+        if (!options.screenshot.empty() && rendered == options.frames) {
+            std::string why;
+            if (!writeScreenshot(options.screenshot, window.width(), window.height(), why)) {
+                engine::log().error(why);
+                shotStatus = 5;
+            }
+        }
+    });
+
+    InputState input;
+    const double step = world.frameStep();
+    double due = Window::now();
+    long frames = 0;
+    while (true) {
+        window.poll(input);
+        if (input.quit) break;
+        if (input.inspectorToggled) inspector.toggle();
+        // A full-screen ad takes all input; the inspector's window takes what is over it.
+        const bool adUp = ads.handle(world, input);
+        overlay.handle(input, adUp);
+        if (between && !between(frames)) break;
+        world.runFrame();
+        ++frames;
+        window.present();
+        if (world.quitRequested()) break;
+        if (options.frames > 0 && frames >= options.frames) break;
+        if (!options.fast) {
+            due += step;
+            const double now = Window::now();
+            if (due > now)
+                Window::sleep(due - now);
+            else if (now - due > 0.25)
+                due = now; // fell far behind (a debugger, a slow machine)
+        }
+    }
+    world.setRenderHook({});
+    world.audio().setBackend(nullptr);
+    world.device().setOpener({});
+    ads.release(world);
+    return shotStatus;
+}
+
+} // namespace desktop

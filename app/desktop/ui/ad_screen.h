@@ -1,0 +1,30 @@
+#pragma once
+// The ad networks' screens: a banner as a strip at the top of the window, a full-screen ad as a
+// labelled test screen over everything with a close button. While a full-screen ad is up it takes
+// all input; its close button closes it through the ad networks.
+#include <glm/glm.hpp>
+
+#include "app/desktop/input.h"
+#include "app/desktop/ui/layout.h"
+
+namespace engine {
+class World;
+}
+
+namespace desktop {
+
+class AdScreen {
+  public:
+    // Stops the networks closing full-screen ads by themselves (a person closes them here).
+    void takeOver(engine::World& world);
+    void release(engine::World& world);
+    void draw(engine::World& world, glm::vec2 screen);
+    // Between frames: true while a full-screen ad is up (the game gets no input then).
+    bool handle(engine::World& world, const InputState& input);
+
+  private:
+    ScreenRect close_;
+    bool fullScreen_ = false;
+};
+
+} // namespace desktop

@@ -1,0 +1,263 @@
+// The game's UI. Sections: fonts, drawing (canvases, objects, texts, minimap), input.
+#include "app/desktop/ui/overlay.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+#include <imgui.h>
+
+#include "app/desktop/scene_walk.h"
+#include "engine/ui/minimap.h"
+#include "engine/ui/text_units.h"
+
+namespace desktop {
+namespace {
+
+ImU32 colourOf(glm::vec4 c) {
+    return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a));
+}
+ImVec2 im(glm::vec2 v) {
+    return ImVec2(v.x, v.y);
+}
+glm::vec4 lighter(glm::vec4 c) {
+    return {c.r + (1 - c.r) * 0.25f, c.g + (1 - c.g) * 0.25f, c.b + (1 - c.b) * 0.25f, c.a};
+}
+
+constexpr float kFontPixels = 32.0f;
+// A joystick's object larger than this (reference pixels) is a whole panel: its stick then sits in
+// the panel's lower-left corner.
+constexpr float kStickAreaLimit = 400.0f;
+constexpr float kPanelStickRadius = 90.0f;
+
+} // namespace
+
+// ---- fonts ---------------------------------------------------------------------------------------
+
+void Overlay::loadFonts() {
+    ImGuiIO& io = ImGui::GetIO();
+    io.Fonts->AddFontDefault(); // the inspector's
+    for (const char* file : {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                             "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"}) {
+        std::error_code ec;
+        if (!std::filesystem::exists(file, ec)) continue;
+        font_ = io.Fonts->AddFontFromFileTTF(file, kFontPixels);
+        if (font_) break;
+    }
+}
+
+// ---- drawing -------------------------------------------------------------------------------------
+
+void Overlay::draw(engine::World& world, glm::vec2 screen) {
+    ++frame_;
+    previous_.swap(targets_);
+    targets_.clear();
+    sticks_.clear();
+    canvases_.clear();
+    walkActive(world, [&](engine::SceneObject& o) {
+        if (!o.get<engine::Canvas>()) return;
+        for (auto* p = o.parent(); p; p = p->parent())
+            if (p->get<engine::Canvas>()) return; // drawn with the canvas above it
+        canvases_.push_back(&o);
+    });
+    std::stable_sort(canvases_.begin(), canvases_.end(), [](engine::SceneObject* a, engine::SceneObject* b) {
+        return a->get<engine::Canvas>()->order < b->get<engine::Canvas>()->order;
+    });
+    const Node n{ImGui::GetBackgroundDrawList(), uiScale(screen)};
+    const ScreenRect whole{{0.0f, 0.0f}, screen};
+    for (engine::SceneObject* canvas : canvases_)
+        drawObject(n, *canvas, whole);
+    // The minimap needs the world; it is drawn in its own pass over the rects it recorded.
+    for (const auto& [map, rect] : maps_)
+        drawMinimap(n, world, *map, rect);
+    maps_.clear();
+}
+
+void Overlay::drawObject(const Node& n, engine::SceneObject& object, const ScreenRect& parent) {
+    if (!object.activeInHierarchy()) return;
+    const auto* rt = object.get<engine::RectTransform>();
+    const ScreenRect rect = rt ? placeRect(parent, *rt, n.scale) : parent;
+    const auto* image = object.get<engine::Image>();
+    auto* button = object.get<engine::Button>();
+    const bool pressable = button && button->pressable();
+    const bool hovered = pressable && rect.contains(pointer_);
+
+    if (image && image->enabled()) {
+        glm::vec4 colour = image->colour;
+        if (hovered) colour = lighter(colour);
+        if (button && !pressable) colour.a *= 0.6f;
+        // The fill grows from the left edge (a loading bar).
+        const float fill = image->fillAmount();
+        if (fill > 0.0f) {
+            const glm::vec2 max{rect.min.x + rect.size().x * fill, rect.max.y};
+            n.list->AddRectFilled(im(rect.min), im(max), colourOf(colour), button ? 6.0f * n.scale : 0.0f);
+        }
+    } else if (button) {
+        // A button without a picture still shows where it is.
+        const glm::vec4 colour =
+            pressable ? (hovered ? glm::vec4{0.45f, 0.55f, 0.8f, 0.95f} : glm::vec4{0.3f, 0.38f, 0.6f, 0.9f})
+                      : glm::vec4{0.3f, 0.3f, 0.3f, 0.6f};
+        n.list->AddRectFilled(im(rect.min), im(rect.max), colourOf(colour), 6.0f * n.scale);
+    }
+    if (pressable) targets_.push_back({button, rect, sinceOf(button)});
+
+    if (const auto* map = object.get<engine::MapDisplay>(); map && map->enabled())
+        maps_.push_back({map, rect});
+
+    if (auto* stick = object.get<engine::Joystick>(); stick && stick->live()) {
+        Stick s{stick, rect.centre(), std::min(rect.size().x, rect.size().y) * 0.5f};
+        if (!rt || std::max(rect.size().x, rect.size().y) > kStickAreaLimit * n.scale) {
+            s.radius = kPanelStickRadius * n.scale;
+            s.centre = {rect.min.x + s.radius * 1.8f, rect.max.y - s.radius * 1.8f};
+        }
+        const glm::vec2 v = stick->value();
+        const glm::vec2 knob = s.centre + glm::vec2{v.x, -v.y} * s.radius;
+        n.list->AddCircleFilled(im(s.centre), s.radius, colourOf({1, 1, 1, 0.18f}), 48);
+        n.list->AddCircle(im(s.centre), s.radius, colourOf({1, 1, 1, 0.5f}), 48, 2.0f * n.scale);
+        n.list->AddCircleFilled(im(knob), s.radius * 0.42f, colourOf({1, 1, 1, 0.55f}), 32);
+        sticks_.push_back(s);
+    }
+
+    if (const auto* text = object.get<engine::Text>(); text && text->enabled())
+        drawText(n, text->text, text->colour, text->fontSize, rect);
+    else if (button && !button->label.empty() && object.childCount() == 0)
+        drawText(n, button->label, {1, 1, 1, 1}, 24.0f, rect);
+
+    for (std::size_t i = 0; i < object.childCount(); ++i)
+        drawObject(n, object.child(i), rect);
+}
+
+void Overlay::drawText(const Node& n, const std::string& text, glm::vec4 colour, float size,
+                       const ScreenRect& rect) {
+    if (text.empty()) return;
+    const std::string shown = engine::displayText(text);
+    ImFont* font = font_ ? font_ : ImGui::GetFont();
+    const float pixels = size * n.scale;
+    const float wrap = std::max(rect.size().x, pixels);
+    const ImVec2 extent =
+        font->CalcTextSizeA(pixels, FLT_MAX, wrap, shown.c_str(), shown.c_str() + shown.size());
+    const glm::vec2 at = rect.centre() - glm::vec2{extent.x, extent.y} * 0.5f;
+    n.list->AddText(font, pixels, im(at), colourOf(colour), shown.c_str(), shown.c_str() + shown.size(),
+                    wrap);
+}
+
+void Overlay::drawMinimap(const Node& n, engine::World& world, const engine::MapDisplay& map,
+                          const ScreenRect& rect) {
+    const glm::vec2 centre = rect.centre();
+    const float radius = std::min(rect.size().x, rect.size().y) * 0.5f;
+    n.list->AddCircleFilled(im(centre), radius, colourOf({0.08f, 0.12f, 0.1f, 0.8f}), 64);
+    n.list->AddCircle(im(centre), radius, colourOf({1, 1, 1, 0.7f}), 64, 2.0f * n.scale);
+
+    engine::SceneObject* player = nullptr;
+    walkActive(world, [&](engine::SceneObject& o) {
+        if (!player && o.compareTag("Player")) player = &o;
+    });
+    const engine::Vec3 origin = player ? player->position() : engine::Vec3{0.0f};
+    const float range = map.range > 0.0f ? map.range : 1.0f;
+    walkActive(world, [&](engine::SceneObject& o) {
+        const auto* marker = o.get<engine::MinimapMarker>();
+        if (!marker || !marker->shown() || !marker->enabled()) return;
+        const engine::Vec3 d = o.position() - origin;
+        glm::vec2 p{d.x / range, -d.z / range}; // north (+z) is up on the map
+        if (glm::length(p) > 0.92f) p = glm::normalize(p) * 0.92f;
+        n.list->AddCircleFilled(im(centre + p * radius), 6.0f * n.scale, colourOf(marker->colour), 16);
+    });
+    if (player) {
+        const engine::Vec3 f = player->forward();
+        glm::vec2 dir{f.x, -f.z};
+        dir = glm::length(dir) > 1e-4f ? glm::normalize(dir) : glm::vec2{0, -1};
+        const glm::vec2 side{-dir.y, dir.x};
+        const float s = 9.0f * n.scale;
+        n.list->AddTriangleFilled(im(centre + dir * s * 1.4f), im(centre - dir * s + side * s),
+                                  im(centre - dir * s - side * s), colourOf({1, 1, 1, 1}));
+    }
+}
+
+long Overlay::sinceOf(const engine::Button* button) const {
+    for (const auto& t : previous_)
+        if (t.button.get() == button) return t.since;
+    return frame_;
+}
+
+engine::Button* Overlay::actionButton() const {
+    if (targets_.empty()) return nullptr;
+    if (targets_.size() == 1) return targets_.front().button.get();
+    const Target* newest = nullptr;
+    bool tie = false;
+    for (const auto& t : targets_) {
+        if (!newest || t.since > newest->since) {
+            newest = &t;
+            tie = false;
+        } else if (t.since == newest->since) {
+            tie = true;
+        }
+    }
+    return tie ? nullptr : newest->button.get();
+}
+
+// ---- input ---------------------------------------------------------------------------------------
+
+void Overlay::handle(const InputState& input, bool blocked) {
+    pointer_ = input.pointer;
+    if (blocked) {
+        if (auto* j = dragged_.get()) j->release();
+        if (auto* j = keyed_.get()) j->release();
+        dragged_ = nullptr;
+        keyed_ = nullptr;
+        return;
+    }
+    // A press goes to the topmost pressable button under the pointer, else it may grab a stick.
+    if (input.pointerPressed && !input.uiWantsPointer) {
+        bool pressed = false;
+        for (auto it = targets_.rbegin(); it != targets_.rend(); ++it) {
+            if (!it->rect.contains(input.pointer)) continue;
+            if (auto* b = it->button.get()) pressed = b->press();
+            break;
+        }
+        if (!pressed) {
+            for (const auto& s : sticks_) {
+                if (glm::length(input.pointer - s.centre) <= s.radius * 1.3f && s.joystick.get()) {
+                    dragged_ = s.joystick;
+                    break;
+                }
+            }
+        }
+    }
+    if (auto* j = dragged_.get()) {
+        const auto it = std::find_if(sticks_.begin(), sticks_.end(),
+                                     [&](const Stick& s) { return s.joystick.get() == j; });
+        if (!input.pointerDown || it == sticks_.end()) {
+            j->release();
+            dragged_ = nullptr;
+        } else {
+            glm::vec2 v = (input.pointer - it->centre) / std::max(it->radius, 1.0f);
+            v.y = -v.y;
+            if (glm::length(v) > 1.0f) v = glm::normalize(v);
+            j->set(v);
+        }
+    }
+    // The direction keys drive the live stick that the pointer is not holding.
+    if (!dragged_.get()) {
+        const bool keys = !input.uiWantsKeyboard && (input.keyStick.x != 0.0f || input.keyStick.y != 0.0f);
+        engine::Joystick* live = nullptr;
+        for (const auto& s : sticks_)
+            if (auto* j = s.joystick.get(); j && j->live()) {
+                live = j;
+                break;
+            }
+        if (auto* old = keyed_.get(); old && (old != live || !keys)) {
+            old->release();
+            keyed_ = nullptr;
+        }
+        if (keys && live) {
+            glm::vec2 v = input.keyStick;
+            if (glm::length(v) > 1.0f) v = glm::normalize(v);
+            live->set(v);
+            keyed_ = live;
+        }
+    }
+    if (input.actionPressed && !input.uiWantsKeyboard)
+        if (engine::Button* b = actionButton()) b->press();
+}
+
+} // namespace desktop

@@ -1,0 +1,79 @@
+#pragma once
+// The game's UI over the 3D view: every active canvas (lowest order first) with its images (fill
+// amounts shown), texts, buttons, touch joysticks and the minimap, drawn on ImGui's background draw
+// list. Between frames it turns the player's input into button presses (only pressable buttons, the
+// topmost under the pointer, through Button::press) and joystick values (a pointer drag on the stick,
+// or the direction keys on the live stick).
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/desktop/input.h"
+#include "app/desktop/ui/layout.h"
+#include "engine/core/ref.h"
+#include "engine/ui/touch.h"
+#include "engine/ui/ui.h"
+
+struct ImDrawList;
+struct ImFont;
+
+namespace engine {
+class World;
+class SceneObject;
+class MapDisplay;
+} // namespace engine
+
+namespace desktop {
+
+class Overlay {
+  public:
+    // Adds the game's font to ImGui's atlas; before the first UI frame.
+    void loadFonts();
+    // Draws the canvases and records the pressable rects and sticks for the next `handle`.
+    void draw(engine::World& world, glm::vec2 screen);
+    // Between frames. `blocked` (a full-screen ad, the inspector's window under the pointer) lets
+    // nothing through but releases a held stick.
+    void handle(const InputState& input, bool blocked);
+
+    // What the last `draw` showed, for tests and the player's scripted input.
+    struct Target {
+        engine::Ref<engine::Button> button;
+        ScreenRect rect;
+        long since; // frame count at which it became pressable on screen
+    };
+    const std::vector<Target>& targets() const { return targets_; }
+    // The button that space / Enter presses: the only pressable one on screen, else the one that
+    // became pressable after every other; none when that is not clear.
+    engine::Button* actionButton() const;
+
+  private:
+    struct Stick {
+        engine::Ref<engine::Joystick> joystick;
+        glm::vec2 centre;
+        float radius;
+    };
+    struct Node {
+        ImDrawList* list;
+        float scale;
+    };
+    void drawObject(const Node& n, engine::SceneObject& object, const ScreenRect& parent);
+    void drawMinimap(const Node& n, engine::World& world, const engine::MapDisplay& map,
+                     const ScreenRect& rect);
+    void drawText(const Node& n, const std::string& text, glm::vec4 colour, float size,
+                  const ScreenRect& rect);
+    long sinceOf(const engine::Button* button) const;
+
+    ImFont* font_ = nullptr;
+    std::vector<engine::SceneObject*> canvases_;
+    std::vector<Target> targets_;
+    std::vector<Target> previous_;
+    std::vector<Stick> sticks_;
+    std::vector<std::pair<const engine::MapDisplay*, ScreenRect>> maps_;
+    engine::Ref<engine::Joystick> dragged_;
+    engine::Ref<engine::Joystick> keyed_;
+    glm::vec2 pointer_{0.0f};
+    bool pointerDown_ = false;
+    long frame_ = 0;
+};
+
+} // namespace desktop

@@ -1,0 +1,271 @@
+// The desktop player's controls and the geometry it relies on, without a window: UI rects on the
+// screen, which button a press reaches, the joystick under a drag and under the direction keys, the
+// action key's button, the shape meshes' extents and the left-handed projection.
+#include <gtest/gtest.h>
+
+#include <imgui.h>
+
+#include "app/desktop/render/meshes.h"
+#include "app/desktop/render/view.h"
+#include "app/desktop/ui/layout.h"
+#include "app/desktop/ui/overlay.h"
+#include "engine/core/world.h"
+#include "engine/ui/touch.h"
+#include "engine/ui/ui.h"
+
+namespace {
+
+using desktop::InputState;
+using desktop::ScreenRect;
+
+// ---- rects -----------------------------------------------------------------------------------------
+
+struct RectCase {
+    const char* name;
+    glm::vec2 window;
+    glm::vec2 anchor, position, size;
+    glm::vec2 min, max;
+};
+
+TEST(DesktopLayout, RectsFollowTheirAnchorsOnAnyWindow) {
+    const RectCase cases[] = {
+        {"centre", {1280, 720}, {0.5f, 0.5f}, {0, 0}, {100, 50}, {590, 335}, {690, 385}},
+        {"lower-left, moved up and right", {1280, 720}, {0, 0}, {60, 40}, {100, 50}, {10, 655}, {110, 705}},
+        {"upper-right", {1280, 720}, {1, 1}, {-50, -25}, {100, 50}, {1180, 0}, {1280, 50}},
+        {"twice the reference size", {2560, 1440}, {0.5f, 0}, {0, 60}, {640, 40}, {640, 1280}, {1920, 1360}},
+        {"a wider window keeps the right edge",
+         {1920, 720},
+         {1, 0.5f},
+         {-50, 0},
+         {100, 100},
+         {1820, 310},
+         {1920, 410}},
+    };
+    for (const auto& c : cases) {
+        engine::RectTransform rt;
+        rt.anchor = c.anchor;
+        rt.position = c.position;
+        rt.size = c.size;
+        const ScreenRect r = desktop::placeRect({{0, 0}, c.window}, rt, desktop::uiScale(c.window));
+        EXPECT_NEAR(r.min.x, c.min.x, 0.01f) << c.name;
+        EXPECT_NEAR(r.min.y, c.min.y, 0.01f) << c.name;
+        EXPECT_NEAR(r.max.x, c.max.x, 0.01f) << c.name;
+        EXPECT_NEAR(r.max.y, c.max.y, 0.01f) << c.name;
+    }
+}
+
+// ---- buttons, sticks and keys ------------------------------------------------------------------------
+
+// A canvas with buttons and a touch panel, drawn the way the player draws it: an ImGui frame with no
+// window behind it.
+class Controls : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ImGui::CreateContext();
+        ImGuiIO& io = ImGui::GetIO();
+        io.DisplaySize = ImVec2(1280, 720);
+        io.IniFilename = nullptr;
+        unsigned char* pixels = nullptr;
+        int w = 0, h = 0;
+        io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+        world.addScene("Fixture", [this](engine::Scene& s) {
+            auto& canvas = s.createRoot("Canvas");
+            canvas.add<engine::Canvas>();
+            back = &button(canvas, "Back", {0, 0}, {400, 200});
+            front = &button(canvas, "Front", {100, 0}, {200, 100}); // over the right half of Back
+            lone = &button(canvas, "Lone", {-500, 300}, {100, 50});
+            auto& panel = canvas.createChild("Walk");
+            auto& rt = panel.add<engine::RectTransform>();
+            rt.anchor = {0, 0};
+            rt.position = {200, 200};
+            rt.size = {200, 200};
+            stick = &panel.add<engine::Joystick>();
+        });
+        ASSERT_TRUE(world.loadSceneNow(0));
+    }
+    void TearDown() override { ImGui::DestroyContext(); }
+
+    engine::Button& button(engine::SceneObject& canvas, const char* name, glm::vec2 at, glm::vec2 size) {
+        auto& o = canvas.createChild(name);
+        auto& rt = o.add<engine::RectTransform>();
+        rt.position = at;
+        rt.size = size;
+        o.add<engine::Image>();
+        auto& b = o.add<engine::Button>();
+        b.onClick.push_back({});
+        b.onClick.back().call = [this, name] { pressed.push_back(name); };
+        return b;
+    }
+
+    // A frame of the world and one of the UI, then the input between frames.
+    void frame(InputState input = {}) {
+        world.runFrame();
+        ImGui::NewFrame();
+        overlay.draw(world, {1280, 720});
+        ImGui::EndFrame();
+        overlay.handle(input, false);
+    }
+    static InputState pressAt(glm::vec2 p) {
+        InputState in;
+        in.pointer = p;
+        in.pointerDown = in.pointerPressed = true;
+        return in;
+    }
+
+    engine::World world;
+    desktop::Overlay overlay;
+    engine::Button* back = nullptr;
+    engine::Button* front = nullptr;
+    engine::Button* lone = nullptr;
+    engine::Joystick* stick = nullptr;
+    std::vector<std::string> pressed;
+};
+
+TEST_F(Controls, APressReachesTheTopmostPressableButtonUnderThePointer) {
+    frame();
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        glm::vec2 at;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"the front one where both are", [] {}, {740, 360}, {"Front"}},
+        {"the back one beside the front one", [] {}, {520, 360}, {"Back"}},
+        {"nothing on empty screen", [] {}, {1200, 700}, {}},
+        {"through the front one when its button is off",
+         [this] { front->setEnabled(false); },
+         {740, 360},
+         {"Back"}},
+        {"through it when its image is off",
+         [this] { front->object().get<engine::Image>()->setEnabled(false); },
+         {740, 360},
+         {"Back"}},
+        {"through it when its object is inactive",
+         [this] { front->object().setActive(false); },
+         {740, 360},
+         {"Back"}},
+    };
+    for (const auto& c : cases) {
+        front->setEnabled(true);
+        front->object().get<engine::Image>()->setEnabled(true);
+        front->object().setActive(true);
+        c.change();
+        frame();
+        pressed.clear();
+        frame(pressAt(c.at));
+        EXPECT_EQ(pressed, c.expected) << c.name;
+    }
+}
+
+TEST_F(Controls, TheStickFollowsADragAndTheKeysAndOnlyWhileItsPanelIsLive) {
+    frame();
+    // The panel's rect is 200 px square around (200, 520) on screen.
+    frame(pressAt({200, 520}));
+    InputState drag;
+    drag.pointerDown = true;
+    drag.pointer = {300, 520};
+    frame(drag);
+    EXPECT_NEAR(stick->value().x, 1.0f, 1e-4f);
+    drag.pointer = {200, 470};
+    frame(drag);
+    EXPECT_NEAR(stick->value().y, 0.5f, 1e-4f) << "up the screen is forward";
+    InputState up;
+    up.pointerReleased = true;
+    frame(up);
+    EXPECT_EQ(stick->value(), glm::vec2(0.0f));
+
+    InputState keys;
+    keys.keyStick = {-1, 1};
+    frame(keys);
+    EXPECT_NEAR(glm::length(stick->value()), 1.0f, 1e-4f);
+    EXPECT_LT(stick->value().x, 0.0f);
+    frame();
+    EXPECT_EQ(stick->value(), glm::vec2(0.0f)) << "keys let go";
+
+    stick->object().setActive(false);
+    frame(keys);
+    EXPECT_EQ(stick->value(), glm::vec2(0.0f));
+}
+
+TEST_F(Controls, TheActionKeyPressesTheButtonThatCameLast) {
+    InputState action;
+    action.actionPressed = true;
+    frame();
+    frame(action);
+    EXPECT_TRUE(pressed.empty()) << "three buttons came at once: none is the action";
+    lone->object().setActive(false);
+    frame();
+    lone->object().setActive(true);
+    frame();
+    frame(action);
+    EXPECT_EQ(pressed, std::vector<std::string>{"Lone"});
+    back->object().setActive(false);
+    front->object().setActive(false);
+    pressed.clear();
+    frame();
+    frame(action);
+    EXPECT_EQ(pressed, std::vector<std::string>{"Lone"}) << "the only one on screen";
+}
+
+// ---- geometry ------------------------------------------------------------------------------------
+
+TEST(DesktopGeometry, EachShapeSpansItsSize) {
+    struct Case {
+        engine::ShapeKind kind;
+        engine::Vec3 size;
+        engine::Vec3 extent;
+    };
+    const Case cases[] = {
+        {engine::ShapeKind::Box, {2, 3, 4}, {2, 3, 4}},
+        {engine::ShapeKind::Sphere, {1, 1, 1}, {1, 1, 1}},
+        {engine::ShapeKind::Capsule, {1, 3, 1}, {1, 3, 1}},
+        {engine::ShapeKind::Capsule, {2, 1, 2}, {2, 2, 2}}, // never shorter than it is wide
+        {engine::ShapeKind::Plane, {10, 1, 6}, {10, 0, 6}},
+    };
+    for (const auto& c : cases) {
+        const auto mesh = desktop::makeMesh(c.kind);
+        const auto s = desktop::shapeScale(c.kind, c.size);
+        engine::Vec3 lo{1e9f}, hi{-1e9f};
+        for (std::size_t i = 0; i < mesh.vertices.size(); i += desktop::MeshData::kFloatsPerVertex) {
+            const engine::Vec3 p =
+                engine::Vec3{mesh.vertices[i], mesh.vertices[i + 1], mesh.vertices[i + 2]} * s.scale +
+                engine::Vec3{0, mesh.vertices[i + 6] * s.stretch, 0};
+            lo = glm::min(lo, p);
+            hi = glm::max(hi, p);
+        }
+        for (int a = 0; a < 3; ++a)
+            EXPECT_NEAR(hi[a] - lo[a], c.extent[a], 1e-3f) << static_cast<int>(c.kind) << " axis " << a;
+        for (auto index : mesh.indices)
+            ASSERT_LT(index, mesh.vertices.size() / desktop::MeshData::kFloatsPerVertex);
+    }
+}
+
+TEST(DesktopGeometry, TheLeftHandedWorldLandsTheRightWayRoundInClipSpace) {
+    desktop::CameraView camera;
+    camera.position = {0, 0, -10};
+    const engine::Mat4 m = desktop::projectionMatrix(camera, 16.0f / 9.0f) * desktop::viewMatrix(camera);
+    auto ndc = [&](engine::Vec3 p) {
+        const glm::vec4 c = m * glm::vec4(p, 1);
+        return engine::Vec3(c) / c.w;
+    };
+    const engine::Vec3 ahead = ndc({0, 0, 0}), right = ndc({2, 0, 0}), up = ndc({0, 2, 0}),
+                       far = ndc({0, 0, 50});
+    EXPECT_NEAR(ahead.x, 0.0f, 1e-5f);
+    EXPECT_GT(right.x, 0.0f);
+    EXPECT_GT(up.y, 0.0f);
+    EXPECT_GT(ahead.z, -1.0f);
+    EXPECT_LT(ahead.z, far.z) << "farther is deeper";
+    EXPECT_LT(far.z, 1.0f);
+    EXPECT_LT((m * glm::vec4(0, 0, -20, 1)).w, 0.0f) << "behind the camera";
+
+    // Turned right by 90 degrees about y, the camera looks along +x and the world's +z is on its left.
+    camera.position = {0, 0, 0};
+    camera.rotation = engine::fromEulerDegrees({0, 90, 0});
+    const engine::Mat4 turned = desktop::projectionMatrix(camera, 1.0f) * desktop::viewMatrix(camera);
+    const glm::vec4 c = turned * glm::vec4(5, 0, 5, 1);
+    EXPECT_GT(c.w, 0.0f);
+    EXPECT_LT(c.x / c.w, 0.0f);
+}
+
+} // namespace

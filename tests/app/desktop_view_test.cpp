@@ -1,0 +1,120 @@
+// The desktop player's picture: a small scene rendered through a real window (under a virtual X
+// server) and read back from the screenshot it writes. Skips when no window can be opened.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include <stb_image.h>
+
+#include "app/desktop/desktop.h"
+#include "engine/core/world.h"
+#include "engine/media/camera.h"
+#include "engine/media/shape.h"
+#include "engine/scene/binder.h"
+#include "engine/ui/ui.h"
+
+namespace {
+
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgb;
+    // How many pixels of the area (fractions of the picture) pass the test.
+    int count(float x0, float y0, float x1, float y1, const std::function<bool(int, int, int)>& test) const {
+        int n = 0;
+        for (int y = static_cast<int>(y0 * height); y < static_cast<int>(y1 * height); ++y)
+            for (int x = static_cast<int>(x0 * width); x < static_cast<int>(x1 * width); ++x) {
+                const unsigned char* p = &rgb[(static_cast<std::size_t>(y) * width + x) * 3];
+                n += test(p[0], p[1], p[2]);
+            }
+        return n;
+    }
+};
+
+bool reddish(int r, int g, int b) {
+    return r > 120 && g < 80 && b < 80;
+}
+bool bluish(int r, int g, int b) {
+    return b > 120 && r < 80 && g < 80;
+}
+bool greenish(int r, int g, int b) {
+    return g > 150 && r < 80 && b < 80;
+}
+bool yellowish(int r, int g, int b) {
+    return r > 150 && g > 150 && b < 60;
+}
+
+engine::SceneObject& shape(engine::Scene& s, const char* name, engine::ShapeKind kind, engine::Vec3 at,
+                           glm::vec4 colour) {
+    auto& o = s.createRoot(name);
+    auto& sh = o.add<engine::Shape>();
+    sh.kind = kind;
+    sh.colour = colour;
+    o.setLocalPosition(at);
+    return o;
+}
+
+// The camera looks along +z from behind the origin. World +x is the viewer's right (left-handed
+// axes): the red box must land on the right of the picture, the blue sphere on the left.
+void fixture(engine::Scene& s) {
+    auto& camera = s.createRoot("Camera");
+    camera.add<engine::Camera>();
+    camera.setLocalPosition({0, 1, -6});
+    shape(s, "Right", engine::ShapeKind::Box, {2.5f, 1, 0}, {0.9f, 0.05f, 0.05f, 1});
+    shape(s, "Left", engine::ShapeKind::Sphere, {-2.5f, 1, 0}, {0.05f, 0.05f, 0.9f, 1});
+    shape(s, "Behind", engine::ShapeKind::Box, {0, 1, -12}, {0.95f, 0.95f, 0.0f, 1}); // behind the camera
+    shape(s, "Hidden", engine::ShapeKind::Capsule, {0, 1, 0}, {0.95f, 0.95f, 0.0f, 1}).setActive(false);
+
+    auto& canvas = s.createRoot("Canvas");
+    canvas.add<engine::Canvas>();
+    auto& bar = canvas.createChild("Bar");
+    auto& rect = bar.add<engine::RectTransform>();
+    rect.anchor = {0.5f, 0.0f};
+    rect.position = {0, 60};
+    rect.size = {640, 40};
+    auto& image = bar.add<engine::Image>();
+    image.colour = {0.0f, 0.9f, 0.0f, 1};
+    image.setFillAmount(0.5f);
+}
+
+TEST(DesktopView, DrawsShapesThroughTheCameraAndTheCanvasOverThem) {
+    engine::World world;
+    engine::Registry registry;
+    world.addScene("Fixture", fixture);
+    ASSERT_TRUE(world.loadSceneNow(0));
+
+    const auto file = std::filesystem::temp_directory_path() / "studentday_view_test.png";
+    std::filesystem::remove(file);
+    desktop::Options options;
+    options.screenshot = file.string();
+    options.frames = 3;
+    options.fast = true;
+    const int status = desktop::run(world, registry, options);
+    if (status == 4) GTEST_SKIP() << "no window can be opened here (no display or no OpenGL 3.3)";
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(world.frame(), 3);
+
+    Picture pic;
+    int channels = 0;
+    unsigned char* data = stbi_load(file.string().c_str(), &pic.width, &pic.height, &channels, 3);
+    ASSERT_NE(data, nullptr);
+    pic.rgb.assign(data, data + static_cast<std::size_t>(pic.width) * pic.height * 3);
+    stbi_image_free(data);
+    ASSERT_EQ(pic.width, 1280);
+    ASSERT_EQ(pic.height, 720);
+
+    EXPECT_GT(pic.count(0.5f, 0, 1, 1, reddish), 1000);
+    EXPECT_EQ(pic.count(0, 0, 0.5f, 1, reddish), 0);
+    EXPECT_GT(pic.count(0, 0, 0.5f, 1, bluish), 1000);
+    EXPECT_EQ(pic.count(0.5f, 0, 1, 1, bluish), 0);
+    // Neither the object behind the camera nor the inactive one shows.
+    EXPECT_EQ(pic.count(0, 0, 1, 1, yellowish), 0);
+    // The bar is 640 px wide around the middle, 60 px above the bottom, and half filled from the left.
+    const float top = (720 - 60 - 20) / 720.0f, bottom = (720 - 60 + 20) / 720.0f;
+    EXPECT_GT(pic.count(0.26f, top, 0.49f, bottom, greenish), 10000);
+    EXPECT_EQ(pic.count(0.51f, top, 0.74f, bottom, greenish), 0);
+}
+
+} // namespace
