@@ -1,0 +1,25 @@
+#include "level/register.h"
+
+#include "engine/scene/binder.h"
+#include "level/dialogues.h"
+#include "level/game_controller_script.h"
+#include "level/task_trigger.h"
+#include "state/reset_run.h"
+// TODO: include "level/world_scripts.h" once it lands.
+
+namespace game {
+
+void registerLevelResets() {
+    addRunReset(&TaskTrigger::resetStatics);
+    addRunReset(&GameControllerScript::resetStatics);
+}
+
+void registerLevelClasses(engine::Registry& registry) {
+    registry.add<Dialogues>("Dialogues");
+    registry.add<GameControllerScript>("GameControllerScript");
+    registry.add<TaskTrigger>("TaskTrigger");
+    // TODO: registerLevelWorldScripts(registry); once level/world_scripts.h lands.
+    registerLevelResets();
+}
+
+} // namespace game
