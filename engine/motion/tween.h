@@ -17,7 +17,7 @@ enum class Loop { Once, PingPong };
 enum class TweenProperty { LocalPosition, LocalRotation };
 
 struct Axes {
-    std::optional<float> x, y, z;
+    std::optional<float> x{}, y{}, z{}; // initialised, so that `.to = {.x = 350.f}` compiles warning-free
 };
 
 struct TweenSpec {
