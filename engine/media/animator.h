@@ -1,6 +1,7 @@
 #pragma once
 // Animator: the named bool and float parameters of a model's animation state machine. The game
 // only writes them; tests and the inspector read them back.
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -18,6 +19,17 @@ public:
     bool getBool(std::string_view name) const { return find(bools_, name, false); }
     float getFloat(std::string_view name) const { return find(floats_, name, 0.0f); }
     bool hasParameter(std::string_view name) const;
+    // The value of a parameter of that kind, or none when it was never set as that kind.
+    std::optional<bool> boolParameter(std::string_view name) const {
+        for (const auto& [n, v] : bools_)
+            if (n == name) return v;
+        return std::nullopt;
+    }
+    std::optional<float> floatParameter(std::string_view name) const {
+        for (const auto& [n, v] : floats_)
+            if (n == name) return v;
+        return std::nullopt;
+    }
     std::vector<std::string> parameterNames() const;
 
 private:
