@@ -23,6 +23,11 @@ public:
     bool enabled() const { return enabled_; }
     void setEnabled(bool enabled) { enabled_ = enabled; }
 
+protected:
+    // Once, right after the component is put on its object (object() is set from here on). Colliders
+    // and moving bodies announce themselves to the physics here.
+    virtual void onAttach() {}
+
 private:
     friend class SceneObject;
     SceneObject* object_ = nullptr;

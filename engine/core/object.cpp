@@ -114,6 +114,7 @@ void SceneObject::attach(std::unique_ptr<Component> component) {
     component->object_ = this;
     Component& c = *component;
     components_.push_back(std::move(component));
+    c.onAttach();
     if (auto* script = dynamic_cast<Script*>(&c)) {
         scripts_.push_back(script);
         world_->registerScript(*script);

@@ -1,8 +1,75 @@
+// Scene-file settings and operations of the motion packages.
+#include "engine/motion/character_controller.h"
+#include "engine/motion/follow_camera.h"
+#include "engine/motion/nav_agent.h"
+#include "engine/motion/navigation.h"
+#include "engine/motion/vehicle.h"
 #include "engine/scene/binder.h"
 #include "engine/scene/engine_classes.h"
+#include "engine/ui/touch.h"
 
 namespace engine {
 
-void registerMotionClasses(Registry&) {}
+void ThirdPersonController::bind(Binder<ThirdPersonController>& b) {
+    using C = ThirdPersonController;
+    b.field("joystick", &C::joystick)
+        .field("camera", &C::camera)
+        .field("walkSpeed", &C::walkSpeed)
+        .field("turnSpeed", &C::turnSpeed)
+        .field("radius", &C::radius)
+        .field("height", &C::height)
+        .field("speedParameter", &C::speedParameter);
+}
+
+void FollowCamera::bind(Binder<FollowCamera>& b) {
+    using C = FollowCamera;
+    b.property<Ref<SceneObject>>(
+         "target", [](const C& c) { return Ref<SceneObject>(c.target()); },
+         [](C& c, const Ref<SceneObject>& t) { c.setTarget(t.get()); })
+        .field("distance", &C::distance)
+        .field("height", &C::height)
+        .field("lookHeight", &C::lookHeight)
+        .field("damping", &C::damping);
+}
+
+void VehicleController::bind(Binder<VehicleController>& b) {
+    using C = VehicleController;
+    b.field("joystick", &C::joystick)
+        .field("camera", &C::camera)
+        .field("playerBody", &C::playerBody)
+        .field("maxSpeed", &C::maxSpeed)
+        .field("reverseSpeed", &C::reverseSpeed)
+        .field("acceleration", &C::acceleration)
+        .field("braking", &C::braking)
+        .field("drag", &C::drag)
+        .field("steerSpeed", &C::steerSpeed)
+        .field("size", &C::size)
+        .field("center", &C::center)
+        .field("cameraDistance", &C::cameraDistance)
+        .field("cameraHeight", &C::cameraHeight)
+        .method("getIn", &C::getIn)
+        .method("getOut", &C::getOut);
+}
+
+void NavAgent::bind(Binder<NavAgent>& b) {
+    using C = NavAgent;
+    b.field("speed", &C::speed)
+        .field("acceleration", &C::acceleration)
+        .field("stoppingDistance", &C::stoppingDistance)
+        .field("angularSpeed", &C::angularSpeed)
+        .field("replanDistance", &C::replanDistance);
+}
+
+void NavSurface::bind(Binder<NavSurface>& b) {
+    b.field("center", &NavSurface::center).field("size", &NavSurface::size);
+}
+
+void registerMotionClasses(Registry& registry) {
+    registry.add<ThirdPersonController>("ThirdPersonController");
+    registry.add<FollowCamera>("FollowCamera");
+    registry.add<VehicleController>("VehicleController");
+    registry.add<NavAgent>("NavAgent");
+    registry.add<NavSurface>("NavSurface");
+}
 
 } // namespace engine

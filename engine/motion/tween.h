@@ -29,7 +29,7 @@ struct TweenSpec {
 };
 
 class Tweens {
-public:
+  public:
     explicit Tweens(World& world) : world_(world) {}
     void moveLocal(SceneObject& object, const TweenSpec& spec);
     void rotateLocal(SceneObject& object, const TweenSpec& spec);
@@ -39,7 +39,7 @@ public:
     // Advances every tween whose object is active in the hierarchy; drops those of destroyed objects.
     void advance(float seconds);
 
-private:
+  private:
     [[maybe_unused]] World& world_;
 };
 

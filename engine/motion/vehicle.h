@@ -1,0 +1,63 @@
+#pragma once
+// VehicleController: a car body with its own camera, driven by its joystick (y: accelerate forward,
+// or brake and then reverse; x: steer). It drives only between getIn and getOut; it blocks on solid
+// colliders (a box of `size` around `center`) and is a moving body for trigger contacts.
+//
+// getIn shows the vehicle camera, hides the on-foot player body (`playerBody`, or, when unset, the
+// first active object tagged "Player") and takes driving input; getOut undoes both, putting the
+// player body beside the driver's door. A camera object that is not below the car is trailed
+// behind and above it in late update.
+#include "engine/core/math.h"
+#include "engine/core/ref.h"
+#include "engine/core/script.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics.h"
+
+namespace engine {
+
+template <class T> class Binder;
+class Joystick;
+
+class VehicleController : public Script, public MovingBody {
+  public:
+    ~VehicleController() override;
+
+    Ref<Joystick> joystick;
+    Ref<SceneObject> camera;
+    Ref<SceneObject> playerBody;
+    float maxSpeed = 14.0f;      // units per second forward
+    float reverseSpeed = 5.0f;   // units per second backward
+    float acceleration = 6.0f;   // units per second squared at full stick
+    float braking = 14.0f;       // when the stick is against the motion
+    float drag = 2.0f;           // slowing with no throttle
+    float steerSpeed = 70.0f;    // degrees per second at full stick and full speed
+    Vec3 size{2.0f, 1.5f, 4.2f}; // the blocking box, in the car's space
+    Vec3 center{0.0f, 0.75f, 0.0f};
+    float cameraDistance = 7.0f;
+    float cameraHeight = 3.0f;
+
+    void getIn();
+    void getOut();
+    bool driving() const { return driving_; }
+    // Signed speed along the car's forward, units per second.
+    float speed() const { return speed_; }
+    // The stick value that drives the car towards a world point.
+    glm::vec2 stickToward(const Vec3& worldPoint) const;
+
+    void onUpdate() override;
+    void onLateUpdate() override;
+
+    static void bind(Binder<VehicleController>& b);
+
+  protected:
+    void onAttach() override;
+
+  private:
+    BodyShape shape() const;
+    World* world_ = nullptr;
+    bool driving_ = false;
+    float speed_ = 0.0f;
+    Ref<SceneObject> hidden_; // the player body that getIn hid
+};
+
+} // namespace engine
