@@ -55,7 +55,7 @@ std::string found(const Json& j) {
     case Json::value_t::object:
         return "an object";
     case Json::value_t::number_float:
-        return "a number with a fraction";
+        return "a number";
     case Json::value_t::number_integer:
     case Json::value_t::number_unsigned:
         return "an integer";
@@ -270,25 +270,28 @@ Component& Planner::prototype(const ClassInfo& cls) {
     return *slot;
 }
 
+// A path from the scene root ("Canvas/Panel/Button"), or from the object that holds the setting when
+// it starts with "./" or "../" (as templates need); "." and ".." count only there.
 const PlanObject* Planner::resolve(const PlanObject& from, std::string_view path) const {
     if (path.empty()) return nullptr;
     const bool relative = path == "." || path == ".." || path.starts_with("./") || path.starts_with("../");
-    const PlanObject* at = relative ? &from : nullptr;
-    bool first = !relative;
+    const PlanObject* at = relative ? &from : nullptr; // none: the scene root
+    bool atRoot = !relative;
     while (true) {
         const auto slash = path.find('/');
         const std::string_view part = path.substr(0, slash);
         if (relative && part == ".") {
         } else if (relative && part == "..") {
-            if (!at || !at->parent) return nullptr;
+            if (atRoot) return nullptr;
             at = at->parent;
+            atRoot = at == nullptr;
         } else {
-            const auto& table = first ? rootByName_ : at->childByName;
+            const auto& table = atRoot ? rootByName_ : at->childByName;
             const auto it = table.find(part);
             if (it == table.end()) return nullptr;
             at = it->second;
+            atRoot = false;
         }
-        first = false;
         if (slash == std::string_view::npos) return at;
         path = path.substr(slash + 1);
     }
@@ -368,10 +371,10 @@ Vec3 readVec3(const Json& j, const std::string& where) {
     Vec3 v;
     for (int i = 0; i < 3; ++i) {
         const Json& e = j[static_cast<std::size_t>(i)];
-        const double d = e.is_number() ? e.get<double>() : std::nan("");
+        if (!e.is_number()) fail(where + "expected 3 numbers [x, y, z], found " + found(e));
+        const double d = e.get<double>();
         if (!(std::abs(d) <= std::numeric_limits<float>::max()))
-            fail(where + "expected 3 numbers [x, y, z], found " + found(e) + " at entry " +
-                 std::to_string(i));
+            fail(where + "expected 3 numbers [x, y, z] within the range of a float, found " + e.dump());
         v[i] = static_cast<float>(d);
     }
     return v;
@@ -556,7 +559,7 @@ PlanValue Planner::convert(const PlanObject& o, const ClassInfo& cls, const Fiel
         else
             v.value = convertPlain(f.kind, j, where, expected);
     } else {
-        if (!j.is_array()) fail(where + "expected an array of " + expected + ", found " + found(j));
+        if (!j.is_array()) fail(where + "expected an array (each entry " + expected + "), found " + found(j));
         if (j.size() < static_cast<std::size_t>(f.need.count))
             fail(where + "expected at least " + std::to_string(f.need.count) + " entries, found " +
                  std::to_string(j.size()));
@@ -578,9 +581,10 @@ PlanValue Planner::convert(const PlanObject& o, const ClassInfo& cls, const Fiel
 Value Planner::convertPlain(FieldKind kind, const Json& j, const std::string& where,
                             const std::string& expected) {
     const auto number = [&](const Json& e) -> float {
-        const double d = e.is_number() ? e.get<double>() : std::nan("");
+        if (!e.is_number()) fail(where + "expected " + expected + ", found " + found(e));
+        const double d = e.get<double>();
         if (!(std::abs(d) <= std::numeric_limits<float>::max()))
-            fail(where + "expected " + expected + ", found " + found(e));
+            fail(where + "expected " + expected + " within the range of a float, found " + e.dump());
         return static_cast<float>(d);
     };
     const auto vector = [&](int n) {

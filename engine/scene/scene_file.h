@@ -18,7 +18,7 @@ class Registry;
 
 // Limits that keep a hostile file from costing unbounded time or memory.
 struct SceneFileLimits {
-    static constexpr std::size_t maxBytes = 8u << 20;  // file size
+    static constexpr std::size_t maxBytes = 4u << 20;  // file size
     static constexpr int maxNesting = 96;              // JSON nesting of arrays and objects
     static constexpr int maxObjectDepth = 64;          // object tree depth, templates included
     static constexpr int maxTemplateNesting = 16;      // templates instantiated inside templates

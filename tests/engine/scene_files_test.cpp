@@ -107,7 +107,7 @@ TEST_F(SceneFiles, TemplatesAreCopiedWithTheirOverrides) {
     ASSERT_EQ(gh.objects.size(), 2u);
     EXPECT_EQ(gh.objects[0].get(), &g.child(0));
     EXPECT_EQ(gh.objects[1].get(), &g);
-    EXPECT_EQ(gh.target.get(), g.get<Target>());
+    EXPECT_EQ(gh.target.get(), at("Markers/B").get<Target>());
 }
 
 TEST_F(SceneFiles, ButtonBindingCallsTheRegisteredOperationWithItsArgument) {
