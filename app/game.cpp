@@ -1,0 +1,43 @@
+#include "app/game.h"
+
+#include "ads/register.h"
+#include "engine/scene/engine_classes.h"
+#include "engine/scene/scene_file.h"
+#include "engine/services/device.h"
+#include "engine/services/paths.h"
+#include "level/register.h"
+#include "state/register.h"
+
+namespace game {
+
+void registerAllClasses(engine::Registry& registry) {
+    engine::registerEngineClasses(registry);
+    registerStateStatics(registry);
+    registerAdsClasses(registry);
+    registerLevelClasses(registry);
+}
+
+std::variant<std::unique_ptr<Game>, std::string> Game::create(const GameSetup& setup) {
+    engine::setResourceFolder(setup.assets);
+    if (setup.dataDir) engine::setDataFolder(*setup.dataDir);
+    std::unique_ptr<Game> game(new Game());
+    game->registry_ = std::make_unique<engine::Registry>();
+    registerAllClasses(*game->registry_);
+    const std::filesystem::path list = setup.assets / "scenes" / "build.json";
+    if (std::string error = engine::validateSceneList(*game->registry_, list); !error.empty()) return error;
+    game->world_ = std::make_unique<engine::World>();
+    game->world_->setFrameStep(1.0 / setup.fps);
+    game->world_->device().setDevelopmentBuild(setup.developmentBuild);
+    try {
+        engine::addSceneList(*game->world_, *game->registry_, list);
+    } catch (const engine::SceneLoadError& e) {
+        return std::string(e.what());
+    }
+    return game;
+}
+
+bool Game::launch() {
+    return world_->loadSceneNow(0);
+}
+
+} // namespace game

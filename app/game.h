@@ -1,0 +1,49 @@
+#pragma once
+// The game as one object: the world and the class registry with every engine and game class
+// registered, the scene list of the resource folder added and every scene validated. Both the
+// headless runner and the desktop player start from it.
+//
+//   auto game = game::Game::create(setup);       // or the message of a bad scene / scene list
+//   game->launch();                              // scene index 0, like an app launch
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+
+#include "engine/core/world.h"
+#include "engine/scene/binder.h"
+
+namespace game {
+
+struct GameSetup {
+    std::filesystem::path assets = "assets";      // the resource folder
+    std::optional<std::filesystem::path> dataDir; // none: the platform's data folder
+    bool developmentBuild = false;
+    int fps = 60;
+};
+
+// Registers every engine and game class with the registry (the desktop inspector and the tests
+// use it too).
+void registerAllClasses(engine::Registry& registry);
+
+class Game {
+  public:
+    // Sets the folders, registers every class, reads assets/scenes/build.json and validates every
+    // scene of it. The message of the first error when the list or a scene is bad.
+    static std::variant<std::unique_ptr<Game>, std::string> create(const GameSetup& setup);
+
+    engine::World& world() { return *world_; }
+    const engine::Registry& registry() const { return *registry_; }
+
+    // Loads scene index 0. False (the error in the log) when it cannot be built.
+    bool launch();
+
+  private:
+    Game() = default;
+    // The registry first: the world's scene builders read it until the world is gone.
+    std::unique_ptr<engine::Registry> registry_;
+    std::unique_ptr<engine::World> world_;
+};
+
+} // namespace game

@@ -1,0 +1,70 @@
+#include "app/runner/command_line.h"
+
+#include <charconv>
+
+namespace game::runner {
+
+std::string usage() {
+    return "usage: studentday [--headless] [--data-dir DIR] [--assets DIR] [--dev-build] [--fps N] "
+           "[--timestamps] [--script FILE|-] [--autoplay [--character 0|1]]\n"
+           "       studentday --has-desktop";
+}
+
+std::variant<AppOptions, std::string> parseCommandLine(const std::vector<std::string>& args) {
+    AppOptions o;
+    bool characterGiven = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](const char* what) -> std::optional<std::string> {
+            if (i + 1 >= args.size() || args[i + 1].empty()) return std::nullopt;
+            (void)what;
+            return args[++i];
+        };
+        if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--has-desktop") {
+            o.hasDesktopQuery = true;
+        } else if (a == "--dev-build") {
+            o.devBuild = true;
+        } else if (a == "--timestamps") {
+            o.timestamps = true;
+        } else if (a == "--autoplay") {
+            o.autoplay = true;
+        } else if (a == "--data-dir") {
+            auto v = value("DIR");
+            if (!v) return "--data-dir needs a folder";
+            o.dataDir = *v;
+        } else if (a == "--assets") {
+            auto v = value("DIR");
+            if (!v) return "--assets needs a folder";
+            o.assets = *v;
+        } else if (a == "--script") {
+            auto v = value("FILE");
+            if (!v) return "--script needs a file, or - for standard input";
+            o.script = *v;
+        } else if (a == "--fps") {
+            auto v = value("N");
+            int fps = 0;
+            if (v) {
+                const auto [end, ec] = std::from_chars(v->data(), v->data() + v->size(), fps);
+                if (ec != std::errc() || end != v->data() + v->size()) fps = 0;
+            }
+            if (fps < 1 || fps > kMaxFps) return "--fps needs a whole number of frames a second, 1 to 1000";
+            o.fps = fps;
+        } else if (a == "--character") {
+            auto v = value("0|1");
+            if (!v || (*v != "0" && *v != "1")) return "--character needs 0 (the boy) or 1 (the girl)";
+            o.character = *v == "1" ? 1 : 0;
+            characterGiven = true;
+        } else {
+            o.rest.push_back(a);
+        }
+    }
+    if (o.hasDesktopQuery) return o;
+    if (characterGiven && !o.autoplay) return "--character goes with --autoplay";
+    if (o.script && o.autoplay) return "--script and --autoplay cannot go together";
+    if (o.headless && !o.rest.empty()) return "unknown option '" + o.rest.front() + "'";
+    return o;
+}
+
+} // namespace game::runner

@@ -1,0 +1,49 @@
+#pragma once
+// The pilot: walks the player body (or drives the car) through its live touch joystick, along the
+// navigation mesh, until one of its colliders touches a target's trigger volume; and teleports it.
+// It steers only by setting the joystick that the controller reads, so it walks exactly as a player
+// would: a hidden panel, a wall or a missing path stop it like they would stop a thumb.
+#include <string>
+#include <vector>
+
+#include "app/runner/drive.h"
+#include "app/runner/scenario.h"
+#include "engine/core/math.h"
+
+namespace engine {
+class SceneObject;
+class Collider;
+class ThirdPersonController;
+class VehicleController;
+} // namespace engine
+
+namespace game::runner {
+
+class Runner;
+
+class Pilot {
+  public:
+    Pilot(Runner& runner, double timeoutSeconds) : runner_(runner), timeout_(timeoutSeconds) {}
+
+    // Ends when the body touches the target's trigger; throws Stop (exit 3) when it has not after
+    // the timeout, or when there is nothing to walk or nothing to walk to.
+    Drive walkTo(const Target& target, bool drive, std::string where);
+    void teleport(const Target& target, const std::string& where);
+
+    // The body that walks (the active third-person controller, the one tagged "Player" first) and
+    // the car (a driving vehicle first, then any active one); none when there is none.
+    engine::ThirdPersonController* walker() const;
+    engine::VehicleController* vehicle() const;
+    // The trigger volumes an object offers: its own, or else those below it.
+    static std::vector<engine::Collider*> triggersOf(engine::SceneObject& object);
+    // Whether a collider of the body touches one of the triggers now.
+    static bool touching(engine::SceneObject& body, const std::vector<engine::Collider*>& triggers);
+
+  private:
+    engine::SceneObject* targetObject(const Target& target, const std::string& where) const;
+
+    Runner& runner_;
+    double timeout_;
+};
+
+} // namespace game::runner

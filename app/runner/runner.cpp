@@ -1,0 +1,296 @@
+// The headless runner: the log printer, the scenario loop and the commands that need no steering
+// (walking and driving are the pilot's, app/runner/pilot.cpp; the autopilot is app/runner/autoplay.cpp).
+//
+// Sections: set-up and the frame hook · the scenario · commands
+#include "app/runner/runner.h"
+
+#include <cstdio>
+
+#include "app/runner/autoplay.h"
+#include "app/runner/pilot.h"
+#include "app/runner/value_text.h"
+#include "engine/ads/networks.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/scene/binder.h"
+#include "engine/ui/ui.h"
+
+namespace game::runner {
+
+// --- set-up and the frame hook -------------------------------------------------------------------
+
+Runner::Runner(engine::World& world, const engine::Registry& registry, std::ostream& out, std::ostream& err,
+               RunnerSettings settings)
+    : world_(world), registry_(registry), out_(out), err_(err), settings_(settings),
+      pilot_(std::make_unique<Pilot>(*this, settings.walkTimeout)) {
+    logSink_ = engine::log().addSink([this](const engine::LogLine& line) {
+        if (settings_.timestamps) {
+            char stamp[32];
+            std::snprintf(stamp, sizeof stamp, "%.3f ", world_.time());
+            out_ << stamp;
+        }
+        out_ << engine::levelName(line.level) << ": " << line.text << "\n";
+    });
+}
+
+Runner::~Runner() {
+    engine::log().removeSink(logSink_);
+    out_.flush();
+}
+
+void Runner::play(Scenario scenario) {
+    top_ = top(runScenario(std::move(scenario)));
+}
+
+void Runner::autoplay(int character) {
+    top_ = top(autoplayDrive(*this, character));
+}
+
+Drive Runner::top(Drive body) {
+    try {
+        co_await body;
+        end(kExitDone);
+    } catch (const Stop& stop) {
+        out_.flush();
+        if (!stop.message.empty()) err_ << stop.message << "\n";
+        end(stop.code);
+    }
+}
+
+void Runner::end(int code) {
+    if (ended_) return;
+    ended_ = true;
+    exitCode_ = code;
+    out_.flush();
+    err_.flush();
+}
+
+bool Runner::betweenFrames() {
+    if (ended_) return false;
+    if (world_.quitRequested()) {
+        end(kExitDone);
+        return false;
+    }
+    if (!started_) {
+        started_ = true;
+        if (!top_.done()) top_.handle().resume();
+    } else if (slot_.waiting) {
+        auto waiting = std::exchange(slot_.waiting, {});
+        waiting.resume();
+    }
+    if (top_.done()) end(exitCode_);
+    if (!ended_ && world_.quitRequested()) end(kExitDone);
+    return !ended_;
+}
+
+// --- the scenario --------------------------------------------------------------------------------
+
+Drive Runner::runScenario(Scenario scenario) {
+    for (const Command& command : scenario.commands) {
+        const std::string where = scenario.name + ":" + std::to_string(command.line);
+        co_await runCommand(command, where);
+        // The game's own quit ends the run: later lines are not run.
+        if (world_.quitRequested()) co_return;
+    }
+}
+
+Drive Runner::runCommand(const Command& c, const std::string& where) {
+    switch (c.kind) {
+    case Command::Kind::Wait:
+        co_await waitSeconds(c.seconds);
+        break;
+    case Command::Kind::Frames:
+        co_await runFrames(c.frames);
+        break;
+    case Command::Kind::Press:
+        press(c.operation, where);
+        break;
+    case Command::Kind::Call:
+        call(c.operation, where);
+        break;
+    case Command::Kind::WalkTo:
+    case Command::Kind::DriveTo:
+        co_await walkTo(c.target, c.kind == Command::Kind::DriveTo, where);
+        break;
+    case Command::Kind::Teleport:
+        teleport(c.target, where);
+        break;
+    case Command::Kind::Ads:
+        setAds(c.ads, where);
+        break;
+    case Command::Kind::AdClose:
+        closeAd(where);
+        break;
+    case Command::Kind::Print:
+        print(*c.expr, where);
+        break;
+    case Command::Kind::Expect:
+        expect(*c.expr, c.expected, where);
+        break;
+    case Command::Kind::Scene:
+        printScene();
+        break;
+    case Command::Kind::Quit:
+        world_.quit();
+        break;
+    }
+}
+
+// --- commands ------------------------------------------------------------------------------------
+
+Drive Runner::runFrames(long frames) {
+    for (long i = 0; i < frames; ++i)
+        co_await frame();
+}
+
+Drive Runner::waitSeconds(double seconds) {
+    const double until = world_.time() + seconds;
+    while (world_.time() < until - 1e-6)
+        co_await frame();
+}
+
+namespace {
+
+bool calls(const engine::Button& button, const Operation& op) {
+    for (const auto& b : button.onClick)
+        if (b.className == op.className && b.method == op.method &&
+            (!op.argument || b.argument == op.argument))
+            return true;
+    return false;
+}
+
+// Depth first, in scene order, over the loaded scene and then the persistent root.
+template <class F> bool eachObject(engine::World& world, F&& visit) {
+    struct Walk {
+        F& visit;
+        bool operator()(engine::SceneObject& o) {
+            if (o.destroyed()) return false;
+            if (visit(o)) return true;
+            for (std::size_t i = 0; i < o.childCount(); ++i)
+                if ((*this)(o.child(i))) return true;
+            return false;
+        }
+    } walk{visit};
+    for (engine::Scene* scene : {world.currentScene(), &world.persistentScene()}) {
+        if (!scene) continue;
+        for (std::size_t i = 0; i < scene->rootCount(); ++i)
+            if (walk(scene->root(i))) return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool Runner::tryPress(const Operation& op) {
+    engine::Button* found = nullptr;
+    eachObject(world_, [&](engine::SceneObject& o) {
+        for (engine::Button* b : o.getAll<engine::Button>())
+            if (b->pressable() && calls(*b, op)) {
+                found = b;
+                return true;
+            }
+        return false;
+    });
+    return found && found->press();
+}
+
+void Runner::press(const Operation& op, const std::string& where) {
+    if (tryPress(op)) return;
+    std::string seen;
+    eachObject(world_, [&](engine::SceneObject& o) {
+        for (engine::Button* b : o.getAll<engine::Button>())
+            if (calls(*b, op)) {
+                seen = o.path();
+                return true;
+            }
+        return false;
+    });
+    throw Stop{kExitAction,
+               where + ": nothing pressable calls " + op.text() +
+                   (seen.empty() ? " in scene " + (world_.currentScene() ? world_.currentScene()->name() : "")
+                                 : " (" + seen + " does, but is not pressable now)")};
+}
+
+void Runner::call(const Operation& op, const std::string& where) {
+    engine::Component* instance = liveInstance(world_, registry_, op.className);
+    if (!instance) throw Stop{kExitAction, where + ": there is no live " + op.className};
+    const engine::MethodInfo* m = registry_.find(op.className)->method(op.method);
+    m->call(*instance, op.argument.value_or(0));
+}
+
+Drive Runner::walkTo(const Target& target, bool drive, const std::string& where) {
+    co_await pilot_->walkTo(target, drive, where);
+}
+
+void Runner::teleport(const Target& target, const std::string& where) {
+    pilot_->teleport(target, where);
+}
+
+void Runner::setAds(const AdsSetting& ads, const std::string& where) {
+    std::string error;
+    bool ok = false;
+    switch (ads.mode) {
+    case AdsSetting::Mode::Fill:
+    case AdsSetting::Mode::NoFill:
+        ok = world_.adNetworks().setFill(ads.network, ads.kind, ads.mode == AdsSetting::Mode::Fill, &error);
+        break;
+    case AdsSetting::Mode::Latency:
+        ok = world_.adNetworks().setLatency(ads.network, ads.kind, ads.latency, &error);
+        break;
+    }
+    if (!ok) throw Stop{kExitUsage, where + ": " + error};
+}
+
+void Runner::closeAd(const std::string& where) {
+    if (!world_.adNetworks().closeFullScreen())
+        throw Stop{kExitAction, where + ": no full-screen ad is on screen"};
+}
+
+engine::Value Runner::value(const Expr& expr, const std::string& where) {
+    try {
+        return evaluate(expr, world_, registry_);
+    } catch (const EvalError& e) {
+        throw Stop{kExitExpectation, where + ": " + expr.text + ": " + e.message};
+    }
+}
+
+void Runner::print(const Expr& expr, const std::string& where) {
+    out_ << "= " << expr.text << " " << formatValue(value(expr, where)) << "\n";
+}
+
+void Runner::expect(const Expr& expr, const std::string& expected, const std::string& where) {
+    const std::string actual = formatValue(value(expr, where));
+    const std::string wanted = normalizeExpected(expected);
+    if (actual != wanted)
+        throw Stop{kExitExpectation,
+                   where + ": expected " + expr.text + " to be " + wanted + ", but it is " + actual};
+}
+
+void Runner::printScene() {
+    const engine::Scene* scene = world_.currentScene();
+    out_ << "= scene " << (scene ? scene->name() : "none") << " " << (scene ? scene->buildIndex() : -1)
+         << "\n";
+}
+
+engine::SceneObject* Runner::resolve(const Target& target, const std::string& where) {
+    switch (target.kind) {
+    case Target::Kind::Task:
+        return nullptr;
+    case Target::Kind::Path:
+        for (engine::Scene* scene : {world_.currentScene(), &world_.persistentScene()})
+            if (scene)
+                if (engine::SceneObject* o = scene->findPath(target.path)) return o;
+        throw Stop{kExitAction, where + ": there is no object at " + target.path};
+    case Target::Kind::Expression: {
+        const engine::Value v = value(*target.expr, where);
+        if (v.is<engine::SceneObject*>() && v.as<engine::SceneObject*>()) return v.as<engine::SceneObject*>();
+        if (v.is<engine::Component*>() && v.as<engine::Component*>())
+            return &v.as<engine::Component*>()->object();
+        throw Stop{kExitAction,
+                   where + ": " + target.text + " names no object (it is " + formatValue(v) + ")"};
+    }
+    }
+    return nullptr;
+}
+
+} // namespace game::runner

@@ -1,0 +1,104 @@
+#pragma once
+// The headless runner: plays a scenario (or the autopilot) on a world that the app has set up,
+// between the world's frames. It prints every log line as `info: TEXT` / `warning: TEXT` /
+// `error: TEXT` (with timestamps, after the game time `12.350 `), `print` results as
+// `= EXPR VALUE`, and a failure as one message naming the script line. The exit code says how the
+// run ended: 0 done (the script's end, `quit`, or the game's own quit), 1 an expectation failed,
+// 2 a bad script, 3 an action that could not be done.
+//
+//   Runner runner(world, registry, std::cout, std::cerr, {});
+//   runner.play(std::move(scenario));            // or runner.autoplay(character)
+//   while (runner.betweenFrames()) world.runFrame();
+//   return runner.exitCode();
+//
+// The desktop player calls betweenFrames before each of its frames in the same way.
+#include <memory>
+#include <ostream>
+#include <string>
+
+#include "app/runner/drive.h"
+#include "app/runner/scenario.h"
+
+namespace engine {
+class World;
+class Registry;
+class SceneObject;
+} // namespace engine
+
+namespace game::runner {
+
+enum ExitCode { kExitDone = 0, kExitExpectation = 1, kExitUsage = 2, kExitAction = 3 };
+
+// Thrown inside a drive to end the run with a code and a message.
+struct Stop {
+    int code;
+    std::string message;
+};
+
+struct RunnerSettings {
+    bool timestamps = false;
+    // Game seconds that a walk-to or drive-to may take before it gives up.
+    double walkTimeout = 120.0;
+};
+
+class Pilot;
+
+class Runner {
+  public:
+    Runner(engine::World& world, const engine::Registry& registry, std::ostream& out, std::ostream& err,
+           RunnerSettings settings = {});
+    ~Runner();
+    Runner(const Runner&) = delete;
+    Runner& operator=(const Runner&) = delete;
+
+    void play(Scenario scenario);
+    void autoplay(int character);
+
+    // Before each frame: runs the steps that come before it. False once the run has ended.
+    bool betweenFrames();
+    int exitCode() const { return exitCode_; }
+    bool ended() const { return ended_; }
+
+    // --- the commands, for the scenario and the autopilot -----------------------------------------
+    // Each throws Stop when it cannot be done; `where` opens its message ("first.scenario:4").
+    engine::World& world() { return world_; }
+    const engine::Registry& registry() const { return registry_; }
+    std::ostream& out() { return out_; }
+    FrameAwaiter frame() { return FrameAwaiter{slot_}; }
+    Drive runFrames(long frames);
+    Drive waitSeconds(double seconds);
+    // The first pressable button (scene order) whose onClick calls that operation; false when none.
+    bool tryPress(const Operation& op);
+    void press(const Operation& op, const std::string& where);
+    void call(const Operation& op, const std::string& where);
+    Drive walkTo(const Target& target, bool drive, const std::string& where);
+    void teleport(const Target& target, const std::string& where);
+    void setAds(const AdsSetting& ads, const std::string& where);
+    void closeAd(const std::string& where);
+    engine::Value value(const Expr& expr, const std::string& where);
+    void print(const Expr& expr, const std::string& where);
+    void expect(const Expr& expr, const std::string& expected, const std::string& where);
+    void printScene();
+    engine::SceneObject* resolve(const Target& target, const std::string& where);
+
+  private:
+    Drive runScenario(Scenario scenario);
+    Drive runCommand(const Command& command, const std::string& where);
+    Drive top(Drive body);
+    void end(int code);
+
+    engine::World& world_;
+    const engine::Registry& registry_;
+    std::ostream& out_;
+    std::ostream& err_;
+    RunnerSettings settings_;
+    std::unique_ptr<Pilot> pilot_;
+    int logSink_ = 0;
+    FrameSlot slot_;
+    Drive top_;
+    bool started_ = false;
+    bool ended_ = false;
+    int exitCode_ = kExitDone;
+};
+
+} // namespace game::runner

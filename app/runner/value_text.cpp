@@ -1,0 +1,133 @@
+#include "app/runner/value_text.h"
+
+#include <charconv>
+#include <cmath>
+#include <vector>
+
+#include "engine/core/object.h"
+
+namespace game::runner {
+
+std::string formatFloat(float f) {
+    if (f == 0.0f) f = 0.0f; // -0 prints as 0: they compare equal
+    char buffer[64];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, f);
+    if (ec != std::errc()) return "nan";
+    return std::string(buffer, end);
+}
+
+std::string quoteText(std::string_view text) {
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '\\')
+            out += '\\', out += c;
+        else if (c == '\n')
+            out += "\\n";
+        else
+            out += c;
+    }
+    return out + "\"";
+}
+
+namespace {
+
+template <class V> std::string formatVector(const V& v, int n) {
+    std::string out = "(";
+    for (int i = 0; i < n; ++i) {
+        if (i) out += ", ";
+        out += formatFloat(v[i]);
+    }
+    return out + ")";
+}
+
+std::string_view trim(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
+        s.remove_suffix(1);
+    return s;
+}
+
+// A whole text that is one finite number, as a float.
+bool readNumber(std::string_view s, float& out) {
+    s = trim(s);
+    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+    if (s.empty()) return false;
+    double d = 0;
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), d);
+    if (ec != std::errc() || end != s.data() + s.size() || !std::isfinite(d)) return false;
+    out = static_cast<float>(d);
+    return std::isfinite(out);
+}
+
+bool isInteger(std::string_view s) {
+    s = trim(s);
+    if (!s.empty() && (s.front() == '-' || s.front() == '+')) s.remove_prefix(1);
+    if (s.empty()) return false;
+    for (char c : s)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+} // namespace
+
+std::string formatValue(const engine::Value& value) {
+    struct Visitor {
+        std::string operator()(std::monostate) const { return "none"; }
+        std::string operator()(bool b) const { return b ? "true" : "false"; }
+        std::string operator()(int i) const { return std::to_string(i); }
+        std::string operator()(float f) const { return formatFloat(f); }
+        std::string operator()(const std::string& s) const { return quoteText(s); }
+        std::string operator()(const glm::vec2& v) const { return formatVector(v, 2); }
+        std::string operator()(const engine::Vec3& v) const { return formatVector(v, 3); }
+        std::string operator()(const glm::vec4& v) const { return formatVector(v, 4); }
+        std::string operator()(engine::SceneObject* o) const { return o ? o->path() : "none"; }
+        std::string operator()(engine::Component* c) const { return c ? c->object().path() : "none"; }
+        std::string operator()(const engine::ValueList& list) const {
+            std::string out = "[";
+            for (std::size_t i = 0; i < list.size(); ++i) {
+                if (i) out += ", ";
+                out += formatValue(list[i]);
+            }
+            return out + "]";
+        }
+    };
+    return std::visit(Visitor{}, value.v);
+}
+
+std::string normalizeExpected(std::string_view expected) {
+    const std::string_view s = trim(expected);
+    if (isInteger(s)) {
+        // Leading zeros and a plus sign do not matter; an integer too long for 32 bits stays text.
+        int i = 0;
+        std::string_view digits = s.front() == '+' ? s.substr(1) : s;
+        const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), i);
+        if (ec == std::errc() && end == digits.data() + digits.size()) return std::to_string(i);
+        return std::string(s);
+    }
+    float f = 0;
+    if (readNumber(s, f)) return formatFloat(f);
+    if (s.size() >= 2 && s.front() == '(' && s.back() == ')') {
+        std::vector<float> parts;
+        std::string_view inner = s.substr(1, s.size() - 2);
+        while (true) {
+            const auto comma = inner.find(',');
+            float part = 0;
+            if (!readNumber(inner.substr(0, comma), part)) return std::string(s);
+            parts.push_back(part);
+            if (comma == std::string_view::npos) break;
+            inner.remove_prefix(comma + 1);
+            if (parts.size() > 4) return std::string(s);
+        }
+        if (parts.size() < 2 || parts.size() > 4) return std::string(s);
+        std::string out = "(";
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+            if (i) out += ", ";
+            out += formatFloat(parts[i]);
+        }
+        return out + ")";
+    }
+    return std::string(s);
+}
+
+} // namespace game::runner
