@@ -35,7 +35,7 @@ void Dialogues::NextBTnFUn() {
     levelCompleted->setActive(false);
     levelComplete2->setActive(false);
     levelSelection23->setActive(true);
-    // TODO: levelSelection->startUp(); once SelectionScene exposes its start-up routine.
+    levelSelection->startUp();
 }
 
 void Dialogues::ReplayBtnFUn() {

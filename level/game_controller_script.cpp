@@ -10,15 +10,9 @@
 #include "ads/ads_sdk.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
-#if __has_include("engine/motion/character_controller.h") // TODO: plain includes once these land
 #include "engine/motion/character_controller.h"
-#define LEVEL_HAS_CONTROLLER 1
-#endif
 #include "engine/motion/tween.h"
-#if __has_include("engine/physics/collider.h")
 #include "engine/physics/collider.h"
-#define LEVEL_HAS_COLLIDER 1
-#endif
 #include "engine/ui/ui.h"
 #include "frontend/character_selection.h"
 
@@ -65,10 +59,8 @@ void GameControllerScript::onCreate() {
             "No ad manager: the banner is not hidden and the before-game-play ad is skipped");
     }
     // Where the snack-walk feed is attached: the player body's third-person controller.
-#ifdef LEVEL_HAS_CONTROLLER
     if (auto* controller = playerBody().get<engine::ThirdPersonController>())
         controller->afterInput = &GameControllerScript::snackWalkFeed;
-#endif
 }
 
 void GameControllerScript::onStart() {
@@ -121,9 +113,7 @@ void GameControllerScript::AlarmBtnFun() {
 void GameControllerScript::PickUpFoodFun() {
     pickUpBTN->setActive(false);
     ischeckWalkdone = true;
-#ifdef LEVEL_HAS_COLLIDER
     snacksonTable->child(0).get<engine::BoxCollider>()->setEnabled(false);
-#endif
     moveID = 0.5f;
     PickUpIenu();
 }
@@ -265,13 +255,11 @@ void GameControllerScript::CarReachedFun() {
 // snack-walk feed
 // ================================================================================================
 
-#ifdef LEVEL_HAS_CONTROLLER
 void GameControllerScript::snackWalkFeed(engine::ThirdPersonController& controller) {
     if (!ischeckWalkdone) return;
     controller.animator()->setFloat("MoveSet_ID", moveID);
     controller.animator()->setBool("Istrigger", ischeckANimation);
 }
-#endif
 
 // ================================================================================================
 // binding

@@ -4,8 +4,8 @@
 #include "level/dialogues.h"
 #include "level/game_controller_script.h"
 #include "level/task_trigger.h"
+#include "level/world_scripts.h"
 #include "state/reset_run.h"
-// TODO: include "level/world_scripts.h" once it lands.
 
 namespace game {
 
@@ -18,7 +18,7 @@ void registerLevelClasses(engine::Registry& registry) {
     registry.add<Dialogues>("Dialogues");
     registry.add<GameControllerScript>("GameControllerScript");
     registry.add<TaskTrigger>("TaskTrigger");
-    // TODO: registerLevelWorldScripts(registry); once level/world_scripts.h lands.
+    registerLevelWorldScripts(registry);
     registerLevelResets();
 }
 

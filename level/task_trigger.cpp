@@ -9,10 +9,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/motion/tween.h"
-#if __has_include("engine/physics/collider.h") // TODO: plain include once the physics header lands
 #include "engine/physics/collider.h"
-#define LEVEL_HAS_COLLIDER 1
-#endif
 #include "engine/ui/minimap.h"
 #include "frontend/character_selection.h"
 #include "frontend/selection_scene.h"
@@ -93,13 +90,9 @@ void TaskTrigger::TaskingPosition() {
 // task chain
 // ================================================================================================
 
-#ifdef LEVEL_HAS_COLLIDER
 void TaskTrigger::onTriggerEnter(engine::Collider& other) {
     contactHandler(&other.object());
 }
-#else
-void TaskTrigger::onTriggerEnter(engine::Collider&) {}
-#endif
 
 void TaskTrigger::moveTriggerTo(int n, bool withScale) {
     object().setLocalPosition(marker(n).localPosition());
