@@ -107,7 +107,7 @@ AudioSource::~AudioSource() {
 void AudioSource::play() {
     if (voice_ != 0) world().audio().stop(voice_);
     voice_ = 0;
-    if (clip.empty()) return;
+    if (clip.empty() || !object().activeInHierarchy()) return;
     voice_ = world().audio().start(clip, loop, volume, priority);
 }
 

@@ -35,7 +35,8 @@ public:
 
     ~AudioSource() override;
 
-    // From the beginning of the clip (a source that is playing starts over). Without a clip: nothing.
+    // From the beginning of the clip (a source that is playing starts over). Without a clip, or
+    // while its object is not active in the hierarchy, nothing plays.
     void play();
     void stop();
     bool isPlaying() const;

@@ -41,11 +41,17 @@ protected:
 };
 
 TEST_F(ResourceFolder, ClipsLoadByPathWithOrWithoutExtension) {
-    for (const char* path : {"Sounds/Music", "Sounds/Music.wav", "./Sounds/Music"}) {
-        const auto clip = engine::loadAudioClip(path);
-        ASSERT_TRUE(clip) << path;
-        EXPECT_EQ(clip->name, "Music");
-        EXPECT_EQ(clip->path, path);
+    // The folder as `--assets` may give it: with a trailing slash, or relative.
+    const fs::path folders[] = {root / "assets", fs::path((root / "assets").string() + "/"),
+                                fs::relative(root / "assets")};
+    for (const fs::path& folder : folders) {
+        engine::setResourceFolder(folder);
+        for (const char* path : {"Sounds/Music", "Sounds/Music.wav", "./Sounds/Music"}) {
+            const auto clip = engine::loadAudioClip(path);
+            ASSERT_TRUE(clip) << folder << " " << path;
+            EXPECT_EQ(clip->name, "Music");
+            EXPECT_EQ(clip->path, path);
+        }
     }
 }
 
@@ -140,7 +146,9 @@ TEST_F(Source, PlayStartsOverAndStopEnds) {
     EXPECT_EQ(world.audio().voiceCount(), 0);
 }
 
-TEST_F(Source, WithoutAClipNothingPlays) {
+TEST_F(Source, WithoutAClipOrWhileInactiveNothingPlays) {
+    source->play();
+    EXPECT_FALSE(source->isPlaying());
     holder->setActive(true);
     source->clip = {};
     source->play();
