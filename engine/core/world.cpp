@@ -96,7 +96,12 @@ void World::applyRequestedLoad() {
 void World::startScene(Scene& scene) {
     navigation_->build(scene);
     scene.running_ = true;
-    for (std::size_t i = 0; i < scene.roots_.size(); ++i) propagateActive(*scene.roots_[i], true);
+    // Over a snapshot: a script created here may move its root to the persistent root (or destroy it),
+    // which must not make the next root be skipped.
+    std::vector<SceneObject*> roots;
+    roots.reserve(scene.roots_.size());
+    for (const auto& root : scene.roots_) roots.push_back(root.get());
+    for (SceneObject* root : roots) propagateActive(*root, true);
 }
 
 void World::unload(Scene& scene) {
