@@ -52,10 +52,11 @@ MeshData plane() {
 
 // Rings from the top pole to the bottom one. With `split`, the equator ring is made twice, once for
 // each half, and the band between the two copies becomes the capsule's cylinder.
-MeshData sphere(bool split) {
+MeshData sphere(bool split, bool coarse) {
     MeshData m;
-    const int segments = 24;
-    const int rings = 16; // even, so that there is an equator ring
+    // Modest tessellation: a software renderer pays for every triangle.
+    const int segments = coarse ? 8 : 14;
+    const int rings = coarse ? 4 : 8; // even, so that there is an equator ring
     int ringCount = 0;
     for (int r = 0; r <= rings; ++r) {
         const int copies = (split && r == rings / 2) ? 2 : 1;
@@ -87,14 +88,14 @@ MeshData sphere(bool split) {
 
 } // namespace
 
-MeshData makeMesh(engine::ShapeKind kind) {
+MeshData makeMesh(engine::ShapeKind kind, bool coarse) {
     switch (kind) {
     case engine::ShapeKind::Box:
         return box();
     case engine::ShapeKind::Sphere:
-        return sphere(false);
+        return sphere(false, coarse);
     case engine::ShapeKind::Capsule:
-        return sphere(true);
+        return sphere(true, coarse);
     case engine::ShapeKind::Plane:
         return plane();
     }

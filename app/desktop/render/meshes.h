@@ -16,7 +16,8 @@ struct MeshData {
     std::vector<std::uint16_t> indices;
 };
 
-MeshData makeMesh(engine::ShapeKind kind);
+// `coarse` gives the round kinds fewer triangles, for shapes that cover little of the screen.
+MeshData makeMesh(engine::ShapeKind kind, bool coarse = false);
 
 // The vertex-shader inputs that give a shape of `size` from its unit mesh: a per-axis scale and the
 // distance that the capsule's halves move apart (0 for every other kind).

@@ -1,9 +1,12 @@
 #pragma once
 // The 3D view: every active object with a Shape, drawn from its kind's unit mesh (one vertex buffer
-// per kind, made once) with one draw per object, lit by one sun and a sky/ground ambient, opaque
-// shapes first and see-through ones after them, farthest first. Nothing is allocated per frame once
-// the draw list has grown to the scene's size.
+// per kind, made once) as instances: each object's placement, normal matrix, colour and size go in
+// one instance buffer per frame, and each run of one kind is one instanced draw. Shapes outside the
+// view are left out. Opaque shapes first, grouped by kind; see-through ones after them, farthest
+// first. Lit by one sun and a sky/ground ambient. Nothing is allocated per frame once the buffers
+// have grown to the scene's size.
 #include <array>
+#include <string>
 #include <vector>
 
 #include "app/desktop/render/gl.h"
@@ -27,27 +30,40 @@ class SceneRenderer {
     bool init(std::string& error);
     // Clears the viewport and draws the world as `camera` sees it; without a camera only clears.
     void render(engine::World& world, const CameraView* camera, int width, int height);
-    int lastDrawCount() const { return lastDrawCount_; }
+    // Shapes drawn and draw calls made by the last render.
+    int lastShapeCount() const { return lastShapes_; }
+    int lastDrawCalls() const { return lastDraws_; }
 
   private:
     struct Mesh {
         GLuint vao = 0, vbo = 0, ebo = 0;
         GLsizei indexCount = 0;
     };
-    struct Draw {
-        const engine::Shape* shape;
-        engine::Mat4 model;
-        float distance; // from the camera, for the see-through pass
+    // What one instance carries, in the instance buffer's layout.
+    struct Instance {
+        float model[16];
+        float normal[9];
+        float colour[4];
+        float scale[4]; // x, y, z, capsule stretch
     };
-    void drawList(const std::vector<Draw>& list);
+    struct Item {
+        int mesh;       // index into meshes_
+        float distance; // from the camera, for the see-through pass
+        Instance instance;
+    };
+    void drawItems(const std::vector<Item>& items);
 
     GLuint program_ = 0;
-    GLint uViewProj_ = -1, uModel_ = -1, uNormal_ = -1, uScale_ = -1, uStretch_ = -1, uColour_ = -1,
-          uCamera_ = -1, uLight_ = -1, uFog_ = -1;
-    std::array<Mesh, 4> meshes_{};
-    std::vector<Draw> opaque_;
-    std::vector<Draw> seeThrough_;
-    int lastDrawCount_ = 0;
+    GLint uViewProj_ = -1, uCamera_ = -1, uLight_ = -1, uFogColour_ = -1, uFogDensity_ = -1;
+    // The four kinds, then coarse spheres and capsules.
+    std::array<Mesh, 6> meshes_{};
+    GLuint instances_ = 0;
+    std::size_t instanceCapacity_ = 0;
+    std::vector<Item> opaque_;
+    std::vector<Item> seeThrough_;
+    std::vector<Instance> upload_;
+    int lastShapes_ = 0;
+    int lastDraws_ = 0;
 };
 
 } // namespace desktop

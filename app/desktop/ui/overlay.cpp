@@ -148,20 +148,13 @@ void Overlay::drawMinimap(const Node& n, engine::World& world, const engine::Map
     n.list->AddCircleFilled(im(centre), radius, colourOf({0.08f, 0.12f, 0.1f, 0.8f}), 64);
     n.list->AddCircle(im(centre), radius, colourOf({1, 1, 1, 0.7f}), 64, 2.0f * n.scale);
 
-    engine::SceneObject* player = nullptr;
-    walkActive(world, [&](engine::SceneObject& o) {
-        if (!player && o.compareTag("Player")) player = &o;
-    });
-    const engine::Vec3 origin = player ? player->position() : engine::Vec3{0.0f};
-    const float range = map.range > 0.0f ? map.range : 1.0f;
-    walkActive(world, [&](engine::SceneObject& o) {
-        const auto* marker = o.get<engine::MinimapMarker>();
-        if (!marker || !marker->shown() || !marker->enabled()) return;
-        const engine::Vec3 d = o.position() - origin;
-        glm::vec2 p{d.x / range, -d.z / range}; // north (+z) is up on the map
+    // Blips are -1..1 at the map's range, x right and y forward (north up on the map).
+    for (const engine::MapBlip& b : map.blips(world)) {
+        glm::vec2 p{b.at.x, -b.at.y};
         if (glm::length(p) > 0.92f) p = glm::normalize(p) * 0.92f;
-        n.list->AddCircleFilled(im(centre + p * radius), 6.0f * n.scale, colourOf(marker->colour), 16);
-    });
+        n.list->AddCircleFilled(im(centre + p * radius), 6.0f * n.scale, colourOf(b.colour), 16);
+    }
+    const engine::SceneObject* player = map.centre.get();
     if (player) {
         const engine::Vec3 f = player->forward();
         glm::vec2 dir{f.x, -f.z};
