@@ -19,12 +19,4 @@ void appendUtf16Unit(std::string& utf8, char16_t unit);
 // Valid UTF-8 for display (see above).
 std::string displayText(std::string_view utf8);
 
-// Other names for the two helpers above.
-inline std::u16string toUtf16(std::string_view utf8) {
-    return utf16Units(utf8);
-}
-inline void appendCodeUnit(std::string& utf8, char16_t unit) {
-    appendUtf16Unit(utf8, unit);
-}
-
 } // namespace engine
