@@ -229,6 +229,7 @@ TEST_F(AdNetworksTest, DisposedUnloadedOrOrphanedAdsShowNothingAndReportNothing)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         engine::SceneObject& other = world.createObject("Other");
+        const engine::Ref<engine::SceneObject> otherRef(other);
         auto ad = world.adNetworks().audience().createInterstitial("place-i");
         if (c.registered) ad->registerWith(other);
         Probe p;
@@ -242,7 +243,7 @@ TEST_F(AdNetworksTest, DisposedUnloadedOrOrphanedAdsShowNothingAndReportNothing)
             EXPECT_FALSE(ad->show());
             EXPECT_FALSE(world.adNetworks().fullScreenOnScreen());
         }
-        if (!other.destroyed()) world.destroy(other);
+        if (otherRef) world.destroy(*otherRef);
         frames(1);
     }
     // Never loaded at all.
