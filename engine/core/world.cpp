@@ -257,7 +257,7 @@ void World::runFrame() {
             s->onStart();
         }
 
-    physicsAccumulator_ += deltaTime();
+    physicsAccumulator_ += frameStep_ * static_cast<double>(timeScale_); // in double: no drift against the step
     while (physicsAccumulator_ >= kPhysicsStep - 1e-9) {
         physicsAccumulator_ -= kPhysicsStep;
         physics_->step(static_cast<float>(kPhysicsStep));

@@ -4,7 +4,9 @@
 // or back and forth without end. A newer tween of the same property of the same object replaces the
 // older one; a tween does not advance while its object is not active in the hierarchy.
 #include <optional>
+#include <vector>
 
+#include "engine/core/math.h"
 #include "engine/core/ref.h"
 
 namespace engine {
@@ -38,9 +40,30 @@ class Tweens {
     bool running(const SceneObject& object, TweenProperty property) const;
     // Advances every tween whose object is active in the hierarchy; drops those of destroyed objects.
     void advance(float seconds);
+    // Tweens not yet finished (paused ones included).
+    std::size_t count() const { return tweens_.size(); }
+
+    // The spring ease: 0 at 0, 1 at 1, overshooting the target by about 18 % and settling on it.
+    static float spring(float t);
 
   private:
+    struct Tween {
+        Ref<SceneObject> object;
+        const SceneObject* raw; // for matching while the object lives
+        TweenProperty property;
+        bool given[3];
+        Vec3 from, to; // a leg runs from -> to (a rotation's `to` is the short way round per axis)
+        Vec3 exactTo;  // the target as given, written when the tween ends
+        double duration, elapsed;
+        Ease ease;
+        Loop loop;
+        bool back; // on a return leg of a ping-pong
+    };
+    void start(SceneObject& object, TweenProperty property, const TweenSpec& spec);
+    void apply(Tween& t, float amount);
+
     [[maybe_unused]] World& world_;
+    std::vector<Tween> tweens_;
 };
 
 } // namespace engine

@@ -1,0 +1,202 @@
+// Trigger contacts: enter / stay / exit per physics step between a trigger volume and the colliders
+// of a moving body, to the scripts of both objects; disabled colliders and inactive objects take
+// part in nothing; static geometry raises nothing.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/world.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics.h"
+
+namespace {
+
+using engine::SceneObject;
+using engine::Vec3;
+
+std::vector<std::string> journal;
+
+struct Recorder : engine::Script {
+    void note(const char* event, engine::Collider& other) {
+        journal.push_back(object().name() + "." + event + "(" + other.object().name() + ")");
+    }
+    void onTriggerEnter(engine::Collider& other) override { note("enter", other); }
+    void onTriggerStay(engine::Collider& other) override { note("stay", other); }
+    void onTriggerExit(engine::Collider& other) override { note("exit", other); }
+};
+
+// A trigger "Gate" (2 x 2 x 2 at the origin), a moving body "Walker" with a small box (and a
+// second box on its child "Foot", off until a case turns it on), and static geometry "Rock"
+// (solid) and "Zone" (a trigger) overlapping each other and the gate, clear of the walker's place
+// inside it.
+struct Fixture {
+    engine::World world;
+    SceneObject* gate = nullptr;
+    SceneObject* walker = nullptr;
+    SceneObject* foot = nullptr;
+    SceneObject* rock = nullptr;
+    engine::BoxCollider* walkerBox = nullptr;
+    engine::BoxCollider* footBox = nullptr;
+
+    Fixture() {
+        world.setFrameStep(engine::World::kPhysicsStep); // one physics step a frame
+        world.addScene("Fixture", [this](engine::Scene& scene) {
+            gate = &scene.createRoot("Gate");
+            gate->add<engine::BoxCollider>().size = Vec3(2.0f);
+            gate->get<engine::BoxCollider>()->isTrigger = true;
+            gate->add<Recorder>();
+            walker = &scene.createRoot("Walker");
+            walker->setLocalPosition({10, 0, 0});
+            walker->add<engine::KinematicBody>();
+            walkerBox = &walker->add<engine::BoxCollider>();
+            walkerBox->size = Vec3(0.5f);
+            walker->add<Recorder>();
+            foot = &walker->createChild("Foot");
+            footBox = &foot->add<engine::BoxCollider>();
+            footBox->size = Vec3(0.2f);
+            footBox->setEnabled(false);
+            foot->add<Recorder>();
+            rock = &scene.createRoot("Rock");
+            rock->setLocalPosition({0, 0, -0.9f});
+            rock->add<engine::BoxCollider>();
+            rock->add<Recorder>();
+            SceneObject& zone = scene.createRoot("Zone");
+            zone.setLocalPosition({0, 0, -0.9f});
+            zone.add<engine::SphereCollider>().isTrigger = true;
+            zone.add<Recorder>();
+        });
+        EXPECT_TRUE(world.loadSceneNow(0));
+        world.runFrame();
+        journal.clear();
+    }
+};
+
+using Step = std::function<void(Fixture&)>;
+const Step inside = [](Fixture& f) { f.walker->setLocalPosition({0.5f, 0, 0}); };
+const Step outside = [](Fixture& f) { f.walker->setLocalPosition({10, 0, 0}); };
+
+struct Case {
+    const char* name;
+    std::vector<Step> steps; // one per physics step, run before it
+    std::vector<std::string> expected;
+};
+
+const Case cases[] = {
+    {"enter, stay, leave",
+     {inside, inside, outside, outside},
+     {"Gate.enter(Walker)", "Walker.enter(Gate)", "Gate.stay(Walker)", "Walker.stay(Gate)",
+      "Gate.exit(Walker)", "Walker.exit(Gate)"}},
+    {"a collider disabled inside raises no exit, and enters again when enabled",
+     {inside, [](Fixture& f) { f.walkerBox->setEnabled(false); },
+      [](Fixture& f) { f.walkerBox->setEnabled(true); }},
+     {"Gate.enter(Walker)", "Walker.enter(Gate)", "Gate.enter(Walker)", "Walker.enter(Gate)"}},
+    {"a trigger whose object goes inactive raises no exit",
+     {inside, [](Fixture& f) { f.gate->setActive(false); },
+      [](Fixture& f) {
+          f.walker->setLocalPosition({10, 0, 0});
+      },
+      [](Fixture& f) { f.gate->setActive(true); }},
+     {"Gate.enter(Walker)", "Walker.enter(Gate)"}},
+    {"two colliders of one body give two enters",
+     {[](Fixture& f) {
+         f.footBox->setEnabled(true);
+         inside(f);
+     }},
+     {"Gate.enter(Walker)", "Walker.enter(Gate)", "Gate.enter(Foot)", "Foot.enter(Gate)"}},
+    {"static geometry inside the trigger raises nothing", {outside, outside}, {}},
+    {"a body's own trigger does not meet its own colliders",
+     {[](Fixture& f) { f.footBox->setEnabled(true), f.footBox->isTrigger = true; }},
+     {}},
+    {"a turned trigger is an oriented box: inside its bounds but outside the box raises nothing",
+     {[](Fixture& f) {
+          f.gate->setLocalEulerAngles({0, 45, 0});
+          f.walker->setLocalPosition({1.1f, 0, 1.1f});
+          f.walkerBox->size = Vec3(0.1f);
+      },
+      [](Fixture& f) {
+          f.walker->setLocalPosition({0.5f, 0, 0.5f});
+      }},
+     {"Gate.enter(Walker)", "Walker.enter(Gate)"}},
+    {"a trigger follows its parent's scale",
+     {[](Fixture& f) {
+          f.gate->setLocalScale({3, 1, 1});
+          f.walker->setLocalPosition({2.5f, 0, 0});
+      },
+      [](Fixture& f) {
+          f.walker->setLocalPosition({3.5f, 0, 0});
+      }},
+     {"Gate.enter(Walker)", "Walker.enter(Gate)", "Gate.exit(Walker)", "Walker.exit(Gate)"}},
+};
+
+TEST(PhysicsTriggers, EnterStayExitTable) {
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        for (const Step& step : c.steps) {
+            step(f);
+            f.world.runFrame();
+        }
+        EXPECT_EQ(journal, c.expected);
+    }
+}
+
+// A callback that switches things off mid-step: later calls of the same step skip what no longer
+// takes part.
+struct SwitchOff : engine::Script {
+    void onTriggerEnter(engine::Collider& other) override {
+        journal.push_back("switch off " + other.object().name());
+        other.object().setActive(false);
+    }
+};
+
+TEST(PhysicsTriggers, CallbackThatDeactivatesTheOtherSideStopsItsCalls) {
+    Fixture f;
+    f.gate->add<SwitchOff>();
+    inside(f);
+    f.world.runFrame();
+    f.world.runFrame();
+    const std::vector<std::string> expected{"Gate.enter(Walker)", "switch off Walker"};
+    EXPECT_EQ(journal, expected);
+}
+
+TEST(PhysicsTriggers, ShapesMeetAsTheyLook) {
+    struct Row {
+        const char* name;
+        std::function<void(SceneObject&)> addGate;
+        Vec3 at;
+        bool meets;
+    };
+    const auto sphere = [](SceneObject& o) { o.add<engine::SphereCollider>().radius = 1.0f; };
+    const auto capsule = [](SceneObject& o) {
+        auto& c = o.add<engine::CapsuleCollider>();
+        c.radius = 0.5f;
+        c.height = 4.0f;
+    };
+    const Row rows[] = {
+        {"sphere, near its surface", sphere, {0.9f, 0, 0}, true},
+        {"sphere, in the corner of its bounds", sphere, {0.85f, 0.85f, 0}, false},
+        {"capsule, along its length", capsule, {0, 1.8f, 0.6f}, true},
+        {"capsule, beside its end cap", capsule, {0.5f, 2.1f, 0}, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        engine::World world;
+        world.setFrameStep(engine::World::kPhysicsStep);
+        world.addScene("Shapes", [&](engine::Scene& scene) {
+            SceneObject& gate = scene.createRoot("Gate");
+            row.addGate(gate);
+            for (auto* c : gate.getAll<engine::Collider>()) c->isTrigger = true;
+            SceneObject& probe = scene.createRoot("Probe");
+            probe.setLocalPosition(row.at);
+            probe.add<engine::KinematicBody>();
+            probe.add<engine::SphereCollider>().radius = 0.2f;
+        });
+        ASSERT_TRUE(world.loadSceneNow(0));
+        world.runFrame();
+        EXPECT_EQ(world.physics().contactCount(), row.meets ? 1u : 0u);
+    }
+}
+
+} // namespace
