@@ -1,0 +1,30 @@
+#include "frontend/on_den.h"
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/media/audio_source.h"
+
+namespace game {
+
+bool OnDen::IsSoundCreated = false;
+
+void OnDen::onCreate() {
+    if (IsSoundCreated) return;
+    engine::log().info("created");
+    engine::SceneObject& soundBG = world().createObject("SoundBG");
+    engine::AudioSource& source = soundBG.add<engine::AudioSource>();
+    source.playOnAwake = true;
+    source.loop = true;
+    source.priority = 215;
+    source.volume = 0.2f;
+    source.clip = engine::loadAudioClip("Sounds/" + SoundName).value_or(engine::AudioClip{});
+    source.play();
+    world().keepAcrossLoads(soundBG);
+    IsSoundCreated = true;
+}
+
+void OnDen::bind(engine::Binder<OnDen>& b) {
+    b.field("SoundName", &OnDen::SoundName).staticField("IsSoundCreated", &OnDen::IsSoundCreated);
+}
+
+} // namespace game

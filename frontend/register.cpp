@@ -1,0 +1,32 @@
+#include "frontend/register.h"
+
+#include "engine/scene/binder.h"
+#include "frontend/character_selection.h"
+#include "frontend/loading_script.h"
+#include "frontend/main_menu_script.h"
+#include "frontend/on_den.h"
+#include "frontend/privacy_policy_controller.h"
+#include "frontend/selection_scene.h"
+#include "state/reset_run.h"
+
+namespace game {
+
+void registerFrontendClasses(engine::Registry& registry) {
+    registry.add<PrivacyPolicyController>("PrivacyPolicyController");
+    registry.add<MainMenuScript>("MainMenuScript");
+    registry.add<OnDen>("OnDen");
+    registry.add<CharacterSelection>("CharacterSelection");
+    registry.add<SelectionScene>("SelectionScene");
+    registry.add<LoadingScript>("LoadingScript");
+    addRunReset(&resetFrontendStatics);
+}
+
+void resetFrontendStatics() {
+    CharacterSelection::selectednum = 0;
+    SelectionScene::levelNum = 0;
+    SelectionScene::boygirlMoedl = nullptr;
+    LoadingScript::ischeckloadbar = false;
+    OnDen::IsSoundCreated = false;
+}
+
+} // namespace game

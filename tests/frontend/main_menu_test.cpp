@@ -1,0 +1,159 @@
+// The main menu and the flow between the front-end scenes: the menu's buttons (action, then click),
+// the way from the consent screen to the gameplay scene and back, and the background music, which is
+// created once per run and plays on across every load without a restart.
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ads/ads_sdk.h"
+#include "engine/media/audio.h"
+#include "front_fixture.h"
+#include "frontend/character_selection.h"
+#include "frontend/main_menu_script.h"
+#include "frontend/on_den.h"
+#include "frontend/privacy_policy_controller.h"
+
+namespace {
+
+using game::MainMenuScript;
+
+// Counts every start of a voice, so that a restart of the music shows.
+struct StartCounter : engine::AudioBackend {
+    std::vector<std::string>* starts;
+    explicit StartCounter(std::vector<std::string>* s) : starts(s) {}
+    void start(engine::AudioVoice, const engine::AudioClip& clip, bool, float, int) override {
+        starts->push_back(clip.name);
+    }
+    void stop(engine::AudioVoice) override {}
+    bool playing(engine::AudioVoice) const override { return true; }
+};
+
+class FrontEnd : public fixture::AppRun {
+  protected:
+    // The four scenes; every one but the gameplay scene carries an OnDen, as any scene may.
+    void launch(bool menuHasClick = true) {
+        world().audio().setBackend(std::make_unique<StartCounter>(&starts));
+        engine::SceneObject& ads = world().createObject("AdsSDK");
+        game::AdsSDK::instance = &ads.add<game::AdsSDK>();
+        world().keepAcrossLoads(ads);
+        auto addMusic = [](engine::Scene& scene) {
+            scene.createRoot("OnDen").add<game::OnDen>().SoundName = "Music";
+        };
+        world().addScene("Consent", [=, this](engine::Scene& scene) {
+            addMusic(scene);
+            consent = &scene.createRoot("PrivacyPolicy").add<game::PrivacyPolicyController>();
+        });
+        world().addScene("MainMenu", [=, this](engine::Scene& scene) {
+            addMusic(scene);
+            if (menuHasClick) fixture::addClick(scene);
+            exitPanel = &scene.createRoot("ExitPanel");
+            exitPanel->setActive(false);
+            menu = &scene.createRoot("Menu").add<MainMenuScript>();
+            menu->exitpannel = exitPanel;
+        });
+        world().addScene("SelectionScene", [=, this](engine::Scene& scene) {
+            addMusic(scene);
+            fixture::addClick(scene);
+            engine::SceneObject& boy = scene.createRoot("Boy");
+            engine::SceneObject& girl = scene.createRoot("Girl");
+            girl.setActive(false);
+            characters = &scene.createRoot("Screen").add<game::CharacterSelection>();
+            characters->characters = {&boy, &girl};
+        });
+        world().addScene("GamePlay", [](engine::Scene& scene) { fixture::addClick(scene); });
+        ASSERT_TRUE(world().loadSceneNow(0));
+        frames(1);
+    }
+    std::string scene() { return world().currentScene()->name(); }
+    // The music objects alive: all in the persistent root.
+    std::vector<engine::SceneObject*> musicObjects() {
+        std::vector<engine::SceneObject*> found;
+        engine::Scene& kept = world().persistentScene();
+        for (std::size_t i = 0; i < kept.rootCount(); ++i)
+            if (kept.root(i).name() == "SoundBG") found.push_back(&kept.root(i));
+        return found;
+    }
+
+    std::vector<std::string> starts;
+    game::PrivacyPolicyController* consent = nullptr;
+    MainMenuScript* menu = nullptr;
+    engine::SceneObject* exitPanel = nullptr;
+    game::CharacterSelection* characters = nullptr;
+};
+
+TEST_F(FrontEnd, MenuButtonsDoTheirActionAndPlayTheClick) {
+    struct Case {
+        const char* name;
+        void (MainMenuScript::*press)();
+        bool panelBefore;
+        bool hasClick;
+        std::string sceneAfter;
+        bool panelAfter;
+        bool quits;
+    };
+    const Case cases[] = {
+        {"play", &MainMenuScript::playbtnfun, false, true, "SelectionScene", false, false},
+        {"rate", &MainMenuScript::ratebtnfun, false, true, "MainMenu", false, false},
+        {"exit", &MainMenuScript::exitbtnfun, false, true, "MainMenu", true, false},
+        {"no", &MainMenuScript::nobtn, true, true, "MainMenu", false, false},
+        {"yes", &MainMenuScript::yesbtn, true, true, "MainMenu", true, true},
+        {"exit without a Click object", &MainMenuScript::exitbtnfun, false, false, "MainMenu", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startFresh();
+        launch(c.hasClick);
+        consent->OnClickContinueButton();
+        frames(1);
+        ASSERT_EQ(scene(), "MainMenu");
+        exitPanel->setActive(c.panelBefore);
+        log.clear();
+        (menu->*c.press)();
+        EXPECT_EQ(exitPanel->activeSelf(), c.panelAfter);
+        EXPECT_EQ(world().quitRequested(), c.quits);
+        EXPECT_EQ(fixture::clickPlaying(world()), c.hasClick);
+        EXPECT_EQ(log.lines().size() == 1 && log.lines()[0].level == engine::LogLevel::Warning, !c.hasClick);
+        frames(1);
+        EXPECT_EQ(scene(), c.sceneAfter);
+    }
+}
+
+TEST_F(FrontEnd, FlowFromConsentToGamePlayWithOneMusicObject) {
+    launch();
+    EXPECT_EQ(scene(), "Consent");
+    consent->OnClickContinueButton();
+    frames(1);
+    EXPECT_EQ(scene(), "MainMenu");
+    menu->playbtnfun();
+    frames(1);
+    EXPECT_EQ(scene(), "SelectionScene");
+    characters->HOmebtnFun();
+    frames(1);
+    EXPECT_EQ(scene(), "MainMenu");
+    menu->playbtnfun();
+    frames(1);
+    characters->nextfun();
+    characters->Selected();
+    frames(1);
+    EXPECT_EQ(scene(), "GamePlay");
+    EXPECT_EQ(game::CharacterSelection::selectednum, 1);
+
+    const auto music = musicObjects();
+    ASSERT_EQ(music.size(), 1u);
+    const engine::AudioSource& source = *music[0]->get<engine::AudioSource>();
+    EXPECT_TRUE(source.isPlaying());
+    EXPECT_TRUE(source.loop);
+    EXPECT_TRUE(source.playOnAwake);
+    EXPECT_EQ(source.priority, 215);
+    EXPECT_FLOAT_EQ(source.volume, 0.2f);
+    EXPECT_EQ(source.clip.path, "Sounds/Music");
+    EXPECT_EQ(std::count(starts.begin(), starts.end(), "Music"), 1);
+    int created = 0;
+    for (const auto& line : log.lines())
+        created += line.text == "created";
+    EXPECT_EQ(created, 1);
+    EXPECT_TRUE(game::OnDen::IsSoundCreated);
+}
+
+} // namespace
