@@ -1,0 +1,180 @@
+// The runner's commands on a small world: press takes the first pressable button in scene order,
+// waits land on exact frames, expect and the game's own quit end the run with their exit codes,
+// log lines are printed with their level, and walk-to steers the player body through its joystick
+// until it touches the trigger, or gives up with exit 3.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <variant>
+
+#include "app/runner/runner.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/motion/character_controller.h"
+#include "engine/physics/collider.h"
+#include "engine/scene/binder.h"
+#include "engine/scene/engine_classes.h"
+#include "engine/ui/touch.h"
+#include "engine/ui/ui.h"
+
+namespace {
+
+// The fixture's game: a counter of presses and a quit operation.
+struct Menu : engine::Script {
+    static int pressed;
+    static int lastLevel;
+    void Play() { ++pressed; }
+    void Level(int n) { lastLevel = n; }
+    void Quit() { world().quit(); }
+    static void bind(engine::Binder<Menu>& b) {
+        b.method("Play", &Menu::Play)
+            .method("Level", &Menu::Level)
+            .method("Quit", &Menu::Quit)
+            .staticField("pressed", &Menu::pressed)
+            .staticField("lastLevel", &Menu::lastLevel);
+    }
+};
+int Menu::pressed = 0;
+int Menu::lastLevel = 0;
+
+engine::ButtonBinding binding(engine::SceneObject& target, const char* method, std::optional<int> arg,
+                              std::function<void()> call) {
+    engine::ButtonBinding b;
+    b.target = &target;
+    b.className = "Menu";
+    b.method = method;
+    b.argument = arg;
+    b.call = std::move(call);
+    return b;
+}
+
+class RunnerFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Menu::pressed = 0;
+        Menu::lastLevel = 0;
+        engine::registerEngineClasses(registry);
+        registry.add<Menu>("Menu");
+        world.addScene("Fixture", [this](engine::Scene& scene) { build(scene); });
+        ASSERT_TRUE(world.loadSceneNow(0));
+    }
+
+    void build(engine::Scene& scene) {
+        engine::SceneObject& logic = scene.createRoot("Logic");
+        Menu& menu = logic.add<Menu>();
+        engine::SceneObject& canvas = scene.createRoot("Canvas");
+        // Level buttons 1..3; the first is disabled, so level 2's is the first pressable.
+        for (int level = 1; level <= 3; ++level) {
+            engine::SceneObject& o = canvas.createChild("Level" + std::to_string(level));
+            engine::Button& b = o.add<engine::Button>();
+            b.onClick.push_back(binding(logic, "Level", level, [&menu, level] { menu.Level(level); }));
+            if (level == 1) b.setEnabled(false);
+        }
+        engine::SceneObject& quit = canvas.createChild("Quit");
+        quit.add<engine::Button>().onClick.push_back(binding(logic, "Quit", {}, [&menu] { menu.Quit(); }));
+
+        engine::SceneObject& panel = canvas.createChild("WalkPanel");
+        engine::Joystick& stick = panel.add<engine::Joystick>();
+        engine::SceneObject& body = scene.createRoot("Body");
+        body.setTag("Player");
+        auto& controller = body.add<engine::ThirdPersonController>();
+        controller.joystick = &stick;
+        auto& capsule = body.add<engine::CapsuleCollider>();
+        capsule.radius = 0.3f;
+        capsule.height = 1.8f;
+        capsule.center = {0, 0.9f, 0};
+        engine::SceneObject& goal = scene.createRoot("Goal");
+        goal.setLocalPosition({6, 0, 4});
+        auto& box = goal.add<engine::BoxCollider>();
+        box.isTrigger = true;
+        box.size = {1, 2, 1};
+        box.center = {0, 1, 0};
+    }
+
+    int run(const std::string& script) {
+        auto parsed = game::runner::parseScenario(script, "t.scenario");
+        if (auto* e = std::get_if<game::runner::ScenarioError>(&parsed)) {
+            ADD_FAILURE() << e->message;
+            return -1;
+        }
+        auto scenario = std::get<game::runner::Scenario>(std::move(parsed));
+        if (auto e = game::runner::checkScenario(scenario, registry)) {
+            ADD_FAILURE() << e->message;
+            return -1;
+        }
+        game::runner::RunnerSettings settings;
+        settings.walkTimeout = 20.0;
+        game::runner::Runner runner(world, registry, out, err, settings);
+        runner.play(std::move(scenario));
+        for (int guard = 0; runner.betweenFrames() && guard < 100000; ++guard) world.runFrame();
+        return runner.exitCode();
+    }
+
+    engine::Registry registry;
+    engine::World world;
+    std::ostringstream out, err;
+};
+
+TEST_F(RunnerFixture, PressTakesTheFirstPressableButtonInSceneOrder) {
+    EXPECT_EQ(
+        run("press Menu.Level\nexpect Menu.lastLevel 2\npress Menu.Level(3)\nexpect Menu.lastLevel 3\n"), 0)
+        << err.str();
+    EXPECT_EQ(run("press Menu.Level(1)\n"), 3);
+    EXPECT_NE(
+        err.str().find("t.scenario:1: nothing pressable calls Menu.Level(1) (Canvas/Level1 does, but is not "
+                       "pressable now)"),
+        std::string::npos)
+        << err.str();
+}
+
+TEST_F(RunnerFixture, WaitsLandOnExactFramesAndPrintsShowTheValue) {
+    EXPECT_EQ(run("wait 0.1\nprint find(Goal).position\nscene\n"), 0);
+    EXPECT_EQ(world.frame(), 6); // 0.1 s at 60 frames a second
+    EXPECT_EQ(out.str(), "= find(Goal).position (6, 0, 4)\n= scene Fixture 0\n");
+    EXPECT_EQ(run("frames 3\n"), 0);
+    EXPECT_EQ(world.frame(), 9);
+}
+
+TEST_F(RunnerFixture, AFailedExpectationEndsTheRunWithExitOne) {
+    EXPECT_EQ(run("expect Menu.pressed 1\nquit\n"), 1);
+    EXPECT_EQ(err.str(), "t.scenario:1: expected Menu.pressed to be 1, but it is 0\n");
+}
+
+TEST_F(RunnerFixture, TheGamesOwnQuitEndsTheRunAndSkipsLaterLines) {
+    EXPECT_EQ(run("press Menu.Quit\nexpect Menu.pressed 99\n"), 0);
+}
+
+TEST_F(RunnerFixture, LogLinesArePrintedWithTheirLevel) {
+    engine::log().warning("Video was skipped - Do NOT reward the player");
+    EXPECT_EQ(run("call Menu.Play\n"), 0);
+    engine::log().info("not printed: the runner has ended");
+    {
+        game::runner::Runner runner(world, registry, out, err);
+        engine::log().error("Video failed to show");
+    }
+    EXPECT_EQ(out.str(), "error: Video failed to show\n");
+}
+
+TEST_F(RunnerFixture, WalkToSteersTheBodyUntilItTouchesTheTrigger) {
+    EXPECT_EQ(run("walk-to Goal\n"), 0) << err.str();
+    const engine::Vec3 at = world.currentScene()->findPath("Body")->position();
+    EXPECT_LT(glm::length(engine::Vec3(6, 0, 4) - at), 1.2f);
+    EXPECT_EQ(world.currentScene()->findPath("Canvas/WalkPanel")->get<engine::Joystick>()->held(),
+              glm::vec2(0.0f));
+}
+
+TEST_F(RunnerFixture, AWalkWithoutALivePanelGivesUpWithExitThree) {
+    world.currentScene()->findPath("Canvas/WalkPanel")->setActive(false);
+    EXPECT_EQ(run("walk-to Goal\n"), 3);
+    EXPECT_NE(
+        err.str().find("t.scenario:1: walk to Goal gave up after 20 s: its touch panel never took input"),
+        std::string::npos)
+        << err.str();
+}
+
+TEST_F(RunnerFixture, TeleportPutsTheBodyOnTheObject) {
+    EXPECT_EQ(run("teleport Goal\nexpect find(Body).position (6, 0, 4)\n"), 0) << err.str();
+}
+
+} // namespace
