@@ -20,7 +20,7 @@ struct Options {
     int width = 1280;
     int height = 720;
     bool vsync = true;
-    std::string screenshot; // written after the last frame of --frames
+    std::string screenshot; // written at the last frame of --frames, or when the run ends before it
     int frames = 0;         // 0: run until the window is closed or the game quits
     bool fast = false;      // no pacing to real time (set by --screenshot)
 };

@@ -93,11 +93,13 @@ int run(engine::World& world, const engine::Registry& registry, const Options& o
     else
         engine::log().warning("no sound: " + error);
     world.device().setOpener(engine::xdgOpen);
-    ads.takeOver(world);
+    // A person closes full-screen ads; a scenario or the autopilot keeps the runner's own rule.
+    if (!between) ads.takeOver(world);
 
     int shotStatus = 0;
     long rendered = 0;
-    world.setRenderHook([&] {
+    bool shot = false;
+    auto draw = [&] {
         window.beginUi();
         const auto camera = activeCamera(world);
         renderer.render(world, camera ? &*camera : nullptr, window.width(), window.height());
@@ -107,15 +109,19 @@ int run(engine::World& world, const engine::Registry& registry, const Options& o
         inspector.draw(world);
         window.endUi();
         ++rendered;
-        if (!options.screenshot.empty() && rendered == options.frames) {
-            std::string why;
-            if (!writeScreenshot(options.screenshot, window.width(), window.height(), why)) {
-                engine::log().error(why);
-                shotStatus = 5;
-            }
+    };
+    auto screenshot = [&] {
+        shot = true;
+        std::string why;
+        if (!writeScreenshot(options.screenshot, window.width(), window.height(), why)) {
+            engine::log().error(why);
+            shotStatus = 5;
         }
+    };
+    world.setRenderHook([&] {
+        draw();
+        if (!options.screenshot.empty() && rendered == options.frames) screenshot();
     });
-
     InputState input;
     const double step = world.frameStep();
     double due = Window::now();
@@ -142,10 +148,15 @@ int run(engine::World& world, const engine::Registry& registry, const Options& o
                 due = now; // fell far behind (a debugger, a slow machine)
         }
     }
+    // A run that ended before its last frame (a script's end, the game's quit) is pictured as it is.
+    if (!options.screenshot.empty() && !shot) {
+        draw();
+        screenshot();
+    }
     world.setRenderHook({});
     world.audio().setBackend(nullptr);
     world.device().setOpener({});
-    ads.release(world);
+    if (!between) ads.release(world);
     return shotStatus;
 }
 

@@ -11,15 +11,13 @@ namespace desktop {
 template <class F> void walkActive(engine::SceneObject& object, F& visit) {
     if (!object.activeInHierarchy() || object.destroyed()) return;
     visit(object);
-    for (std::size_t i = 0; i < object.childCount(); ++i)
-        walkActive(object.child(i), visit);
+    for (std::size_t i = 0; i < object.childCount(); ++i) walkActive(object.child(i), visit);
 }
 
 template <class F> void walkActive(engine::World& world, F&& visit) {
     for (engine::Scene* scene : {world.currentScene(), &world.persistentScene()}) {
         if (!scene) continue;
-        for (std::size_t i = 0; i < scene->rootCount(); ++i)
-            walkActive(scene->root(i), visit);
+        for (std::size_t i = 0; i < scene->rootCount(); ++i) walkActive(scene->root(i), visit);
     }
 }
 

@@ -5,11 +5,15 @@
 
 #include <imgui.h>
 
+#include "app/desktop/render/camera_select.h"
 #include "app/desktop/render/meshes.h"
 #include "app/desktop/render/view.h"
 #include "app/desktop/ui/layout.h"
 #include "app/desktop/ui/overlay.h"
 #include "engine/core/world.h"
+#include "engine/media/camera.h"
+#include "engine/motion/follow_camera.h"
+#include "engine/motion/vehicle.h"
 #include "engine/ui/touch.h"
 #include "engine/ui/ui.h"
 
@@ -59,7 +63,7 @@ TEST(DesktopLayout, RectsFollowTheirAnchorsOnAnyWindow) {
 // A canvas with buttons and a touch panel, drawn the way the player draws it: an ImGui frame with no
 // window behind it.
 class Controls : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         ImGui::CreateContext();
         ImGuiIO& io = ImGui::GetIO();
@@ -206,6 +210,46 @@ TEST_F(Controls, TheActionKeyPressesTheButtonThatCameLast) {
     frame();
     frame(action);
     EXPECT_EQ(pressed, std::vector<std::string>{"Lone"}) << "the only one on screen";
+}
+
+// ---- cameras -------------------------------------------------------------------------------------
+
+TEST(DesktopCameras, TheCarCameraBeatsTheCutSceneCameraWhichBeatsTheFollowCamera) {
+    engine::World world;
+    engine::SceneObject *follow = nullptr, *cut = nullptr, *car = nullptr;
+    world.addScene("Cameras", [&](engine::Scene& s) {
+        follow = &s.createRoot("ThirdPersonCamera");
+        follow->add<engine::Camera>();
+        follow->add<engine::FollowCamera>();
+        cut = &s.createRoot("MainCamera");
+        cut->add<engine::Camera>().fieldOfView = 40.0f;
+        cut->setLocalPosition({3, 4, 5});
+        auto& body = s.createRoot("Car");
+        car = &s.createRoot("CarCamera"); // no lens of its own: the default one
+        body.add<engine::VehicleController>().camera = car;
+    });
+    ASSERT_TRUE(world.loadSceneNow(0));
+    struct Case {
+        bool follow, cut, car;
+        engine::SceneObject* expected;
+    };
+    const Case cases[] = {
+        {true, true, true, car},      {true, true, false, cut},       {true, false, true, car},
+        {true, false, false, follow}, {false, false, false, nullptr},
+    };
+    for (const auto& c : cases) {
+        follow->setActive(c.follow);
+        cut->setActive(c.cut);
+        car->setActive(c.car);
+        const engine::SceneObject* chosen = nullptr;
+        const auto view = desktop::activeCamera(world, &chosen);
+        EXPECT_EQ(chosen, c.expected) << c.follow << c.cut << c.car;
+        EXPECT_EQ(view.has_value(), c.expected != nullptr);
+        if (c.expected == cut) {
+            EXPECT_EQ(view->position, engine::Vec3(3, 4, 5));
+            EXPECT_EQ(view->fieldOfView, 40.0f);
+        }
+    }
 }
 
 // ---- geometry ------------------------------------------------------------------------------------

@@ -103,8 +103,7 @@ struct Mixer {
                 out[i] += s[v.at++] * v.volume;
             }
         }
-        for (std::size_t i = 0; i < count; ++i)
-            out[i] = std::clamp(out[i], -1.0f, 1.0f);
+        for (std::size_t i = 0; i < count; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
     }
 };
 
@@ -116,7 +115,7 @@ void callback(void* user, Uint8* stream, int bytes) {
 // ---- the backend ---------------------------------------------------------------------------------
 
 class SoundCard : public engine::AudioBackend {
-  public:
+public:
     SoundCard() { mixer_.voices.reserve(kMaxVoices); }
     ~SoundCard() override {
         if (device_) SDL_CloseAudioDevice(device_);
@@ -184,7 +183,7 @@ class SoundCard : public engine::AudioBackend {
         return on;
     }
 
-  private:
+private:
     std::shared_ptr<const Sound> load(const engine::AudioClip& clip) {
         const std::string file = clip.file.string();
         if (auto it = cache_.find(file); it != cache_.end()) return it->second;

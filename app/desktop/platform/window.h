@@ -11,7 +11,7 @@ struct SDL_Window;
 namespace desktop {
 
 class Window {
-  public:
+public:
     Window() = default;
     ~Window();
     Window(const Window&) = delete;
@@ -32,7 +32,7 @@ class Window {
     static double now();
     static void sleep(double seconds);
 
-  private:
+private:
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
     bool imgui_ = false;

@@ -1,7 +1,8 @@
 #pragma once
-// Which camera the 3D view is seen through: among the active objects with an enabled Camera, the
-// vehicle's camera first, then any other camera (the director's cut-scene camera), then the follow
-// camera; the first in scene order among equals.
+// Which camera the 3D view is seen through. A camera is an active object that carries a Camera (its
+// lens), a FollowCamera, or that a vehicle names as its camera. When several are on: the vehicle's
+// camera first, then any other camera (the director's cut-scene camera), then the follow camera;
+// the first in scene order among equals. Objects without a Camera use the default lens.
 #include <optional>
 
 #include "app/desktop/render/view.h"
@@ -13,8 +14,6 @@ class SceneObject;
 
 namespace desktop {
 
-// Higher is shown first: 3 the vehicle's camera, 2 any other, 1 the follow camera.
-int cameraRank(const engine::SceneObject& object);
 // The chosen camera's view, or none when no camera is on.
 std::optional<CameraView> activeCamera(engine::World& world, const engine::SceneObject** chosen = nullptr);
 

@@ -19,8 +19,7 @@ std::uint16_t vertexCount(const MeshData& m) {
 // One flat face of four corners, wound a, b, c, d.
 void quad(MeshData& m, engine::Vec3 a, engine::Vec3 b, engine::Vec3 c, engine::Vec3 d, engine::Vec3 n) {
     const std::uint16_t base = vertexCount(m);
-    for (const auto& p : {a, b, c, d})
-        vertex(m, p, n, 0.0f);
+    for (const auto& p : {a, b, c, d}) vertex(m, p, n, 0.0f);
     m.indices.insert(m.indices.end(),
                      {base, static_cast<std::uint16_t>(base + 1), static_cast<std::uint16_t>(base + 2), base,
                       static_cast<std::uint16_t>(base + 2), static_cast<std::uint16_t>(base + 3)});
@@ -55,8 +54,8 @@ MeshData plane() {
 MeshData sphere(bool split, bool coarse) {
     MeshData m;
     // Modest tessellation: a software renderer pays for every triangle.
-    const int segments = coarse ? 8 : 14;
-    const int rings = coarse ? 4 : 8; // even, so that there is an equator ring
+    const int segments = coarse ? 8 : 16; // multiples of 4, so that the outline reaches each axis
+    const int rings = coarse ? 4 : 8;     // even, so that there is an equator ring
     int ringCount = 0;
     for (int r = 0; r <= rings; ++r) {
         const int copies = (split && r == rings / 2) ? 2 : 1;

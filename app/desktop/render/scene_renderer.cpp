@@ -110,8 +110,7 @@ struct Frustum {
         planes[3] = t[3] - t[1];
         planes[4] = t[3] + t[2];
         planes[5] = t[3] - t[2];
-        for (auto& p : planes)
-            p /= glm::length(glm::vec3(p));
+        for (auto& p : planes) p /= glm::length(glm::vec3(p));
     }
     bool touches(const engine::Vec3& centre, float radius) const {
         for (const auto& p : planes)
@@ -226,8 +225,7 @@ void SceneRenderer::render(engine::World& world, const CameraView* camera, int w
         glm::mat3 linear{model};
         if (std::abs(glm::determinant(linear)) > 1e-12f) linear = glm::transpose(glm::inverse(linear));
         glm::vec3 inverseScale;
-        for (int i = 0; i < 3; ++i)
-            inverseScale[i] = std::abs(s.scale[i]) > 1e-6f ? 1.0f / s.scale[i] : 1.0f;
+        for (int i = 0; i < 3; ++i) inverseScale[i] = std::abs(s.scale[i]) > 1e-6f ? 1.0f / s.scale[i] : 1.0f;
         const glm::mat3 normal = linear * glm::mat3(glm::scale(glm::mat4(1.0f), inverseScale));
         std::memcpy(in.normal, glm::value_ptr(normal), sizeof in.normal);
         std::memcpy(in.colour, glm::value_ptr(shape->colour), sizeof in.colour);
@@ -244,10 +242,8 @@ void SceneRenderer::render(engine::World& world, const CameraView* camera, int w
 
     // One upload of every instance, opaque ones first.
     upload_.clear();
-    for (const auto& i : opaque_)
-        upload_.push_back(i.instance);
-    for (const auto& i : seeThrough_)
-        upload_.push_back(i.instance);
+    for (const auto& i : opaque_) upload_.push_back(i.instance);
+    for (const auto& i : seeThrough_) upload_.push_back(i.instance);
     glBindBuffer(GL_ARRAY_BUFFER, instances_);
     if (upload_.size() > instanceCapacity_) {
         instanceCapacity_ = std::max<std::size_t>(upload_.size() * 2, 256);
@@ -293,8 +289,7 @@ void SceneRenderer::drawItems(const std::vector<Item>& items) {
     std::size_t begin = 0;
     while (begin < items.size()) {
         std::size_t end = begin + 1;
-        while (end < items.size() && items[end].mesh == items[begin].mesh)
-            ++end;
+        while (end < items.size() && items[end].mesh == items[begin].mesh) ++end;
         const Mesh& mesh = meshes_[static_cast<std::size_t>(items[begin].mesh)];
         glBindVertexArray(mesh.vao);
         pointInstances(offset + begin);

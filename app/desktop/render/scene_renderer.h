@@ -20,7 +20,7 @@ class World;
 namespace desktop {
 
 class SceneRenderer {
-  public:
+public:
     SceneRenderer() = default;
     ~SceneRenderer();
     SceneRenderer(const SceneRenderer&) = delete;
@@ -34,7 +34,7 @@ class SceneRenderer {
     int lastShapeCount() const { return lastShapes_; }
     int lastDrawCalls() const { return lastDraws_; }
 
-  private:
+private:
     struct Mesh {
         GLuint vao = 0, vbo = 0, ebo = 0;
         GLsizei indexCount = 0;

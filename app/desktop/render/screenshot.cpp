@@ -24,8 +24,7 @@ bool writeScreenshot(const std::string& file, int width, int height, std::string
     for (int y = 0; y < height; ++y)
         std::memcpy(&flipped[static_cast<std::size_t>(y) * row],
                     &pixels[static_cast<std::size_t>(height - 1 - y) * row], row);
-    for (std::size_t i = 3; i < flipped.size(); i += 4)
-        flipped[i] = 255;
+    for (std::size_t i = 3; i < flipped.size(); i += 4) flipped[i] = 255;
     if (!stbi_write_png(file.c_str(), width, height, 4, flipped.data(), static_cast<int>(row))) {
         error = "cannot write " + file;
         return false;

@@ -14,7 +14,7 @@ class World;
 namespace desktop {
 
 class AdScreen {
-  public:
+public:
     // Stops the networks closing full-screen ads by themselves (a person closes them here).
     void takeOver(engine::World& world);
     void release(engine::World& world);
@@ -22,7 +22,7 @@ class AdScreen {
     // Between frames: true while a full-screen ad is up (the game gets no input then).
     bool handle(engine::World& world, const InputState& input);
 
-  private:
+private:
     ScreenRect close_;
     bool fullScreen_ = false;
 };

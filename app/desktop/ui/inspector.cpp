@@ -39,8 +39,7 @@ std::string formatValue(const engine::Value& value) {
         std::string operator()(engine::Component* c) const { return c ? c->object().path() : "none"; }
         std::string operator()(const engine::ValueList& list) const {
             std::string out = "[";
-            for (std::size_t i = 0; i < list.size(); ++i)
-                out += (i ? ", " : "") + formatValue(list[i]);
+            for (std::size_t i = 0; i < list.size(); ++i) out += (i ? ", " : "") + formatValue(list[i]);
             return out + "]";
         }
     };
@@ -75,8 +74,7 @@ void Inspector::draw(engine::World& world) {
                 if (!ImGui::TreeNodeEx(scene, ImGuiTreeNodeFlags_DefaultOpen, "%s (%d)",
                                        scene->name().c_str(), scene->buildIndex()))
                     continue;
-                for (std::size_t i = 0; i < scene->rootCount(); ++i)
-                    drawObject(scene->root(i));
+                for (std::size_t i = 0; i < scene->rootCount(); ++i) drawObject(scene->root(i));
                 ImGui::TreePop();
             }
             ImGui::EndTabItem();
@@ -130,8 +128,7 @@ void Inspector::drawObject(engine::SceneObject& object) {
                 ImGui::TreePop();
             }
         }
-        for (std::size_t i = 0; i < object.childCount(); ++i)
-            drawObject(object.child(i));
+        for (std::size_t i = 0; i < object.childCount(); ++i) drawObject(object.child(i));
         ImGui::TreePop();
     }
     ImGui::PopID();

@@ -20,7 +20,7 @@ namespace desktop {
 std::string formatValue(const engine::Value& value);
 
 class Inspector {
-  public:
+public:
     explicit Inspector(const engine::Registry& registry);
     ~Inspector();
     Inspector(const Inspector&) = delete;
@@ -31,7 +31,7 @@ class Inspector {
     // Builds the window for this UI frame when shown.
     void draw(engine::World& world);
 
-  private:
+private:
     void drawObject(engine::SceneObject& object);
 
     const engine::Registry& registry_;

@@ -26,7 +26,7 @@ class MapDisplay;
 namespace desktop {
 
 class Overlay {
-  public:
+public:
     // Adds the game's font to ImGui's atlas; before the first UI frame.
     void loadFonts();
     // Draws the canvases and records the pressable rects and sticks for the next `handle`.
@@ -46,7 +46,7 @@ class Overlay {
     // became pressable after every other; none when that is not clear.
     engine::Button* actionButton() const;
 
-  private:
+private:
     struct Stick {
         engine::Ref<engine::Joystick> joystick;
         glm::vec2 centre;
