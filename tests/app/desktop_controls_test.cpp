@@ -8,8 +8,10 @@
 #include "app/desktop/render/camera_select.h"
 #include "app/desktop/render/meshes.h"
 #include "app/desktop/render/view.h"
+#include "app/desktop/ui/ad_screen.h"
 #include "app/desktop/ui/layout.h"
 #include "app/desktop/ui/overlay.h"
+#include "engine/ads/networks.h"
 #include "engine/core/world.h"
 #include "engine/media/camera.h"
 #include "engine/motion/follow_camera.h"
@@ -210,6 +212,33 @@ TEST_F(Controls, TheActionKeyPressesTheButtonThatCameLast) {
     frame();
     frame(action);
     EXPECT_EQ(pressed, std::vector<std::string>{"Lone"}) << "the only one on screen";
+}
+
+TEST_F(Controls, AFullScreenAdTakesEveryPressUntilItsCloseButton) {
+    desktop::AdScreen ads;
+    ads.takeOver(world);
+    int ended = 0;
+    world.adNetworks().showFullScreen("admob", "interstitial", "test-unit",
+                                      [&](engine::FullScreenEnd) { ++ended; });
+    auto adFrame = [&](const InputState& input) {
+        world.runFrame();
+        ImGui::NewFrame();
+        overlay.draw(world, {1280, 720});
+        ads.draw(world, {1280, 720});
+        ImGui::EndFrame();
+        overlay.handle(input, ads.handle(world, input));
+    };
+    adFrame({});
+    adFrame(pressAt({740, 360}));
+    EXPECT_TRUE(pressed.empty()) << "the game's button is under the ad";
+    for (int i = 0; i < 120; ++i) adFrame({});
+    EXPECT_TRUE(world.adNetworks().fullScreenOnScreen()) << "nobody closed it";
+    adFrame(pressAt(ads.closeButton().centre()));
+    for (int i = 0; i < 2; ++i) adFrame({});
+    EXPECT_FALSE(world.adNetworks().fullScreenOnScreen());
+    EXPECT_EQ(ended, 1);
+    adFrame(pressAt({740, 360}));
+    EXPECT_EQ(pressed, std::vector<std::string>{"Front"});
 }
 
 // ---- cameras -------------------------------------------------------------------------------------

@@ -21,6 +21,8 @@ public:
     void draw(engine::World& world, glm::vec2 screen);
     // Between frames: true while a full-screen ad is up (the game gets no input then).
     bool handle(engine::World& world, const InputState& input);
+    // Where the last drawn frame put the close button.
+    const ScreenRect& closeButton() const { return close_; }
 
 private:
     ScreenRect close_;
