@@ -15,6 +15,7 @@
 #include <cmath>
 #include <fstream>
 #include <limits>
+#include <map>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
@@ -106,8 +107,7 @@ void checkNesting(std::string_view text, const std::string& file, int maxNesting
             for (++i; i < n && text[i] != '"'; ++i)
                 if (text[i] == '\\') ++i;
         } else if (c == '/' && i + 1 < n && text[i + 1] == '/') {
-            while (i + 1 < n && text[i + 1] != '\n')
-                ++i;
+            while (i + 1 < n && text[i + 1] != '\n') ++i;
         } else if (c == '/' && i + 1 < n && text[i + 1] == '*') {
             for (i += 2; i + 1 < n && !(text[i] == '*' && text[i + 1] == '/'); ++i)
                 if (text[i] == '\n') {
@@ -167,16 +167,23 @@ std::string readFile(const std::filesystem::path& file, std::size_t maxBytes) {
 // --- plan ----------------------------------------------------------------------------------------
 
 struct PlanObject;
+struct PlanComponent;
+
+// What a reference names: an object, and for a component or script reference its component.
+struct PlanTarget {
+    const PlanObject* object = nullptr; // none: null
+    const PlanComponent* component = nullptr;
+};
 
 // One setting of a component, converted. References keep their targets in the plan until building.
 struct PlanValue {
     const FieldInfo* field = nullptr;
-    Value value;                            // plain settings
-    std::vector<const PlanObject*> targets; // references: one per entry (none: null)
+    Value value;                     // plain settings
+    std::vector<PlanTarget> targets; // references: one per entry
 };
 
 struct PlanBinding {
-    const PlanObject* target = nullptr;
+    PlanTarget target;
     const ClassInfo* cls = nullptr;
     const MethodInfo* method = nullptr;
     std::optional<int> argument;
@@ -208,50 +215,59 @@ struct PlanObject {
     std::string path() const { return parent ? parent->path() + "/" + name : name; }
 };
 
+// Where a message points ("file: Canvas/Go: Button.onClick[0]: "). Made only when a message is, so
+// that checking a large scene builds no text.
+using Where = std::function<std::string()>;
+
 class Planner {
-  public:
+public:
     Planner(std::string file, const Registry& registry) : file_(std::move(file)), registry_(registry) {}
 
     void plan(const Json& root);
     void check();
     void build(Scene& scene);
 
-  private:
+private:
     // templates and objects
-    std::unique_ptr<PlanObject> planObject(const Json& entry, PlanObject* parent, const std::string& where,
+    std::unique_ptr<PlanObject> planObject(const Json& entry, PlanObject* parent, std::size_t index,
                                            int depth);
-    void collectLayers(const Json& entry, std::vector<const Json*>& layers, const std::string& where);
+    void collectLayers(const Json& entry, std::vector<const Json*>& layers, const Where& where);
     void planComponents(PlanObject& o, const std::vector<const Json*>& layers);
     void index(PlanObject& o);
     // settings
     void checkObject(PlanObject& o);
     void checkComponent(PlanObject& o, PlanComponent& c);
     PlanValue convert(const PlanObject& o, const ClassInfo& cls, const FieldInfo& f, const Json& j,
-                      const std::string& where);
-    Value convertPlain(FieldKind kind, const Json& j, const std::string& where, const std::string& expected);
-    const PlanObject* convertReference(const PlanObject& o, const FieldInfo& f, const Json& j,
-                                       const std::string& where, const std::string& expected);
-    void tryOnInstance(const ClassInfo& cls, const FieldInfo& f, const Value& v, const std::string& where);
+                      const Where& where);
+    Value convertPlain(const FieldInfo& f, const Json& j, const Where& where);
+    PlanTarget convertReference(const PlanObject& o, const FieldInfo& f, const Json& j, const Where& where);
+    void tryOnInstance(const ClassInfo& cls, const FieldInfo& f, const Value& v, const Where& where);
+    std::string expected(const FieldInfo& f) const { return expectedKind(f.kind, registry_.targetName(f)); }
     // bindings
-    void checkBindings(PlanObject& o, PlanComponent& c, const Json& j, const std::string& where);
+    void checkBindings(PlanObject& o, PlanComponent& c, const Json& j, const Where& where);
     // building
     void create(Scene& scene, PlanObject& p, SceneObject* parent);
     void link(PlanObject& p);
 
     const PlanObject* resolve(const PlanObject& from, std::string_view path) const;
-    const PlanComponent* componentOf(const PlanObject& o,
+    // The first component of the object that `wanted` takes; `key` names the wanted class for the cache.
+    const PlanComponent* componentOf(const PlanObject& o, const void* key,
                                      const std::function<bool(const Component&)>& wanted);
     Component& prototype(const ClassInfo& cls);
     void spend(std::size_t cost);
     std::string at(const PlanObject& o) const { return file_ + ": " + o.path() + ": "; }
+    Where setting(const PlanObject& o, const ClassInfo& cls, std::string_view field) const {
+        return [this, &o, &cls, field] { return at(o) + cls.name + "." + std::string(field) + ": "; };
+    }
 
     std::string file_;
     const Registry& registry_;
     std::unordered_map<std::string, const Json*> templates_;
-    std::vector<std::string> expanding_; // templates being expanded above the object being planned
+    std::unordered_set<const Json*> expanding_; // templates being expanded above the object being planned
     std::vector<std::unique_ptr<PlanObject>> roots_;
     std::unordered_map<std::string_view, const PlanObject*> rootByName_;
     std::unordered_map<const ClassInfo*, std::unique_ptr<Component>> prototypes_;
+    std::map<std::pair<const PlanObject*, const void*>, const PlanComponent*> found_;
     std::size_t objects_ = 0;
     std::size_t components_ = 0;
     std::size_t cost_ = 0;
@@ -259,8 +275,8 @@ class Planner {
 
 void Planner::spend(std::size_t cost) {
     cost_ += cost;
-    if (cost_ > Limits::maxValueCost)
-        fail(file_ + ": more than " + std::to_string(Limits::maxValueCost >> 20) +
+    if (cost_ > Limits::maxContentBytes)
+        fail(file_ + ": more than " + std::to_string(Limits::maxContentBytes >> 20) +
              " MiB of content once templates are expanded");
 }
 
@@ -297,11 +313,16 @@ const PlanObject* Planner::resolve(const PlanObject& from, std::string_view path
     }
 }
 
-const PlanComponent* Planner::componentOf(const PlanObject& o,
+const PlanComponent* Planner::componentOf(const PlanObject& o, const void* key,
                                           const std::function<bool(const Component&)>& wanted) {
-    for (const auto& c : o.components)
-        if (!wanted || wanted(prototype(*c.cls))) return &c;
-    return nullptr;
+    const auto [it, fresh] = found_.try_emplace({&o, key}, nullptr);
+    if (fresh)
+        for (const auto& c : o.components)
+            if (!wanted || wanted(prototype(*c.cls))) {
+                it->second = &c;
+                break;
+            }
+    return it->second;
 }
 
 // --- templates and objects -----------------------------------------------------------------------
@@ -324,7 +345,7 @@ void Planner::plan(const Json& root) {
     if (objects == root.end()) fail(file_ + ": expected \"objects\", the array of root objects");
     if (!objects->is_array()) fail(file_ + ": objects: expected an array, found " + found(*objects));
     for (std::size_t i = 0; i < objects->size(); ++i)
-        roots_.push_back(planObject((*objects)[i], nullptr, "objects[" + std::to_string(i) + "]", 1));
+        roots_.push_back(planObject((*objects)[i], nullptr, i, 1));
     for (const auto& r : roots_) {
         rootByName_.emplace(r->name, r.get());
         index(*r);
@@ -338,24 +359,22 @@ void Planner::index(PlanObject& o) {
     }
 }
 
-void Planner::collectLayers(const Json& entry, std::vector<const Json*>& layers, const std::string& where) {
+// The entry's layers: the entry itself, then the template it copies, then that one's template...
+void Planner::collectLayers(const Json& entry, std::vector<const Json*>& layers, const Where& where) {
     const Json* layer = &entry;
     while (true) {
-        if (!layer->is_object()) fail(file_ + ": " + where + ": expected an object, found " + found(*layer));
+        if (!layer->is_object()) fail(where() + "expected an object, found " + found(*layer));
         layers.push_back(layer);
         const auto t = layer->find("template");
         if (t == layer->end()) return;
-        if (!t->is_string())
-            fail(file_ + ": " + where + ": template: expected a template name, found " + found(*t));
+        if (!t->is_string()) fail(where() + "template: expected a template name, found " + found(*t));
         const std::string& name = t->get_ref<const std::string&>();
         const auto body = templates_.find(name);
-        if (body == templates_.end()) fail(file_ + ": " + where + ": unknown template " + quote(name));
-        for (const auto& open : expanding_)
-            if (open == name) fail(file_ + ": " + where + ": template " + quote(name) + " contains itself");
+        if (body == templates_.end()) fail(where() + "unknown template " + quote(name));
+        if (expanding_.contains(body->second)) fail(where() + "template " + quote(name) + " contains itself");
         if (layers.size() > static_cast<std::size_t>(Limits::maxTemplateNesting))
-            fail(file_ + ": " + where + ": templates nested deeper than " +
-                 std::to_string(Limits::maxTemplateNesting));
-        expanding_.push_back(name);
+            fail(where() + "templates nested deeper than " + std::to_string(Limits::maxTemplateNesting));
+        expanding_.insert(body->second);
         layer = body->second;
     }
 }
@@ -366,30 +385,34 @@ const Json* lookup(const std::vector<const Json*>& layers, const char* key) {
     return nullptr;
 }
 
-Vec3 readVec3(const Json& j, const std::string& where) {
-    if (!j.is_array() || j.size() != 3) fail(where + "expected 3 numbers [x, y, z], found " + found(j));
-    Vec3 v;
-    for (int i = 0; i < 3; ++i) {
-        const Json& e = j[static_cast<std::size_t>(i)];
-        if (!e.is_number()) fail(where + "expected 3 numbers [x, y, z], found " + found(e));
-        const double d = e.get<double>();
-        if (!(std::abs(d) <= std::numeric_limits<float>::max()))
-            fail(where + "expected 3 numbers [x, y, z] within the range of a float, found " + e.dump());
-        v[i] = static_cast<float>(d);
-    }
-    return v;
+float readFloat(const Json& e, const Where& where, const std::string& expected) {
+    if (!e.is_number()) fail(where() + "expected " + expected + ", found " + found(e));
+    const double d = e.get<double>();
+    if (!(std::abs(d) <= std::numeric_limits<float>::max()))
+        fail(where() + "expected " + expected + " within the range of a float, found " + e.dump());
+    return static_cast<float>(d);
 }
 
-std::unique_ptr<PlanObject> Planner::planObject(const Json& entry, PlanObject* parent,
-                                                const std::string& where, int depth) {
-    const std::string place = parent ? parent->path() + "/" + where : where;
+Vec3 readVec3(const Json& j, const Where& where) {
+    const std::string expected = "3 numbers [x, y, z]";
+    if (!j.is_array() || j.size() != 3) fail(where() + "expected " + expected + ", found " + found(j));
+    return {readFloat(j[0], where, expected), readFloat(j[1], where, expected),
+            readFloat(j[2], where, expected)};
+}
+
+std::unique_ptr<PlanObject> Planner::planObject(const Json& entry, PlanObject* parent, std::size_t index,
+                                                int depth) {
+    // Before the object has a name, messages point at its place in the file.
+    const Where place = [&] {
+        return file_ + ": " + (parent ? parent->path() + "/children[" : "objects[") + std::to_string(index) +
+               "]: ";
+    };
     if (++objects_ > Limits::maxObjects)
         fail(file_ + ": more than " + std::to_string(Limits::maxObjects) +
              " objects once templates are expanded");
     if (depth > Limits::maxObjectDepth)
-        fail(file_ + ": " + place + ": objects nested deeper than " + std::to_string(Limits::maxObjectDepth));
+        fail(place() + "objects nested deeper than " + std::to_string(Limits::maxObjectDepth));
 
-    const std::size_t openTemplates = expanding_.size();
     std::vector<const Json*> layers;
     collectLayers(entry, layers, place);
     static const std::unordered_set<std::string_view> keys = {
@@ -397,7 +420,7 @@ std::unique_ptr<PlanObject> Planner::planObject(const Json& entry, PlanObject* p
     for (const Json* l : layers)
         for (const auto& [key, value] : l->items())
             if (!keys.contains(key))
-                fail(file_ + ": " + place + ": unknown key " + quote(key) +
+                fail(place() + "unknown key " + quote(key) +
                      " (an object has name, tag, active, position, rotation, scale, components, children, "
                      "template)");
 
@@ -405,79 +428,80 @@ std::unique_ptr<PlanObject> Planner::planObject(const Json& entry, PlanObject* p
     o->parent = parent;
     const Json* name = lookup(layers, "name");
     if (!name || !name->is_string() || name->get_ref<const std::string&>().empty())
-        fail(file_ + ": " + place + ": name: expected a non-empty text, found " +
-             (name ? found(*name) : "none"));
+        fail(place() + "name: expected a non-empty text, found " + (name ? found(*name) : "none"));
     o->name = name->get<std::string>();
     if (o->name.find('/') != std::string::npos)
-        fail(file_ + ": " + place + ": name: " + quote(o->name) + " cannot contain '/', the path separator");
-    const std::string prefix = at(*o);
+        fail(place() + "name: " + quote(o->name) + " cannot contain '/', the path separator");
+    const auto key = [&](const char* k) -> Where { return [&o, this, k] { return at(*o) + k + ": "; }; };
     if (const Json* tag = lookup(layers, "tag")) {
-        if (!tag->is_string()) fail(prefix + "tag: expected a text, found " + found(*tag));
+        if (!tag->is_string()) fail(key("tag")() + "expected a text, found " + found(*tag));
         o->tag = tag->get<std::string>();
     }
     if (const Json* active = lookup(layers, "active")) {
-        if (!active->is_boolean()) fail(prefix + "active: expected true or false, found " + found(*active));
+        if (!active->is_boolean()) fail(key("active")() + "expected true or false, found " + found(*active));
         o->active = active->get<bool>();
     }
-    if (const Json* p = lookup(layers, "position")) o->position = readVec3(*p, prefix + "position: ");
-    if (const Json* r = lookup(layers, "rotation")) o->euler = readVec3(*r, prefix + "rotation: ");
-    if (const Json* s = lookup(layers, "scale")) o->scale = readVec3(*s, prefix + "scale: ");
-    spend(64 + o->name.size() + o->tag.size());
+    if (const Json* p = lookup(layers, "position")) o->position = readVec3(*p, key("position"));
+    if (const Json* r = lookup(layers, "rotation")) o->euler = readVec3(*r, key("rotation"));
+    if (const Json* s = lookup(layers, "scale")) o->scale = readVec3(*s, key("scale"));
+    spend(256 + o->name.size() + o->tag.size());
 
     planComponents(*o, layers);
 
     // Children: the template's first, then the instance's, deepest template first.
-    std::size_t index = 0;
+    std::size_t childIndex = 0;
     for (auto l = layers.rbegin(); l != layers.rend(); ++l) {
         const auto children = (*l)->find("children");
         if (children == (*l)->end()) continue;
-        if (!children->is_array()) fail(prefix + "children: expected an array, found " + found(*children));
-        for (const Json& child : *children) {
-            o->children.push_back(
-                planObject(child, o.get(), "children[" + std::to_string(index) + "]", depth + 1));
-            ++index;
-        }
+        if (!children->is_array()) fail(key("children")() + "expected an array, found " + found(*children));
+        for (const Json& child : *children)
+            o->children.push_back(planObject(child, o.get(), childIndex++, depth + 1));
     }
-    expanding_.resize(openTemplates);
+    for (std::size_t i = 1; i < layers.size(); ++i) expanding_.erase(layers[i]);
     return o;
 }
 
 void Planner::planComponents(PlanObject& o, const std::vector<const Json*>& layers) {
-    const std::string prefix = at(o);
     std::size_t index = 0;
     for (std::size_t depth = layers.size(); depth-- > 0;) {
         const Json& layer = *layers[depth];
         const auto list = layer.find("components");
         if (list == layer.end()) continue;
-        if (!list->is_array()) fail(prefix + "components: expected an array, found " + found(*list));
+        if (!list->is_array()) fail(at(o) + "components: expected an array, found " + found(*list));
+        // The components that layers below this one added, per class in order: an entry of a type that
+        // a template already has sets its settings over the template's entry.
+        struct Open {
+            std::vector<std::size_t> components;
+            std::size_t next = 0;
+        };
+        std::unordered_map<const ClassInfo*, Open> open;
+        for (std::size_t k = 0; k < o.components.size(); ++k)
+            open[o.components[k].cls].components.push_back(k);
         for (const Json& entry : *list) {
-            const std::string where = prefix + "components[" + std::to_string(index++) + "]: ";
-            if (!entry.is_object()) fail(where + "expected an object with a \"type\", found " + found(entry));
+            const std::size_t at_ = index++;
+            const Where where = [&] { return at(o) + "components[" + std::to_string(at_) + "]: "; };
+            if (!entry.is_object())
+                fail(where() + "expected an object with a \"type\", found " + found(entry));
             const auto type = entry.find("type");
             if (type == entry.end() || !type->is_string())
-                fail(where + "type: expected the name of a component or script, found " +
+                fail(where() + "type: expected the name of a component or script, found " +
                      (type == entry.end() ? std::string("none") : found(*type)));
             const std::string& name = type->get_ref<const std::string&>();
             const ClassInfo* cls = registry_.find(name);
-            if (!cls) fail(where + "unknown component or script " + quote(name));
+            if (!cls) fail(where() + "unknown component or script " + quote(name));
             if (!cls->addTo || !cls->make)
-                fail(where + quote(name) + " is not a component or script that a scene file can hold");
-            // An entry of a type that a template below already has sets its settings over the template's.
-            PlanComponent* merged = nullptr;
-            for (auto& c : o.components)
-                if (c.cls == cls && c.lastLayer > depth) {
-                    merged = &c;
-                    break;
-                }
-            if (merged) {
-                merged->layers.insert(merged->layers.begin(), &entry);
-                merged->lastLayer = depth;
+                fail(where() + quote(name) + " is not a component or script that a scene file can hold");
+            if (const auto it = open.find(cls);
+                it != open.end() && it->second.next < it->second.components.size()) {
+                PlanComponent& merged = o.components[it->second.components[it->second.next++]];
+                merged.layers.insert(merged.layers.begin(), &entry);
+                merged.lastLayer = depth;
                 continue;
             }
             if (++components_ > Limits::maxComponents)
                 fail(file_ + ": more than " + std::to_string(Limits::maxComponents) +
                      " components once templates are expanded");
-            spend(64);
+            spend(128);
             PlanComponent c;
             c.cls = cls;
             c.layers.push_back(&entry);
@@ -490,39 +514,31 @@ void Planner::planComponents(PlanObject& o, const std::vector<const Json*>& laye
 // --- settings ------------------------------------------------------------------------------------
 
 void Planner::check() {
-    for (auto& r : roots_)
-        checkObject(*r);
+    for (auto& r : roots_) checkObject(*r);
 }
 
 void Planner::checkObject(PlanObject& o) {
-    for (auto& c : o.components)
-        checkComponent(o, c);
-    for (auto& child : o.children)
-        checkObject(*child);
+    for (auto& c : o.components) checkComponent(o, c);
+    for (auto& child : o.children) checkObject(*child);
 }
 
 void Planner::checkComponent(PlanObject& o, PlanComponent& c) {
     const ClassInfo& cls = *c.cls;
     Component& proto = prototype(cls);
     const bool isButton = dynamic_cast<Button*>(&proto) != nullptr;
-    std::vector<std::string_view> seen;
+    std::unordered_set<std::string_view> seen;
     for (const Json* layer : c.layers) {
         for (const auto& [key, value] : layer->items()) {
-            if (key == "type") continue;
-            bool already = false;
-            for (const auto& s : seen)
-                already = already || s == key;
-            if (already) continue;
-            seen.push_back(key);
-            const std::string where = at(o) + cls.name + "." + key + ": ";
+            if (key == "type" || !seen.insert(key).second) continue;
+            const Where where = setting(o, cls, key);
             const FieldInfo* f = cls.field(key);
             if (!f && key == "enabled") {
-                if (!value.is_boolean()) fail(where + "expected true or false, found " + found(value));
+                if (!value.is_boolean()) fail(where() + "expected true or false, found " + found(value));
                 c.enabled = value.get<bool>();
             } else if (!f && key == "onClick" && isButton) {
                 checkBindings(o, c, value, where);
             } else if (!f) {
-                fail(where + "no field " + quote(key) + " on " + cls.name);
+                fail(where() + "no field " + quote(key) + " on " + cls.name);
             } else {
                 c.values.push_back(convert(o, cls, *f, value, where));
             }
@@ -530,47 +546,49 @@ void Planner::checkComponent(PlanObject& o, PlanComponent& c) {
     }
     // What the code relies on must be there even when the file leaves the field out.
     for (const auto& f : cls.fields) {
-        bool set = false;
-        for (const auto& s : seen)
-            set = set || s == f.name;
-        if (set) continue;
-        const std::string where = at(o) + cls.name + "." + f.name + ": ";
+        if (seen.contains(f.name)) continue;
+        const Where where = setting(o, cls, f.name);
         if (f.array && f.need.count > 0)
-            fail(where + "expected at least " + std::to_string(f.need.count) +
+            fail(where() + "expected at least " + std::to_string(f.need.count) +
                  " entries, found none (not set)");
         if (!f.array && f.need.children > 0)
-            fail(where + "expected an object with at least " + std::to_string(f.need.children) +
+            fail(where() + "expected an object with at least " + std::to_string(f.need.children) +
                  " children, found none (not set)");
     }
 }
 
+bool isReference(FieldKind kind) {
+    return kind == FieldKind::Object || kind == FieldKind::Component || kind == FieldKind::Script;
+}
+
 PlanValue Planner::convert(const PlanObject& o, const ClassInfo& cls, const FieldInfo& f, const Json& j,
-                           const std::string& where) {
-    const std::string target = registry_.targetName(f);
-    const std::string expected = expectedKind(f.kind, target);
-    const bool reference =
-        f.kind == FieldKind::Object || f.kind == FieldKind::Component || f.kind == FieldKind::Script;
+                           const Where& where) {
+    const bool reference = isReference(f.kind);
     PlanValue v;
     v.field = &f;
     if (!f.array) {
-        spend(16);
+        spend(48);
         if (reference)
-            v.targets.push_back(convertReference(o, f, j, where, expected));
+            v.targets.push_back(convertReference(o, f, j, where));
         else
-            v.value = convertPlain(f.kind, j, where, expected);
+            v.value = convertPlain(f, j, where);
     } else {
-        if (!j.is_array()) fail(where + "expected an array (each entry " + expected + "), found " + found(j));
+        if (!j.is_array())
+            fail(where() + "expected an array (each entry " + expected(f) + "), found " + found(j));
         if (j.size() < static_cast<std::size_t>(f.need.count))
-            fail(where + "expected at least " + std::to_string(f.need.count) + " entries, found " +
+            fail(where() + "expected at least " + std::to_string(f.need.count) + " entries, found " +
                  std::to_string(j.size()));
         ValueList list;
         for (std::size_t i = 0; i < j.size(); ++i) {
-            spend(16);
-            const std::string entry = where.substr(0, where.size() - 2) + "[" + std::to_string(i) + "]: ";
+            spend(48);
+            const Where entry = [&] {
+                const std::string w = where();
+                return w.substr(0, w.size() - 2) + "[" + std::to_string(i) + "]: ";
+            };
             if (reference)
-                v.targets.push_back(convertReference(o, f, j[i], entry, expected));
+                v.targets.push_back(convertReference(o, f, j[i], entry));
             else
-                list.push_back(convertPlain(f.kind, j[i], entry, expected));
+                list.push_back(convertPlain(f, j[i], entry));
         }
         if (!reference) v.value = std::move(list);
     }
@@ -578,43 +596,31 @@ PlanValue Planner::convert(const PlanObject& o, const ClassInfo& cls, const Fiel
     return v;
 }
 
-Value Planner::convertPlain(FieldKind kind, const Json& j, const std::string& where,
-                            const std::string& expected) {
-    const auto number = [&](const Json& e) -> float {
-        if (!e.is_number()) fail(where + "expected " + expected + ", found " + found(e));
-        const double d = e.get<double>();
-        if (!(std::abs(d) <= std::numeric_limits<float>::max()))
-            fail(where + "expected " + expected + " within the range of a float, found " + e.dump());
-        return static_cast<float>(d);
-    };
+Value Planner::convertPlain(const FieldInfo& f, const Json& j, const Where& where) {
     const auto vector = [&](int n) {
         if (!j.is_array() || j.size() != static_cast<std::size_t>(n))
-            fail(where + "expected " + expected + ", found " + found(j));
+            fail(where() + "expected " + expected(f) + ", found " + found(j));
         glm::vec4 v(0.0f);
-        for (int i = 0; i < n; ++i)
-            v[i] = number(j[static_cast<std::size_t>(i)]);
+        for (int i = 0; i < n; ++i) v[i] = readFloat(j[static_cast<std::size_t>(i)], where, expected(f));
         return v;
     };
-    switch (kind) {
+    switch (f.kind) {
     case FieldKind::Bool:
         if (!j.is_boolean()) break;
         return Value(j.get<bool>());
     case FieldKind::Int: {
-        if (j.is_number_unsigned()) {
-            const auto u = j.get<std::uint64_t>();
-            if (u > static_cast<std::uint64_t>(std::numeric_limits<int>::max()))
-                fail(where + "expected an integer within 32 bits, found " + std::to_string(u));
-            return Value(static_cast<int>(u));
-        }
-        if (!j.is_number_integer()) break;
-        const auto i = j.get<std::int64_t>();
-        if (i < std::numeric_limits<int>::min() || i > std::numeric_limits<int>::max())
-            fail(where + "expected an integer within 32 bits, found " + std::to_string(i));
-        return Value(static_cast<int>(i));
+        if (!j.is_number_integer()) break; // unsigned integers too
+        const bool fits =
+            j.is_number_unsigned()
+                ? j.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<int>::max())
+                : (j.get<std::int64_t>() >= std::numeric_limits<int>::min() &&
+                   j.get<std::int64_t>() <= std::numeric_limits<int>::max());
+        if (!fits) fail(where() + "expected an integer within 32 bits, found " + j.dump());
+        return Value(j.get<int>());
     }
     case FieldKind::Float:
         if (!j.is_number()) break;
-        return Value(number(j));
+        return Value(readFloat(j, where, expected(f)));
     case FieldKind::Text:
         if (!j.is_string()) break;
         spend(j.get_ref<const std::string&>().size());
@@ -628,37 +634,37 @@ Value Planner::convertPlain(FieldKind kind, const Json& j, const std::string& wh
     default:
         break;
     }
-    fail(where + "expected " + expected + ", found " + found(j));
+    fail(where() + "expected " + expected(f) + ", found " + found(j));
 }
 
-const PlanObject* Planner::convertReference(const PlanObject& o, const FieldInfo& f, const Json& j,
-                                            const std::string& where, const std::string& expected) {
+PlanTarget Planner::convertReference(const PlanObject& o, const FieldInfo& f, const Json& j,
+                                     const Where& where) {
     if (j.is_null()) {
         if (f.need.children > 0)
-            fail(where + "expected an object with at least " + std::to_string(f.need.children) +
+            fail(where() + "expected an object with at least " + std::to_string(f.need.children) +
                  " children, found null");
-        return nullptr;
+        return {};
     }
-    if (!j.is_string()) fail(where + "expected " + expected + ", found " + found(j));
+    if (!j.is_string()) fail(where() + "expected " + expected(f) + ", found " + found(j));
     const std::string& path = j.get_ref<const std::string&>();
     spend(path.size());
     const PlanObject* t = resolve(o, path);
-    if (!t) fail(where + "no object at " + quote(path));
-    if (f.kind != FieldKind::Object && !componentOf(*t, f.accepts))
-        fail(where + "expected an object with a " + registry_.targetName(f) + ", but " + quote(t->path()) +
+    if (!t) fail(where() + "no object at " + quote(path));
+    const PlanComponent* c = f.kind == FieldKind::Object ? nullptr : componentOf(*t, f.targetType, f.accepts);
+    if (f.kind != FieldKind::Object && !c)
+        fail(where() + "expected an object with a " + registry_.targetName(f) + ", but " + quote(t->path()) +
              " has none");
     if (t->children.size() < static_cast<std::size_t>(f.need.children))
-        fail(where + "expected an object with at least " + std::to_string(f.need.children) +
+        fail(where() + "expected an object with at least " + std::to_string(f.need.children) +
              " children, but " + quote(t->path()) + " has " + std::to_string(t->children.size()));
-    return t;
+    return {t, c};
 }
 
-void Planner::tryOnInstance(const ClassInfo& cls, const FieldInfo& f, const Value& v,
-                            const std::string& where) {
+void Planner::tryOnInstance(const ClassInfo& cls, const FieldInfo& f, const Value& v, const Where& where) {
     try {
         f.set(prototype(cls), v);
     } catch (const std::exception& e) {
-        fail(where + e.what());
+        fail(where() + e.what());
     }
 }
 
@@ -676,71 +682,71 @@ std::optional<int> readInt(const Json& j) {
     return std::nullopt;
 }
 
-void Planner::checkBindings(PlanObject& o, PlanComponent& c, const Json& j, const std::string& where) {
+void Planner::checkBindings(PlanObject& o, PlanComponent& c, const Json& j, const Where& where) {
     const std::string shape =
         "{\"target\": path, \"class\": script, \"method\": operation, \"argument\": integer}";
-    if (!j.is_array()) fail(where + "expected an array of bindings " + shape + ", found " + found(j));
+    if (!j.is_array()) fail(where() + "expected an array of bindings " + shape + ", found " + found(j));
     for (std::size_t i = 0; i < j.size(); ++i) {
-        const std::string w = where.substr(0, where.size() - 2) + "[" + std::to_string(i) + "].";
+        // "file: Go: Button.onClick[0]: " and, for one key of the binding, "...onClick[0].method: ".
+        const auto at = [&](std::string_view key) {
+            const std::string w = where();
+            return w.substr(0, w.size() - 2) + "[" + std::to_string(i) + "]" +
+                   (key.empty() ? std::string() : "." + std::string(key)) + ": ";
+        };
         const Json& b = j[i];
-        if (!b.is_object())
-            fail(w.substr(0, w.size() - 1) + ": expected a binding " + shape + ", found " + found(b));
+        if (!b.is_object()) fail(at("") + "expected a binding " + shape + ", found " + found(b));
         for (const auto& [key, value] : b.items())
             if (key != "target" && key != "class" && key != "method" && key != "argument")
-                fail(w + key + ": unknown key (a binding has target, class, method, argument)");
+                fail(at(key) + "unknown key (a binding has target, class, method, argument)");
         const auto text = [&](const char* key, const std::string& what) -> const std::string& {
             const auto it = b.find(key);
             if (it == b.end() || !it->is_string())
-                fail(w + key + ": expected " + what + ", found " +
+                fail(at(key) + "expected " + what + ", found " +
                      (it == b.end() ? std::string("none") : found(*it)));
             return it->get_ref<const std::string&>();
         };
         const std::string& path = text("target", "the path of the object that carries the script");
         const PlanObject* t = resolve(o, path);
-        if (!t) fail(w + "target: no object at " + quote(path));
+        if (!t) fail(at("target") + "no object at " + quote(path));
         const std::string& className = text("class", "the name of a script");
         const ClassInfo* cls = registry_.find(className);
-        if (!cls || !cls->isInstance) fail(w + "class: unknown component or script " + quote(className));
-        if (!componentOf(*t, [cls](const Component& x) { return cls->isInstance(x); }))
-            fail(w + "class: expected an object with a " + className + ", but " + quote(t->path()) +
+        if (!cls || !cls->isInstance) fail(at("class") + "unknown component or script " + quote(className));
+        const PlanComponent* on =
+            componentOf(*t, cls, [cls](const Component& x) { return cls->isInstance(x); });
+        if (!on)
+            fail(at("class") + "expected an object with a " + className + ", but " + quote(t->path()) +
                  " has none");
         const std::string& methodName = text("method", "the name of an operation of " + className);
         const MethodInfo* m = cls->method(methodName);
-        if (!m) fail(w + "method: no operation " + quote(methodName) + " on " + className);
+        if (!m) fail(at("method") + "no operation " + quote(methodName) + " on " + className);
         std::optional<int> argument;
         if (const auto a = b.find("argument"); a != b.end()) {
             argument = readInt(*a);
-            if (!argument) fail(w + "argument: expected an integer within 32 bits, found " + found(*a));
+            if (!argument) fail(at("argument") + "expected an integer within 32 bits, found " + found(*a));
         }
         if (m->takesInt && !argument)
-            fail(w + "argument: " + className + "." + methodName + " takes an integer argument, found none");
+            fail(at("argument") + className + "." + methodName + " takes an integer argument, found none");
         if (!m->takesInt && argument)
-            fail(w + "argument: " + className + "." + methodName + " takes no argument, found " +
+            fail(at("argument") + className + "." + methodName + " takes no argument, found " +
                  std::to_string(*argument));
-        spend(64 + path.size() + className.size() + methodName.size());
-        c.onClick.push_back({t, cls, m, argument});
+        spend(128 + path.size() + className.size() + methodName.size());
+        c.onClick.push_back({{t, on}, cls, m, argument});
     }
 }
 
 // --- building ------------------------------------------------------------------------------------
 
-bool isReference(FieldKind kind) {
-    return kind == FieldKind::Object || kind == FieldKind::Component || kind == FieldKind::Script;
-}
-
-void setOn(Component& c, const FieldInfo& f, const Value& v, const std::string& where) {
+void setOn(Component& c, const FieldInfo& f, const Value& v, const Where& where) {
     try {
         f.set(c, v);
     } catch (const std::exception& e) {
-        fail(where + e.what());
+        fail(where() + e.what());
     }
 }
 
 void Planner::build(Scene& scene) {
-    for (auto& r : roots_)
-        create(scene, *r, nullptr);
-    for (auto& r : roots_)
-        link(*r);
+    for (auto& r : roots_) create(scene, *r, nullptr);
+    for (auto& r : roots_) link(*r);
 }
 
 void Planner::create(Scene& scene, PlanObject& p, SceneObject* parent) {
@@ -756,10 +762,9 @@ void Planner::create(Scene& scene, PlanObject& p, SceneObject* parent) {
         if (c.enabled) built.setEnabled(*c.enabled);
         for (const auto& v : c.values)
             if (!isReference(v.field->kind))
-                setOn(built, *v.field, v.value, at(p) + c.cls->name + "." + v.field->name + ": ");
+                setOn(built, *v.field, v.value, setting(p, *c.cls, v.field->name));
     }
-    for (auto& child : p.children)
-        create(scene, *child, &o);
+    for (auto& child : p.children) create(scene, *child, &o);
     o.setActive(p.active);
 }
 
@@ -768,45 +773,37 @@ void Planner::link(PlanObject& p) {
         for (const auto& v : c.values) {
             const FieldInfo& f = *v.field;
             if (!isReference(f.kind)) continue;
-            const auto valueOf = [&](const PlanObject* t) -> Value {
-                if (!t) return Value();
-                if (f.kind == FieldKind::Object) return Value(t->built);
-                return Value(f.findOn(*t->built));
+            const auto valueOf = [&](const PlanTarget& t) -> Value {
+                if (!t.object) return Value();
+                if (f.kind == FieldKind::Object) return Value(t.object->built);
+                return Value(t.component->built);
             };
             Value value;
             if (f.array) {
                 ValueList list;
-                for (const PlanObject* t : v.targets)
-                    list.push_back(valueOf(t));
+                for (const PlanTarget& t : v.targets) list.push_back(valueOf(t));
                 value = Value(std::move(list));
             } else {
                 value = valueOf(v.targets.front());
             }
-            setOn(*c.built, f, value, at(p) + c.cls->name + "." + f.name + ": ");
+            setOn(*c.built, f, value, setting(p, *c.cls, f.name));
         }
         if (c.onClick.empty()) continue;
         auto& button = dynamic_cast<Button&>(*c.built);
         for (const auto& b : c.onClick) {
-            Component* target = nullptr;
-            for (const auto& comp : b.target->built->components())
-                if (b.cls->isInstance(*comp)) {
-                    target = comp.get();
-                    break;
-                }
             ButtonBinding binding;
-            binding.target = b.target->built;
+            binding.target = b.target.object->built;
             binding.className = b.cls->name;
             binding.method = b.method->name;
             binding.argument = b.argument;
-            binding.call = [ref = Ref<Component>(target), call = b.method->call,
+            binding.call = [ref = Ref<Component>(b.target.component->built), call = b.method->call,
                             argument = b.argument.value_or(0)] {
                 if (Component* x = ref.get()) call(*x, argument);
             };
             button.onClick.push_back(std::move(binding));
         }
     }
-    for (auto& child : p.children)
-        link(*child);
+    for (auto& child : p.children) link(*child);
 }
 
 // Parse, plan and check; the planner keeps pointers into `root`, which the caller holds.

@@ -24,8 +24,8 @@ struct SceneFileLimits {
     static constexpr int maxTemplateNesting = 16;      // templates instantiated inside templates
     static constexpr std::size_t maxObjects = 100'000; // objects after template expansion
     static constexpr std::size_t maxComponents = 200'000;
-    static constexpr std::size_t maxValueCost = 64u << 20; // bytes of field values after expansion
-    static constexpr std::size_t maxScenes = 256;          // entries of a scene list
+    static constexpr std::size_t maxContentBytes = 64u << 20; // objects, components and settings, expanded
+    static constexpr std::size_t maxScenes = 256;             // entries of a scene list
 };
 
 // Validates the scene text and, when it is valid, builds it into `scene` (two phases: every object
