@@ -24,7 +24,7 @@ class Animator;
 class Joystick;
 
 class ThirdPersonController : public Script, public MovingBody {
-  public:
+public:
     ~ThirdPersonController() override;
 
     Ref<Joystick> joystick; // the touch panel's stick: x right, y forward
@@ -51,10 +51,10 @@ class ThirdPersonController : public Script, public MovingBody {
 
     static void bind(Binder<ThirdPersonController>& b);
 
-  protected:
+protected:
     void onAttach() override;
 
-  private:
+private:
     BodyShape shape() const;
     World* world_ = nullptr;
     float speed_ = 0.0f;

@@ -10,7 +10,7 @@ namespace engine {
 template <class T> class Binder;
 
 class FollowCamera : public Script {
-  public:
+public:
     float distance = 4.0f;   // behind the target, along its facing on the ground
     float height = 2.2f;     // above the target's origin
     float lookHeight = 1.2f; // the point looked at, above the target's origin
@@ -25,7 +25,7 @@ class FollowCamera : public Script {
 
     static void bind(Binder<FollowCamera>& b);
 
-  private:
+private:
     Vec3 wanted() const;
     Ref<SceneObject> target_;
 };

@@ -40,8 +40,7 @@ void NavAgent::resetPath() {
 float NavAgent::remainingDistance() const {
     if (!hasPath_ || next_ >= path_.size()) return 0.0f;
     float total = glm::distance(object().position(), path_[next_]);
-    for (std::size_t i = next_ + 1; i < path_.size(); ++i)
-        total += glm::distance(path_[i - 1], path_[i]);
+    for (std::size_t i = next_ + 1; i < path_.size(); ++i) total += glm::distance(path_[i - 1], path_[i]);
     return total;
 }
 

@@ -15,7 +15,7 @@ namespace engine {
 template <class T> class Binder;
 
 class NavAgent : public Script, public MovingBody {
-  public:
+public:
     ~NavAgent() override;
 
     float speed = 3.5f;            // units per second
@@ -38,10 +38,10 @@ class NavAgent : public Script, public MovingBody {
 
     static void bind(Binder<NavAgent>& b);
 
-  protected:
+protected:
     void onAttach() override;
 
-  private:
+private:
     void plan();
     World* world_ = nullptr;
     Vec3 destination_{0.0f};

@@ -67,14 +67,18 @@ struct Soup {
             const float* v = &verts[static_cast<std::size_t>(base + i) * 3];
             return Vec3{v[0], v[1], v[2]};
         };
-        for (const auto& f : faces)
+        // Faces in the order -x, +x, -y, +y, -z, +z: the outward side is known even for a box
+        // of no thickness.
+        for (int face = 0; face < 6; ++face) {
+            const auto& f = faces[face];
+            const Vec3 outward = axes[face / 2] * (face % 2 ? 1.0f : -1.0f);
             for (const auto& [p, q, r] :
                  {std::array<int, 3>{f[0], f[1], f[2]}, std::array<int, 3>{f[0], f[2], f[3]}}) {
                 const Vec3 a = at(p), b = at(q), c = at(r);
-                const Vec3 outward = (a + b + c) / 3.0f - center;
                 const bool flip = glm::dot(glm::cross(b - a, c - a), outward) < 0.0f;
                 tris.insert(tris.end(), {base + p, base + (flip ? r : q), base + (flip ? q : r)});
             }
+        }
     }
     int vertCount() const { return static_cast<int>(verts.size() / 3); }
     int triCount() const { return static_cast<int>(tris.size() / 3); }
@@ -116,8 +120,7 @@ void collect(const SceneObject& o, Soup& walkable, Soup& obstacles) {
                 obstacles.box(s.bounds.center(), glm::mat3(1.0f), s.bounds.size() * 0.5f);
         }
     }
-    for (std::size_t i = 0; i < o.childCount(); ++i)
-        collect(o.child(i), walkable, obstacles);
+    for (std::size_t i = 0; i < o.childCount(); ++i) collect(o.child(i), walkable, obstacles);
 }
 
 } // namespace
@@ -318,6 +321,10 @@ std::optional<Vec3> Navigation::nearestPoint(Vec3 point, float searchRadius) con
     Vec3 nearest{0.0f};
     if (dtStatusFailed(mesh_->query->findNearestPoly(&point.x, extents, &mesh_->filter, &ref, &nearest.x)) ||
         !ref)
+        return std::nullopt;
+    // The search takes polygons whose bounds meet the box; the point itself may lie further.
+    const glm::vec2 across{nearest.x - point.x, nearest.z - point.z};
+    if (glm::length(across) > searchRadius || std::abs(nearest.y - point.y) > 2.0f * searchRadius)
         return std::nullopt;
     return nearest;
 }

@@ -20,7 +20,7 @@ class Scene;
 // Marks walkable ground: a box of `size` around `center` in its object's space (a flat floor is a
 // box of height 0); its top is walked on.
 class NavSurface : public Component {
-  public:
+public:
     Vec3 center{0.0f};
     Vec3 size{10.0f, 0.0f, 10.0f};
     static void bind(Binder<NavSurface>& b);
@@ -36,7 +36,7 @@ struct NavSettings {
 };
 
 class Navigation {
-  public:
+public:
     explicit Navigation(World& world);
     ~Navigation();
     Navigation(const Navigation&) = delete;
@@ -59,7 +59,7 @@ class Navigation {
 
     NavSettings settings;
 
-  private:
+private:
     struct Mesh;
     World& world_;
     std::unique_ptr<Mesh> mesh_;

@@ -31,7 +31,7 @@ struct TweenSpec {
 };
 
 class Tweens {
-  public:
+public:
     explicit Tweens(World& world) : world_(world) {}
     void moveLocal(SceneObject& object, const TweenSpec& spec);
     void rotateLocal(SceneObject& object, const TweenSpec& spec);
@@ -46,7 +46,7 @@ class Tweens {
     // The spring ease: 0 at 0, 1 at 1, overshooting the target by about 18 % and settling on it.
     static float spring(float t);
 
-  private:
+private:
     struct Tween {
         Ref<SceneObject> object;
         const SceneObject* raw; // for matching while the object lives

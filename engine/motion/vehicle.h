@@ -19,7 +19,7 @@ template <class T> class Binder;
 class Joystick;
 
 class VehicleController : public Script, public MovingBody {
-  public:
+public:
     ~VehicleController() override;
 
     Ref<Joystick> joystick;
@@ -49,10 +49,10 @@ class VehicleController : public Script, public MovingBody {
 
     static void bind(Binder<VehicleController>& b);
 
-  protected:
+protected:
     void onAttach() override;
 
-  private:
+private:
     BodyShape shape() const;
     World* world_ = nullptr;
     bool driving_ = false;

@@ -45,7 +45,7 @@ struct WorldShape {
 bool overlaps(const WorldShape& a, const WorldShape& b);
 
 class Collider : public Component {
-  public:
+public:
     ~Collider() override;
 
     bool isTrigger = false;
@@ -61,13 +61,13 @@ class Collider : public Component {
     // moving body), or none for static geometry.
     SceneObject* body() const;
 
-  protected:
+protected:
     Collider() = default;
     void onAttach() override;
     // The shape in the object's local space, before its world transform.
     virtual WorldShape localShape() const = 0;
 
-  private:
+private:
     friend class Physics;
     World* world_ = nullptr; // set once attached
     std::uint32_t id_ = 0;   // unique within the physics; pairs are keyed by it
@@ -77,69 +77,69 @@ class Collider : public Component {
 };
 
 class BoxCollider : public Collider {
-  public:
+public:
     Vec3 size{1.0f};
     ColliderKind kind() const override { return ColliderKind::Box; }
     static void bind(Binder<BoxCollider>& b);
 
-  protected:
+protected:
     WorldShape localShape() const override;
 };
 
 class SphereCollider : public Collider {
-  public:
+public:
     float radius = 0.5f;
     ColliderKind kind() const override { return ColliderKind::Sphere; }
     static void bind(Binder<SphereCollider>& b);
 
-  protected:
+protected:
     WorldShape localShape() const override;
 };
 
 // Upright along the object's local y: `height` is the whole length, end caps included.
 class CapsuleCollider : public Collider {
-  public:
+public:
     float radius = 0.5f;
     float height = 2.0f;
     ColliderKind kind() const override { return ColliderKind::Capsule; }
     static void bind(Binder<CapsuleCollider>& b);
 
-  protected:
+protected:
     WorldShape localShape() const override;
 };
 
 // A mesh's collider is the box of the mesh's bounds.
 class MeshCollider : public Collider {
-  public:
+public:
     Vec3 size{1.0f};
     ColliderKind kind() const override { return ColliderKind::Box; }
     static void bind(Binder<MeshCollider>& b);
 
-  protected:
+protected:
     WorldShape localShape() const override;
 };
 
 // The mark of a moving body. The character controller, the vehicle and the navigation agent carry
 // it; a KinematicBody puts it on any other object moved by code (tweens, sequences).
 class MovingBody {
-  public:
+public:
     virtual ~MovingBody() = default;
 
-  protected:
+protected:
     // Every moving body calls these from its onAttach and its destructor.
     static void announce(Component& self);
     static void withdraw(Component& self, World* world);
 };
 
 class KinematicBody : public Component, public MovingBody {
-  public:
+public:
     ~KinematicBody() override;
     static void bind(Binder<KinematicBody>&) {}
 
-  protected:
+protected:
     void onAttach() override;
 
-  private:
+private:
     World* world_ = nullptr;
 };
 

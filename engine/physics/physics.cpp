@@ -22,8 +22,7 @@ namespace engine {
 // --- registry ------------------------------------------------------------------------------------
 
 Physics::~Physics() {
-    for (Collider* c : colliders_)
-        c->world_ = nullptr;
+    for (Collider* c : colliders_) c->world_ = nullptr;
 }
 
 void Physics::add(Collider& collider) {
@@ -64,8 +63,7 @@ void Physics::refreshShapes() {
 void Physics::sortByMinX() {
     if (orderStale_) {
         order_.resize(entries_.size());
-        for (std::uint32_t i = 0; i < order_.size(); ++i)
-            order_[i] = i;
+        for (std::uint32_t i = 0; i < order_.size(); ++i) order_[i] = i;
         orderStale_ = false;
     }
     // Entries that take no part keep the key they had, so they cause no reordering.
@@ -74,8 +72,7 @@ void Physics::sortByMinX() {
         const std::uint32_t moving = order_[i];
         const float k = key(moving);
         std::size_t j = i;
-        for (; j > 0 && key(order_[j - 1]) > k; --j)
-            order_[j] = order_[j - 1];
+        for (; j > 0 && key(order_[j - 1]) > k; --j) order_[j] = order_[j - 1];
         order_[j] = moving;
     }
 }
@@ -113,8 +110,7 @@ void Physics::findPairs() {
         // A trigger meets every open mover; a mover meets the open triggers that are not movers
         // themselves (those already met it in the first list).
         if (e.trigger)
-            for (const std::uint32_t m : openMovers_)
-                testPair(i, m);
+            for (const std::uint32_t m : openMovers_) testPair(i, m);
         if (e.moving)
             for (const std::uint32_t t : openTriggers_)
                 if (!entries_[t].moving) testPair(t, i);

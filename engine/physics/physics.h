@@ -30,7 +30,7 @@ struct BodyShape {
 };
 
 class Physics {
-  public:
+public:
     explicit Physics(World& world) : world_(world) {}
     ~Physics();
     Physics(const Physics&) = delete;
@@ -56,7 +56,7 @@ class Physics {
     // Pairs in contact after the last step (for tests and the inspector).
     std::size_t contactCount() const { return contacts_.size(); }
 
-  private:
+private:
     struct Entry {
         Collider* collider;
         WorldShape shape;
