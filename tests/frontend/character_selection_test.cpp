@@ -9,6 +9,13 @@ namespace {
 
 using game::CharacterSelection;
 
+void next(CharacterSelection& screen) {
+    screen.nextfun();
+}
+void back(CharacterSelection& screen) {
+    screen.backfun();
+}
+
 class CharacterScreen : public fixture::AppRun {
   protected:
     void SetUp() override {
@@ -39,23 +46,23 @@ class CharacterScreen : public fixture::AppRun {
 TEST_F(CharacterScreen, NextAndBackSwapTheCharacterOnShow) {
     struct Case {
         const char* name;
-        void (CharacterSelection::*press)();
+        void (*press)(CharacterSelection&);
         bool boyBefore, girlBefore, boyAfter, girlAfter;
     };
     const Case cases[] = {
-        {"next from the boy", &CharacterSelection::nextfun, true, false, false, true},
-        {"next from the girl", &CharacterSelection::nextfun, false, true, true, false},
-        {"back from the boy", &CharacterSelection::backfun, true, false, false, true},
-        {"back from the girl", &CharacterSelection::backfun, false, true, true, false},
-        {"next with none on show", &CharacterSelection::nextfun, false, false, false, false},
-        {"back with none on show", &CharacterSelection::backfun, false, false, false, false},
-        {"next with both on show", &CharacterSelection::nextfun, true, true, false, true},
-        {"back with both on show", &CharacterSelection::backfun, true, true, false, true},
+        {"next from the boy", next, true, false, false, true},
+        {"next from the girl", next, false, true, true, false},
+        {"back from the boy", back, true, false, false, true},
+        {"back from the girl", back, false, true, true, false},
+        {"next with none on show", next, false, false, false, false},
+        {"back with none on show", back, false, false, false, false},
+        {"next with both on show", next, true, true, false, true},
+        {"back with both on show", back, true, true, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         open(c.boyBefore, c.girlBefore);
-        (screen->*c.press)();
+        c.press(*screen);
         EXPECT_EQ(boy->activeSelf(), c.boyAfter);
         EXPECT_EQ(girl->activeSelf(), c.girlAfter);
         EXPECT_TRUE(fixture::clickPlaying(world()));

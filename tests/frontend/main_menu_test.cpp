@@ -8,6 +8,7 @@
 
 #include "ads/ads_sdk.h"
 #include "engine/media/audio.h"
+#include "engine/services/device.h"
 #include "front_fixture.h"
 #include "frontend/character_selection.h"
 #include "frontend/main_menu_script.h"
@@ -66,6 +67,12 @@ class FrontEnd : public fixture::AppRun {
         frames(1);
     }
     std::string scene() { return world().currentScene()->name(); }
+    int bannerRequests() const {
+        int n = 0;
+        for (const auto& line : log.lines())
+            n += line.text == "Loading FB Banner";
+        return n;
+    }
     // The music objects alive: all in the persistent root.
     std::vector<engine::SceneObject*> musicObjects() {
         std::vector<engine::SceneObject*> found;
@@ -85,7 +92,7 @@ class FrontEnd : public fixture::AppRun {
 TEST_F(FrontEnd, MenuButtonsDoTheirActionAndPlayTheClick) {
     struct Case {
         const char* name;
-        void (MainMenuScript::*press)();
+        void (*press)(MainMenuScript&);
         bool panelBefore;
         bool hasClick;
         std::string sceneAfter;
@@ -93,12 +100,13 @@ TEST_F(FrontEnd, MenuButtonsDoTheirActionAndPlayTheClick) {
         bool quits;
     };
     const Case cases[] = {
-        {"play", &MainMenuScript::playbtnfun, false, true, "SelectionScene", false, false},
-        {"rate", &MainMenuScript::ratebtnfun, false, true, "MainMenu", false, false},
-        {"exit", &MainMenuScript::exitbtnfun, false, true, "MainMenu", true, false},
-        {"no", &MainMenuScript::nobtn, true, true, "MainMenu", false, false},
-        {"yes", &MainMenuScript::yesbtn, true, true, "MainMenu", true, true},
-        {"exit without a Click object", &MainMenuScript::exitbtnfun, false, false, "MainMenu", true, false},
+        {"play", [](MainMenuScript& m) { m.playbtnfun(); }, false, true, "SelectionScene", false, false},
+        {"rate", [](MainMenuScript& m) { m.ratebtnfun(); }, false, true, "MainMenu", false, false},
+        {"exit", [](MainMenuScript& m) { m.exitbtnfun(); }, false, true, "MainMenu", true, false},
+        {"no", [](MainMenuScript& m) { m.nobtn(); }, true, true, "MainMenu", false, false},
+        {"yes", [](MainMenuScript& m) { m.yesbtn(); }, true, true, "MainMenu", true, true},
+        {"exit without a Click object", [](MainMenuScript& m) { m.exitbtnfun(); }, false, false, "MainMenu",
+         true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -109,10 +117,11 @@ TEST_F(FrontEnd, MenuButtonsDoTheirActionAndPlayTheClick) {
         ASSERT_EQ(scene(), "MainMenu");
         exitPanel->setActive(c.panelBefore);
         log.clear();
-        (menu->*c.press)();
+        c.press(*menu);
         EXPECT_EQ(exitPanel->activeSelf(), c.panelAfter);
         EXPECT_EQ(world().quitRequested(), c.quits);
         EXPECT_EQ(fixture::clickPlaying(world()), c.hasClick);
+        EXPECT_EQ(!world().device().lastOpened().empty(), std::string(c.name) == "rate"); // the store page
         EXPECT_EQ(log.lines().size() == 1 && log.lines()[0].level == engine::LogLevel::Warning, !c.hasClick);
         frames(1);
         EXPECT_EQ(scene(), c.sceneAfter);
@@ -125,12 +134,16 @@ TEST_F(FrontEnd, FlowFromConsentToGamePlayWithOneMusicObject) {
     consent->OnClickContinueButton();
     frames(1);
     EXPECT_EQ(scene(), "MainMenu");
+    const int banners = bannerRequests();
+    frames(1); // the menu's start asks for the banner
+    EXPECT_EQ(bannerRequests(), banners + 1);
     menu->playbtnfun();
     frames(1);
     EXPECT_EQ(scene(), "SelectionScene");
     characters->HOmebtnFun();
-    frames(1);
+    frames(2);
     EXPECT_EQ(scene(), "MainMenu");
+    EXPECT_EQ(bannerRequests(), banners + 2); // and again on every entry
     menu->playbtnfun();
     frames(1);
     characters->nextfun();
