@@ -3,7 +3,7 @@
 // window, in real time, one frame of the world's fixed step per shown frame, with sound, the game's
 // UI, touch and keyboard controls, ad screens and the F1 inspector.
 //
-//   studentday [--size WxH] [--no-vsync] [--screenshot FILE --frames N] [--script FILE]
+//   studentday [--size WxH] [--no-vsync] [--stats] [--screenshot FILE --frames N] [--script FILE]
 #include <functional>
 #include <string>
 #include <string_view>
@@ -23,6 +23,7 @@ struct Options {
     std::string screenshot; // written at the last frame of --frames, or when the run ends before it
     int frames = 0;         // 0: run until the window is closed or the game quits
     bool fast = false;      // no pacing to real time (set by --screenshot)
+    bool stats = false;     // log the frame times at the end (--stats)
 };
 
 // Takes the player's own options out of `args` (the others stay for the caller). Empty when they

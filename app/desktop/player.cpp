@@ -1,7 +1,11 @@
 // The desktop player's loop. Sections: options, the frame (input, world, drawing), the run.
 #include "app/desktop/desktop.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
+#include <cstdio>
+#include <string>
 
 #include "app/desktop/platform/audio.h"
 #include "app/desktop/platform/window.h"
@@ -40,6 +44,8 @@ std::string parseOptions(std::vector<std::string>& args, Options& options) {
         std::string v;
         if (a == "--no-vsync") {
             options.vsync = false;
+        } else if (a == "--stats") {
+            options.stats = true;
         } else if (a == "--screenshot") {
             if (!value(v) || v.empty()) return "--screenshot needs a file name";
             options.screenshot = v;
@@ -72,6 +78,19 @@ bool available() {
 
 int run(engine::World& world, const engine::Registry& registry, const Options& options,
         const BetweenFrames& between) {
+    // Without a scenario runner (which prints the log itself) the log goes to the terminal.
+    int printSink = 0;
+    if (!between)
+        printSink = engine::log().addSink([](const engine::LogLine& line) {
+            std::printf("%s: %s\n", std::string(engine::levelName(line.level)).c_str(), line.text.c_str());
+            std::fflush(stdout);
+        });
+    struct SinkEnd {
+        int id;
+        ~SinkEnd() {
+            if (id) engine::log().removeSink(id);
+        }
+    } sinkEnd{printSink};
     Window window;
     std::string error;
     if (!window.open("Student Day", options.width, options.height, options.vsync && !options.fast, error)) {
@@ -126,7 +145,11 @@ int run(engine::World& world, const engine::Registry& registry, const Options& o
     const double step = world.frameStep();
     double due = Window::now();
     long frames = 0;
+    // The work of each frame (input, the world, drawing, showing), without the wait for the next one.
+    std::array<double, 1024> work{};
+    double workTotal = 0;
     while (true) {
+        const double started = Window::now();
         window.poll(input);
         if (input.quit) break;
         if (input.inspectorToggled) inspector.toggle();
@@ -137,6 +160,9 @@ int run(engine::World& world, const engine::Registry& registry, const Options& o
         world.runFrame();
         ++frames;
         window.present();
+        const double took = Window::now() - started;
+        work[static_cast<std::size_t>(frames - 1) % work.size()] = took;
+        workTotal += took;
         if (world.quitRequested()) break;
         if (options.frames > 0 && frames >= options.frames) break;
         if (!options.fast) {
@@ -147,6 +173,17 @@ int run(engine::World& world, const engine::Registry& registry, const Options& o
             else if (now - due > 0.25)
                 due = now; // fell far behind (a debugger, a slow machine)
         }
+    }
+    if (options.stats && frames > 0) {
+        const std::size_t kept = std::min<std::size_t>(static_cast<std::size_t>(frames), work.size());
+        std::sort(work.begin(), work.begin() + static_cast<std::ptrdiff_t>(kept));
+        char line[160];
+        std::snprintf(line, sizeof line,
+                      "desktop: %ld frames at %dx%d, %.2f ms each on average, %.2f ms at the 95th percentile "
+                      "of the last %zu",
+                      frames, window.width(), window.height(), 1000 * workTotal / static_cast<double>(frames),
+                      1000 * work[kept * 95 / 100], kept);
+        engine::log().info(line);
     }
     // A run that ended before its last frame (a script's end, the game's quit) is pictured as it is.
     if (!options.screenshot.empty() && !shot) {

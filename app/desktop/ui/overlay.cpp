@@ -65,15 +65,16 @@ void Overlay::draw(engine::World& world, glm::vec2 screen) {
     });
     const Node n{ImGui::GetBackgroundDrawList(), uiScale(screen)};
     const ScreenRect whole{{0.0f, 0.0f}, screen};
-    for (engine::SceneObject* canvas : canvases_) drawObject(n, *canvas, whole);
+    for (engine::SceneObject* canvas : canvases_) drawObject(n, *canvas, whole, true);
     // The minimap needs the world; it is drawn in its own pass over the rects it recorded.
     for (const auto& [map, rect] : maps_) drawMinimap(n, world, *map, rect);
     maps_.clear();
 }
 
-void Overlay::drawObject(const Node& n, engine::SceneObject& object, const ScreenRect& parent) {
+void Overlay::drawObject(const Node& n, engine::SceneObject& object, const ScreenRect& parent, bool canvas) {
     if (!object.activeInHierarchy()) return;
-    const auto* rt = object.get<engine::RectTransform>();
+    // A canvas always covers the whole screen, whatever rect it carries.
+    const auto* rt = canvas ? nullptr : object.get<engine::RectTransform>();
     const ScreenRect rect = rt ? placeRect(parent, *rt, n.scale) : parent;
     const auto* image = object.get<engine::Image>();
     auto* button = object.get<engine::Button>();
@@ -121,7 +122,7 @@ void Overlay::drawObject(const Node& n, engine::SceneObject& object, const Scree
     else if (button && !button->label.empty() && object.childCount() == 0)
         drawText(n, button->label, {1, 1, 1, 1}, 24.0f, rect);
 
-    for (std::size_t i = 0; i < object.childCount(); ++i) drawObject(n, object.child(i), rect);
+    for (std::size_t i = 0; i < object.childCount(); ++i) drawObject(n, object.child(i), rect, false);
 }
 
 void Overlay::drawText(const Node& n, const std::string& text, glm::vec4 colour, float size,

@@ -56,7 +56,7 @@ private:
         ImDrawList* list;
         float scale;
     };
-    void drawObject(const Node& n, engine::SceneObject& object, const ScreenRect& parent);
+    void drawObject(const Node& n, engine::SceneObject& object, const ScreenRect& parent, bool canvas);
     void drawMinimap(const Node& n, engine::World& world, const engine::MapDisplay& map,
                      const ScreenRect& rect);
     void drawText(const Node& n, const std::string& text, glm::vec4 colour, float size,
