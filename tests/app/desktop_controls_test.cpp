@@ -194,6 +194,24 @@ TEST_F(Controls, TheStickFollowsADragAndTheKeysAndOnlyWhileItsPanelIsLive) {
     EXPECT_EQ(stick->value(), glm::vec2(0.0f));
 }
 
+TEST_F(Controls, OneFingerHoldsTheStickWhileAnotherPressesAButton) {
+    frame();
+    InputState in;
+    in.touches[0] = {7, {200, 520}, true, false};
+    in.touchCount = 1;
+    frame(in);
+    in.touches[0] = {7, {200, 420}, false, false}; // a full push forward
+    in.touches[1] = {9, {740, 360}, true, false};  // the other thumb on Front
+    in.touchCount = 2;
+    frame(in);
+    EXPECT_NEAR(stick->value().y, 1.0f, 1e-4f);
+    EXPECT_EQ(pressed, std::vector<std::string>{"Front"});
+    in.touches[0].released = true;
+    in.touches[1].pressed = false;
+    frame(in);
+    EXPECT_EQ(stick->value(), glm::vec2(0.0f));
+}
+
 TEST_F(Controls, TheActionKeyPressesTheButtonThatCameLast) {
     InputState action;
     action.actionPressed = true;

@@ -58,6 +58,23 @@ bool Window::open(const std::string& title, int width, int height, bool vsync, s
 void Window::poll(InputState& input) {
     input.pointerPressed = input.pointerReleased = false;
     input.actionPressed = input.inspectorToggled = input.closePressed = false;
+    // Fingers that came up last time are gone; the others are no longer new.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < input.touchCount; ++i) {
+        if (input.touches[i].released) continue;
+        input.touches[kept] = input.touches[i];
+        input.touches[kept].pressed = false;
+        ++kept;
+    }
+    input.touchCount = kept;
+    auto finger = [&](const SDL_TouchFingerEvent& f) -> Touch* {
+        for (std::size_t i = 0; i < input.touchCount; ++i)
+            if (input.touches[i].id == static_cast<long>(f.fingerId)) return &input.touches[i];
+        return nullptr;
+    };
+    auto fingerAt = [&](const SDL_TouchFingerEvent& f) {
+        return glm::vec2{f.x * static_cast<float>(width_), f.y * static_cast<float>(height_)};
+    };
     glm::vec2 pressedAt{-1.0f};
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
@@ -69,13 +86,28 @@ void Window::poll(InputState& input) {
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_CLOSE) input.quit = true;
             break;
+        case SDL_FINGERDOWN:
+            if (input.touchCount < InputState::kMaxTouches && !finger(e.tfinger))
+                input.touches[input.touchCount++] = {static_cast<long>(e.tfinger.fingerId),
+                                                     fingerAt(e.tfinger), true, false};
+            break;
+        case SDL_FINGERMOTION:
+            if (Touch* t = finger(e.tfinger)) t->at = fingerAt(e.tfinger);
+            break;
+        case SDL_FINGERUP:
+            if (Touch* t = finger(e.tfinger)) {
+                t->at = fingerAt(e.tfinger);
+                t->released = true;
+            }
+            break;
+        // Mouse events that SDL makes up from fingers are left out: the fingers come on their own.
         case SDL_MOUSEBUTTONDOWN:
-            if (e.button.button != SDL_BUTTON_LEFT) break;
+            if (e.button.button != SDL_BUTTON_LEFT || e.button.which == SDL_TOUCH_MOUSEID) break;
             pressedAt = {static_cast<float>(e.button.x), static_cast<float>(e.button.y)};
             input.pointerDown = input.pointerPressed = true;
             break;
         case SDL_MOUSEBUTTONUP:
-            if (e.button.button != SDL_BUTTON_LEFT) break;
+            if (e.button.button != SDL_BUTTON_LEFT || e.button.which == SDL_TOUCH_MOUSEID) break;
             input.pointerDown = false;
             input.pointerReleased = true;
             break;

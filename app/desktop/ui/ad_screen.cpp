@@ -77,8 +77,10 @@ bool AdScreen::handle(engine::World& world, const InputState& input) {
     }
     // The close button is where the last drawn frame put it; before any frame showed the ad there
     // is nothing to press yet.
-    if (fullScreen_ && ((input.pointerPressed && close_.contains(input.pointer)) || input.closePressed))
-        ads.closeFullScreen();
+    bool close = input.closePressed || (input.pointerPressed && close_.contains(input.pointer));
+    for (std::size_t i = 0; i < input.touchCount; ++i)
+        close = close || (input.touches[i].pressed && close_.contains(input.touches[i].at));
+    if (fullScreen_ && close) ads.closeFullScreen();
     return true;
 }
 

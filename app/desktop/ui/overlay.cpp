@@ -191,61 +191,82 @@ engine::Button* Overlay::actionButton() const {
 void Overlay::handle(const InputState& input, bool blocked) {
     pointer_ = input.pointer;
     if (blocked) {
-        if (auto* j = dragged_.get()) j->release();
+        for (auto& g : grabs_)
+            if (auto* j = g.joystick.get()) j->release();
+        grabs_.clear();
         if (auto* j = keyed_.get()) j->release();
-        dragged_ = nullptr;
         keyed_ = nullptr;
         return;
     }
-    // A press goes to the topmost pressable button under the pointer, else it may grab a stick.
-    if (input.pointerPressed && !input.uiWantsPointer) {
+    // The mouse is one contact (id -1), each finger another.
+    contacts_.clear();
+    contacts_.push_back(
+        {-1, input.pointer, input.pointerPressed && !input.uiWantsPointer, input.pointerDown});
+    for (std::size_t i = 0; i < input.touchCount; ++i) {
+        const Touch& t = input.touches[i];
+        contacts_.push_back({t.id, t.at, t.pressed, !t.released});
+    }
+    for (const Contact& c : contacts_) {
+        if (!c.pressed) continue;
+        // A press goes to the topmost pressable button under it, else it may take hold of a stick.
         bool pressed = false;
         for (auto it = targets_.rbegin(); it != targets_.rend(); ++it) {
-            if (!it->rect.contains(input.pointer)) continue;
+            if (!it->rect.contains(c.at)) continue;
             if (auto* b = it->button.get()) pressed = b->press();
             break;
         }
-        if (!pressed) {
-            for (const auto& s : sticks_) {
-                if (glm::length(input.pointer - s.centre) <= s.radius * 1.3f && s.joystick.get()) {
-                    dragged_ = s.joystick;
-                    break;
-                }
-            }
-        }
-    }
-    if (auto* j = dragged_.get()) {
-        const auto it = std::find_if(sticks_.begin(), sticks_.end(),
-                                     [&](const Stick& s) { return s.joystick.get() == j; });
-        if (!input.pointerDown || it == sticks_.end()) {
-            j->release();
-            dragged_ = nullptr;
-        } else {
-            glm::vec2 v = (input.pointer - it->centre) / std::max(it->radius, 1.0f);
-            v.y = -v.y;
-            if (glm::length(v) > 1.0f) v = glm::normalize(v);
-            j->set(v);
-        }
-    }
-    // The direction keys drive the live stick that the pointer is not holding.
-    if (!dragged_.get()) {
-        const bool keys = !input.uiWantsKeyboard && (input.keyStick.x != 0.0f || input.keyStick.y != 0.0f);
-        engine::Joystick* live = nullptr;
-        for (const auto& s : sticks_)
-            if (auto* j = s.joystick.get(); j && j->live()) {
-                live = j;
+        if (pressed) continue;
+        for (const auto& s : sticks_) {
+            auto* j = s.joystick.get();
+            const bool held = std::any_of(grabs_.begin(), grabs_.end(),
+                                          [&](const Grab& g) { return g.joystick.get() == j; });
+            if (j && !held && glm::length(c.at - s.centre) <= s.radius * 1.3f) {
+                grabs_.push_back({c.id, s.joystick});
                 break;
             }
-        if (auto* old = keyed_.get(); old && (old != live || !keys)) {
-            old->release();
-            keyed_ = nullptr;
         }
-        if (keys && live) {
-            glm::vec2 v = input.keyStick;
-            if (glm::length(v) > 1.0f) v = glm::normalize(v);
-            live->set(v);
-            keyed_ = live;
+    }
+    // A held stick follows its contact, and lets go when the contact ends or the stick goes away.
+    for (auto g = grabs_.begin(); g != grabs_.end();) {
+        engine::Joystick* j = g->joystick.get();
+        const auto c = std::find_if(contacts_.begin(), contacts_.end(),
+                                    [&](const Contact& x) { return x.id == g->contact; });
+        const auto s = std::find_if(sticks_.begin(), sticks_.end(),
+                                    [&](const Stick& x) { return x.joystick.get() == j; });
+        if (!j || c == contacts_.end() || !c->down || s == sticks_.end()) {
+            if (j) j->release();
+            g = grabs_.erase(g);
+            continue;
         }
+        glm::vec2 v = (c->at - s->centre) / std::max(s->radius, 1.0f);
+        v.y = -v.y;
+        if (glm::length(v) > 1.0f) v = glm::normalize(v);
+        j->set(v);
+        ++g;
+    }
+    // The direction keys drive the first live stick that no contact holds.
+    const bool keys = !input.uiWantsKeyboard && (input.keyStick.x != 0.0f || input.keyStick.y != 0.0f);
+    engine::Joystick* live = nullptr;
+    for (const auto& s : sticks_) {
+        auto* j = s.joystick.get();
+        const bool held =
+            std::any_of(grabs_.begin(), grabs_.end(), [&](const Grab& g) { return g.joystick.get() == j; });
+        if (j && j->live() && !held) {
+            live = j;
+            break;
+        }
+    }
+    if (auto* old = keyed_.get(); old && (old != live || !keys)) {
+        const bool held =
+            std::any_of(grabs_.begin(), grabs_.end(), [&](const Grab& g) { return g.joystick.get() == old; });
+        if (!held) old->release();
+        keyed_ = nullptr;
+    }
+    if (keys && live) {
+        glm::vec2 v = input.keyStick;
+        if (glm::length(v) > 1.0f) v = glm::normalize(v);
+        live->set(v);
+        keyed_ = live;
     }
     if (input.actionPressed && !input.uiWantsKeyboard)
         if (engine::Button* b = actionButton()) b->press();

@@ -3,7 +3,8 @@
 // amounts shown), texts, buttons, touch joysticks and the minimap, drawn on ImGui's background draw
 // list. Between frames it turns the player's input into button presses (only pressable buttons, the
 // topmost under the pointer, through Button::press) and joystick values (a pointer drag on the stick,
-// or the direction keys on the live stick).
+// or the direction keys on the live stick). Each finger on a touch screen presses and drags on its
+// own, so one thumb can hold the stick while the other presses a button.
 #include <string>
 #include <utility>
 #include <vector>
@@ -69,10 +70,20 @@ private:
     std::vector<Target> previous_;
     std::vector<Stick> sticks_;
     std::vector<std::pair<const engine::MapDisplay*, ScreenRect>> maps_;
-    engine::Ref<engine::Joystick> dragged_;
+    struct Contact {
+        long id; // -1 the mouse, else a finger
+        glm::vec2 at;
+        bool pressed;
+        bool down;
+    };
+    struct Grab {
+        long contact;
+        engine::Ref<engine::Joystick> joystick;
+    };
+    std::vector<Contact> contacts_;
+    std::vector<Grab> grabs_;
     engine::Ref<engine::Joystick> keyed_;
     glm::vec2 pointer_{0.0f};
-    bool pointerDown_ = false;
     long frame_ = 0;
 };
 
