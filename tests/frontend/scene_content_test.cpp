@@ -1,0 +1,81 @@
+// The front-end and world scripts as scene files write them: fields and button operations by their
+// registered names, and the least sizes and child counts that the scripts rely on refused when short.
+#include <string>
+
+#include "engine/scene/binder.h"
+#include "engine/scene/engine_classes.h"
+#include "engine/scene/scene_file.h"
+#include "engine/ui/ui.h"
+#include "front_fixture.h"
+#include "frontend/character_selection.h"
+#include "level/world_scripts.h"
+
+namespace {
+
+class SceneContent : public fixture::AppRun {
+protected:
+    void SetUp() override {
+        AppRun::SetUp();
+        engine::registerEngineClasses(registry);
+        game::registerLevelWorldScripts(registry);
+        game::registerFrontendClasses(registry);
+    }
+    engine::Button& button(const char* path) {
+        return *world().currentScene()->findPath(path)->get<engine::Button>();
+    }
+
+    engine::Registry registry;
+};
+
+constexpr const char* kCharacterScreen = R"({"objects": [
+  {"name": "Click", "components": [{"type": "AudioSource"}]},
+  {"name": "Boy"}, {"name": "Girl", "active": false},
+  {"name": "Screen", "components": [{"type": "CharacterSelection", "characters": ["Boy", "Girl"]}]},
+  {"name": "Next", "components": [{"type": "Button", "onClick": [
+    {"target": "Screen", "class": "CharacterSelection", "method": "nextfun"}]}]},
+  {"name": "Confirm", "components": [{"type": "Button", "onClick": [
+    {"target": "Screen", "class": "CharacterSelection", "method": "Selected"}]}]}
+]})";
+
+TEST_F(SceneContent, ButtonsCallTheScreenByName) {
+    world().addScene("SelectionScene", [this](engine::Scene& scene) {
+        engine::loadSceneText(scene, kCharacterScreen, "SelectionScene.json", registry);
+    });
+    world().addScene("GamePlay", [](engine::Scene&) {});
+    ASSERT_TRUE(world().loadSceneNow(0));
+    frames(1);
+    ASSERT_TRUE(button("Next").press());
+    ASSERT_TRUE(button("Confirm").press());
+    EXPECT_EQ(game::CharacterSelection::selectednum, 1);
+    frames(1);
+    EXPECT_EQ(world().currentScene()->name(), "GamePlay");
+}
+
+TEST_F(SceneContent, ShortContentIsRefusedWithTheFieldNamed) {
+    struct Case {
+        const char* text;
+        const char* field;
+    };
+    const Case cases[] = {
+        {R"({"objects": [{"name": "Boy"},
+            {"name": "S", "components": [{"type": "CharacterSelection", "characters": ["Boy"]}]}]})",
+         "CharacterSelection.characters"},
+        {R"({"objects": [{"name": "L", "components": [{"type": "Text"}]},
+            {"name": "T", "components": [{"type": "TextChangerScript", "showDialogue": "L",
+              "numberofStrings": ["", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10"]}]}]})",
+         "TextChangerScript.numberofStrings"},
+        {R"({"objects": [{"name": "Walk", "children": [{"name": "Boy"}]},
+            {"name": "S", "components": [{"type": "SelectionScene", "walkModels": "Walk"}]}]})",
+         "SelectionScene.walkModels"},
+        {R"({"objects": [{"name": "Label"},
+            {"name": "S", "components": [{"type": "LoadingScript", "loadbar": "Label"}]}]})",
+         "LoadingScript.loadbar"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        const std::string error = engine::validateSceneText(c.text, "GamePlay.json", registry);
+        EXPECT_NE(error.find(c.field), std::string::npos) << error;
+    }
+}
+
+} // namespace
