@@ -209,7 +209,8 @@ struct PlanObject {
     PlanObject* parent = nullptr;
     std::vector<PlanComponent> components;
     std::vector<std::unique_ptr<PlanObject>> children;
-    std::unordered_map<std::string_view, const PlanObject*> childByName; // the first child of each name
+    // Children by name; none for a name that more than one child has, which no path may pass through.
+    std::unordered_map<std::string_view, const PlanObject*> childByName;
     SceneObject* built = nullptr;
 
     std::string path() const { return parent ? parent->path() + "/" + name : name; }
@@ -249,7 +250,8 @@ private:
     void create(Scene& scene, PlanObject& p, SceneObject* parent);
     void link(PlanObject& p);
 
-    const PlanObject* resolve(const PlanObject& from, std::string_view path) const;
+    const PlanObject* resolve(const PlanObject& from, std::string_view path, bool& ambiguous) const;
+    const PlanObject& target(const PlanObject& from, std::string_view path, const Where& where) const;
     // The first component of the object that `wanted` takes; `key` names the wanted class for the cache.
     const PlanComponent* componentOf(const PlanObject& o, const void* key,
                                      const std::function<bool(const Component&)>& wanted);
@@ -288,7 +290,8 @@ Component& Planner::prototype(const ClassInfo& cls) {
 
 // A path from the scene root ("Canvas/Panel/Button"), or from the object that holds the setting when
 // it starts with "./" or "../" (as templates need); "." and ".." count only there.
-const PlanObject* Planner::resolve(const PlanObject& from, std::string_view path) const {
+const PlanObject* Planner::resolve(const PlanObject& from, std::string_view path, bool& ambiguous) const {
+    ambiguous = false;
     if (path.empty()) return nullptr;
     const bool relative = path == "." || path == ".." || path.starts_with("./") || path.starts_with("../");
     const PlanObject* at = relative ? &from : nullptr; // none: the scene root
@@ -305,12 +308,22 @@ const PlanObject* Planner::resolve(const PlanObject& from, std::string_view path
             const auto& table = atRoot ? rootByName_ : at->childByName;
             const auto it = table.find(part);
             if (it == table.end()) return nullptr;
+            ambiguous = it->second == nullptr;
+            if (ambiguous) return nullptr;
             at = it->second;
             atRoot = false;
         }
         if (slash == std::string_view::npos) return at;
         path = path.substr(slash + 1);
     }
+}
+
+const PlanObject& Planner::target(const PlanObject& from, std::string_view path, const Where& where) const {
+    bool ambiguous = false;
+    const PlanObject* t = resolve(from, path, ambiguous);
+    if (ambiguous) fail(where() + "more than one object at " + quote(path) + "; give them different names");
+    if (!t) fail(where() + "no object at " + quote(path));
+    return *t;
 }
 
 const PlanComponent* Planner::componentOf(const PlanObject& o, const void* key,
@@ -347,14 +360,14 @@ void Planner::plan(const Json& root) {
     for (std::size_t i = 0; i < objects->size(); ++i)
         roots_.push_back(planObject((*objects)[i], nullptr, i, 1));
     for (const auto& r : roots_) {
-        rootByName_.emplace(r->name, r.get());
+        if (const auto [it, fresh] = rootByName_.emplace(r->name, r.get()); !fresh) it->second = nullptr;
         index(*r);
     }
 }
 
 void Planner::index(PlanObject& o) {
     for (const auto& c : o.children) {
-        o.childByName.emplace(c->name, c.get());
+        if (const auto [it, fresh] = o.childByName.emplace(c->name, c.get()); !fresh) it->second = nullptr;
         index(*c);
     }
 }
@@ -648,8 +661,7 @@ PlanTarget Planner::convertReference(const PlanObject& o, const FieldInfo& f, co
     if (!j.is_string()) fail(where() + "expected " + expected(f) + ", found " + found(j));
     const std::string& path = j.get_ref<const std::string&>();
     spend(path.size());
-    const PlanObject* t = resolve(o, path);
-    if (!t) fail(where() + "no object at " + quote(path));
+    const PlanObject* t = &target(o, path, where);
     const PlanComponent* c = f.kind == FieldKind::Object ? nullptr : componentOf(*t, f.targetType, f.accepts);
     if (f.kind != FieldKind::Object && !c)
         fail(where() + "expected an object with a " + registry_.targetName(f) + ", but " + quote(t->path()) +
@@ -706,8 +718,7 @@ void Planner::checkBindings(PlanObject& o, PlanComponent& c, const Json& j, cons
             return it->get_ref<const std::string&>();
         };
         const std::string& path = text("target", "the path of the object that carries the script");
-        const PlanObject* t = resolve(o, path);
-        if (!t) fail(at("target") + "no object at " + quote(path));
+        const PlanObject* t = &target(o, path, [&] { return at("target"); });
         const std::string& className = text("class", "the name of a script");
         const ClassInfo* cls = registry_.find(className);
         if (!cls || !cls->isInstance) fail(at("class") + "unknown component or script " + quote(className));

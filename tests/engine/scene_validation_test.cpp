@@ -35,7 +35,7 @@ struct Case {
 };
 
 class SceneValidation : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         scenetest::registerTestClasses(registry);
         registry.addStatics("Progress");
@@ -99,6 +99,11 @@ TEST_F(SceneValidation, EachBadSceneGivesItsMessage) {
         {withHolder(R"("targets": ["T", "A"])"),
          "A: Holder.targets[1]: expected an object with a Target, but 'A' has none"},
         {withHolder(R"("objects": ["A", "Gone"])"), "A: Holder.objects[1]: no object at 'Gone'"},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Holder", "objects": ["A", "P/Twin/C"],
+                          "target": "B"}]},
+                         {"name": "B", "components": [{"type": "Target"}], "children": [{"name": "C"}]},
+                         {"name": "P", "children": [{"name": "Twin", "children": [{"name": "C"}]}, {"name": "Twin"}]}]})",
+         "A: Holder.objects[1]: more than one object at 'P/Twin/C'"},
         // what the code relies on: array lengths and child counts
         {withHolder(R"("objects": ["A"])"),
          "bad.json: A: Holder.objects: expected at least 2 entries, found 1"},
@@ -171,11 +176,9 @@ TEST_F(SceneValidation, HostileFilesAreRefusedWithinLimits) {
                          R"({"type": "Target"},)"
                          R"({"type": "Holder", "objects": [".", "."], "target": ".", "label": ")" +
                          big + R"("}]}, "Ten": {"name": "t", "children": [)";
-    for (int i = 0; i < 10; ++i)
-        copies += std::string(i ? ", " : "") + R"({"template": "Big"})";
+    for (int i = 0; i < 10; ++i) copies += std::string(i ? ", " : "") + R"({"template": "Big"})";
     copies += R"(]}}, "objects": [)";
-    for (int i = 0; i < 8; ++i)
-        copies += std::string(i ? ", " : "") + R"({"template": "Ten"})";
+    for (int i = 0; i < 8; ++i) copies += std::string(i ? ", " : "") + R"({"template": "Ten"})";
     copies += "]}";
     EXPECT_NE(validate(copies).find("MiB of content once templates are expanded"), std::string::npos)
         << validate(copies).substr(0, 200);
