@@ -124,7 +124,7 @@ int run(engine::World& world, const engine::Registry& registry, const Options& o
         renderer.render(world, camera ? &*camera : nullptr, window.width(), window.height());
         const glm::vec2 screen{static_cast<float>(window.width()), static_cast<float>(window.height())};
         overlay.draw(world, screen);
-        ads.draw(world, screen);
+        ads.draw(world, screen, overlay.font());
         inspector.draw(world);
         window.endUi();
         ++rendered;

@@ -242,7 +242,7 @@ TEST_F(Controls, AFullScreenAdTakesEveryPressUntilItsCloseButton) {
         world.runFrame();
         ImGui::NewFrame();
         overlay.draw(world, {1280, 720});
-        ads.draw(world, {1280, 720});
+        ads.draw(world, {1280, 720}, nullptr);
         ImGui::EndFrame();
         overlay.handle(input, ads.handle(world, input));
     };

@@ -64,7 +64,7 @@ void main() {
     if (dot(n, toEye) < 0.0) n = -n;  // planes are seen from both sides
     float sun = max(dot(n, uLight), 0.0);
     float sky = 0.5 + 0.5 * n.y;
-    vec3 lit = vColour.rgb * (0.30 + 0.20 * sky + 0.60 * sun);
+    vec3 lit = vColour.rgb * (0.42 + 0.13 * sky + 0.50 * sun);
     fragColour = vec4(mix(lit, uFogColour, vFog), vColour.a);
 }
 )";

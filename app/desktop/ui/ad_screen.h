@@ -7,6 +7,8 @@
 #include "app/desktop/input.h"
 #include "app/desktop/ui/layout.h"
 
+struct ImFont;
+
 namespace engine {
 class World;
 }
@@ -18,7 +20,7 @@ public:
     // Stops the networks closing full-screen ads by themselves (a person closes them here).
     void takeOver(engine::World& world);
     void release(engine::World& world);
-    void draw(engine::World& world, glm::vec2 screen);
+    void draw(engine::World& world, glm::vec2 screen, ImFont* font);
     // Between frames: true while a full-screen ad is up (the game gets no input then).
     bool handle(engine::World& world, const InputState& input);
     // Where the last drawn frame put the close button.

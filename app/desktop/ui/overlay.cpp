@@ -24,7 +24,7 @@ glm::vec4 lighter(glm::vec4 c) {
     return {c.r + (1 - c.r) * 0.25f, c.g + (1 - c.g) * 0.25f, c.b + (1 - c.b) * 0.25f, c.a};
 }
 
-constexpr float kFontPixels = 32.0f;
+constexpr float kFontPixels = 48.0f; // drawn smaller or larger at any size; large keeps titles sharp
 // A joystick's object larger than this (reference pixels) is a whole panel: its stick then sits in
 // the panel's lower-left corner.
 constexpr float kStickAreaLimit = 400.0f;
@@ -44,6 +44,10 @@ void Overlay::loadFonts() {
         font_ = io.Fonts->AddFontFromFileTTF(file, kFontPixels);
         if (font_) break;
     }
+}
+
+ImFont* Overlay::font() const {
+    return font_ ? font_ : ImGui::GetFont();
 }
 
 // ---- drawing -------------------------------------------------------------------------------------
@@ -129,7 +133,7 @@ void Overlay::drawText(const Node& n, const std::string& text, glm::vec4 colour,
                        const ScreenRect& rect) {
     if (text.empty()) return;
     const std::string shown = engine::displayText(text);
-    ImFont* font = font_ ? font_ : ImGui::GetFont();
+    ImFont* font = this->font();
     const float pixels = size * n.scale;
     const float wrap = std::max(rect.size().x, pixels);
     const ImVec2 extent =

@@ -30,6 +30,8 @@ class Overlay {
 public:
     // Adds the game's font to ImGui's atlas; before the first UI frame.
     void loadFonts();
+    // The game's font (ImGui's own when none could be loaded); the ad screens write with it too.
+    ImFont* font() const;
     // Draws the canvases and records the pressable rects and sticks for the next `handle`.
     void draw(engine::World& world, glm::vec2 screen);
     // Between frames. `blocked` (a full-screen ad, the inspector's window under the pointer) lets
