@@ -3,7 +3,8 @@
 // window, in real time, one frame of the world's fixed step per shown frame, with sound, the game's
 // UI, touch and keyboard controls, ad screens and the F1 inspector.
 //
-//   studentday [--size WxH] [--no-vsync] [--stats] [--screenshot FILE --frames N] [--script FILE]
+//   studentday [--size WxH] [--no-vsync] [--stats] [--inspector] [--screenshot FILE --frames N]
+//              [--script FILE]
 #include <functional>
 #include <string>
 #include <string_view>
@@ -24,6 +25,7 @@ struct Options {
     int frames = 0;         // 0: run until the window is closed or the game quits
     bool fast = false;      // no pacing to real time (set by --screenshot)
     bool stats = false;     // log the frame times at the end (--stats)
+    bool inspector = false; // the inspector open from the start (--inspector; F1 toggles it)
 };
 
 // Takes the player's own options out of `args` (the others stay for the caller). Empty when they

@@ -46,6 +46,8 @@ std::string parseOptions(std::vector<std::string>& args, Options& options) {
             options.vsync = false;
         } else if (a == "--stats") {
             options.stats = true;
+        } else if (a == "--inspector") {
+            options.inspector = true;
         } else if (a == "--screenshot") {
             if (!value(v) || v.empty()) return "--screenshot needs a file name";
             options.screenshot = v;
@@ -106,6 +108,7 @@ int run(engine::World& world, const engine::Registry& registry, const Options& o
     overlay.loadFonts();
     AdScreen ads;
     Inspector inspector(registry);
+    if (options.inspector) inspector.toggle();
 
     if (auto card = openSoundCard(error))
         world.audio().setBackend(std::move(card));

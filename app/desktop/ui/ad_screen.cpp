@@ -36,7 +36,8 @@ void AdScreen::release(engine::World& world) {
 void AdScreen::draw(engine::World& world, glm::vec2 screen, ImFont* font) {
     if (!font) font = ImGui::GetFont();
     auto& ads = world.adNetworks();
-    ImDrawList* list = ImGui::GetForegroundDrawList();
+    // Banners sit over the game's UI and under the inspector; a full-screen ad covers everything.
+    ImDrawList* list = ImGui::GetBackgroundDrawList();
     const float scale = uiScale(screen);
     const float text = 18.0f * std::max(scale, 0.75f);
 
@@ -54,6 +55,7 @@ void AdScreen::draw(engine::World& world, glm::vec2 screen, ImFont* font) {
     const engine::FullScreenAd* ad = ads.fullScreenAd();
     fullScreen_ = ad != nullptr;
     if (!ad) return;
+    list = ImGui::GetForegroundDrawList();
     list->AddRectFilled(ImVec2(0, 0), ImVec2(screen.x, screen.y), rgba(0.1f, 0.12f, 0.2f, 1));
     const glm::vec2 mid = screen * 0.5f;
     centredText(list, font, 40.0f * scale, mid - glm::vec2{0, 60 * scale}, rgba(1, 1, 1, 1), "Test ad");
