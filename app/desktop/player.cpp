@@ -6,18 +6,21 @@
 #include <charconv>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "app/desktop/platform/audio.h"
 #include "app/desktop/platform/window.h"
 #include "app/desktop/render/camera_select.h"
 #include "app/desktop/render/scene_renderer.h"
 #include "app/desktop/render/screenshot.h"
+#include "app/desktop/scene_walk.h"
 #include "app/desktop/ui/ad_screen.h"
 #include "app/desktop/ui/inspector.h"
 #include "app/desktop/ui/overlay.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/media/audio.h"
+#include "engine/media/audio_source.h"
 #include "engine/services/device.h"
 
 namespace desktop {
@@ -110,10 +113,20 @@ int run(engine::World& world, const engine::Registry& registry, const Options& o
     Inspector inspector(registry);
     if (options.inspector) inspector.toggle();
 
-    if (auto card = openSoundCard(error))
+    if (auto card = openSoundCard(error)) {
+        // The app launched its first scene before the window opened: what that scene started to
+        // play (the music) starts again, now on the sound card.
+        std::vector<engine::Ref<engine::AudioSource>> playing;
+        walkActive(world, [&](engine::SceneObject& o) {
+            for (auto* source : o.getAll<engine::AudioSource>())
+                if (source->isPlaying()) playing.emplace_back(source);
+        });
         world.audio().setBackend(std::move(card));
-    else
+        for (auto& source : playing)
+            if (auto* s = source.get()) s->play();
+    } else {
         engine::log().warning("no sound: " + error);
+    }
     world.device().setOpener(engine::xdgOpen);
     // A person closes full-screen ads; a scenario or the autopilot keeps the runner's own rule.
     if (!between) ads.takeOver(world);

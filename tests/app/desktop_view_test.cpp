@@ -2,8 +2,12 @@
 // server) and read back from the screenshot it writes. Skips when no window can be opened.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 
@@ -11,6 +15,7 @@
 
 #include "app/desktop/desktop.h"
 #include "engine/core/world.h"
+#include "engine/media/audio_source.h"
 #include "engine/media/camera.h"
 #include "engine/media/shape.h"
 #include "engine/scene/binder.h"
@@ -79,22 +84,59 @@ void fixture(engine::Scene& s) {
     image.setFillAmount(0.5f);
 }
 
+// A short 16-bit mono tone at 22050 Hz: the sound card's rate and layout differ, so it is converted.
+void writeTone(const std::filesystem::path& file) {
+    const std::uint32_t rate = 22050, count = rate / 5;
+    std::ofstream out(file, std::ios::binary);
+    auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+    out.write("RIFF", 4);
+    u32(36 + count * 2);
+    out.write("WAVEfmt ", 8);
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(rate);
+    u32(rate * 2);
+    u16(2);
+    u16(16);
+    out.write("data", 4);
+    u32(count * 2);
+    for (std::uint32_t i = 0; i < count; ++i)
+        u16(static_cast<std::uint16_t>(
+            static_cast<std::int16_t>(12000 * std::sin(i * 2 * 3.14159265 * 440 / rate))));
+}
+
 TEST(DesktopView, DrawsShapesThroughTheCameraAndTheCanvasOverThem) {
     engine::World world;
     engine::Registry registry;
     world.addScene("Fixture", fixture);
     ASSERT_TRUE(world.loadSceneNow(0));
 
-    const auto file = std::filesystem::temp_directory_path() / "studentday_view_test.png";
+    // A looping sound that the scene starts before the window opens (as the game's music does) is
+    // heard once the sound card is there. SDL's disk driver writes what the card would play.
+    const auto tmp = std::filesystem::temp_directory_path();
+    const auto tone = tmp / "studentday_view_test.wav", heard = tmp / "studentday_view_test.raw";
+    writeTone(tone);
+    std::filesystem::remove(heard);
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", heard.c_str(), 1);
+    auto& music = world.createObject("Music").add<engine::AudioSource>();
+    music.clip = {"tone", "tone", tone};
+    music.loop = true;
+    music.volume = 0.5f;
+    music.play();
+
+    const auto file = tmp / "studentday_view_test.png";
     std::filesystem::remove(file);
     desktop::Options options;
     options.screenshot = file.string();
-    options.frames = 3;
+    options.frames = 30;
     options.fast = true;
     const int status = desktop::run(world, registry, options);
     if (status == 4) GTEST_SKIP() << "no window can be opened here (no display or no OpenGL 3.3)";
     ASSERT_EQ(status, 0);
-    EXPECT_EQ(world.frame(), 3);
+    EXPECT_EQ(world.frame(), 30);
 
     Picture pic;
     int channels = 0;
@@ -115,6 +157,15 @@ TEST(DesktopView, DrawsShapesThroughTheCameraAndTheCanvasOverThem) {
     const float top = (720 - 60 - 20) / 720.0f, bottom = (720 - 60 + 20) / 720.0f;
     EXPECT_GT(pic.count(0.26f, top, 0.49f, bottom, greenish), 10000);
     EXPECT_EQ(pic.count(0.51f, top, 0.74f, bottom, greenish), 0);
+
+    std::ifstream sound(heard, std::ios::binary);
+    std::vector<float> samples(4096);
+    sound.read(reinterpret_cast<char*>(samples.data()),
+               static_cast<std::streamsize>(samples.size() * sizeof(float)));
+    samples.resize(static_cast<std::size_t>(sound.gcount()) / sizeof(float));
+    float loudest = 0;
+    for (float x : samples) loudest = std::max(loudest, std::abs(x));
+    EXPECT_GT(loudest, 0.05f) << samples.size() << " samples, all near silence";
 }
 
 } // namespace
