@@ -71,6 +71,7 @@ private:
     friend class Physics;
     World* world_ = nullptr; // set once attached
     std::uint32_t id_ = 0;   // unique within the physics; pairs are keyed by it
+    std::size_t slot_ = 0;   // its place in the physics' registry
     mutable SceneObject* body_ = nullptr;
     mutable SceneObject* bodyParent_ = nullptr; // the parent seen when body_ was found
     mutable std::uint32_t bodyVersion_ = 0;     // the physics' body version when body_ was found

@@ -1,12 +1,14 @@
 // Trigger physics and the blocking queries of the controllers.
 //
-// Sections: registry · step (shapes, broadphase, pairs, calls) · movement
+// Sections: registry · step (full pass, hot shapes, broadphase, pairs, calls) · movement
 //
-// A step refreshes the world shape of every collider that takes part, keeps the entries sorted by
-// the low x of their bounds (an insertion sort: objects barely move between steps, so it is near
-// linear) and sweeps them once: a trigger is tested only against the colliders of moving bodies
-// whose x range it meets, so static geometry costs its shape update and nothing more. Nothing is
-// allocated once the vectors have grown to the scene's size.
+// Only triggers and the colliders of moving bodies ("hot" colliders) take part in contacts, so a
+// step measures only those: it refreshes their world shapes, sorts the movers (few) by the low x
+// of their bounds, and lets each trigger look up the movers whose x range meets its own - no
+// all-pairs loop, and no sweep whose open list grows with a scene laid out in rows. Static solids
+// matter only to the blocking queries: a full pass every kFullPass steps indexes them by place,
+// and a query measures afresh just those near it. Nothing is allocated once the vectors have
+// grown to the scene's size.
 #include "engine/physics/physics.h"
 
 #include <algorithm>
@@ -27,102 +29,112 @@ Physics::~Physics() {
 
 void Physics::add(Collider& collider) {
     collider.id_ = nextId_++;
+    collider.slot_ = colliders_.size();
     colliders_.push_back(&collider);
-    orderStale_ = true;
-    shapesStale_ = true;
+    registryChanged_ = true;
 }
 
 void Physics::remove(Collider& collider) {
-    auto it = std::find(colliders_.rbegin(), colliders_.rend(), &collider);
-    if (it != colliders_.rend()) colliders_.erase(std::next(it).base());
-    std::erase_if(contacts_, [&](const Pair& p) { return p.a == &collider || p.b == &collider; });
-    orderStale_ = true;
-    shapesStale_ = true;
+    const std::size_t slot = collider.slot_;
+    if (slot >= colliders_.size() || colliders_[slot] != &collider) return;
+    colliders_[slot] = colliders_.back();
+    colliders_[slot]->slot_ = slot;
+    colliders_.pop_back();
+    if (!contacts_.empty())
+        std::erase_if(contacts_, [&](const Pair& p) { return p.a == &collider || p.b == &collider; });
+    // The hot and cold lists still name it: nothing reads them before the next full pass.
+    registryChanged_ = true;
 }
 
 // --- step ----------------------------------------------------------------------------------------
 
-void Physics::refreshShapes() {
-    entries_.resize(colliders_.size());
-    for (std::size_t i = 0; i < colliders_.size(); ++i) {
-        Collider* c = colliders_[i];
+void Physics::fullPass() {
+    solids_.clear();
+    wideSolids_.clear();
+    std::size_t h = 0;
+    for (Collider* c : colliders_) {
+        if (c->isTrigger || c->body()) {
+            if (h < hot_.size())
+                hot_[h] = c;
+            else
+                hot_.push_back(c);
+            ++h;
+            continue;
+        }
+        // Cold: indexed live or not, as a disabled door may be switched on at any time.
+        const Bounds b = c->bounds();
+        (b.max.x - b.min.x > kWide ? wideSolids_ : solids_).push_back({c, b});
+    }
+    hot_.resize(h);
+    std::sort(solids_.begin(), solids_.end(),
+              [](const Solid& a, const Solid& b) { return a.bounds.min.x < b.bounds.min.x; });
+    entries_.resize(hot_.size());
+    registryChanged_ = false;
+    passBodyVersion_ = bodyVersion_;
+    stepsSinceFullPass_ = 0;
+}
+
+void Physics::refreshHot() {
+    // Colliders and their objects lie all over the heap: ask for them a few entries ahead.
+    constexpr std::size_t kAhead = 8;
+    for (std::size_t i = 0; i < hot_.size(); ++i) {
+        if (i + kAhead < hot_.size()) __builtin_prefetch(hot_[i + kAhead]);
+        if (i + kAhead / 2 < hot_.size()) {
+            const SceneObject& ahead = hot_[i + kAhead / 2]->object();
+            __builtin_prefetch(&ahead);
+            __builtin_prefetch(&ahead.localPosition());
+        }
+        Collider* c = hot_[i];
         Entry& e = entries_[i];
         e.collider = c;
         e.live = c->participating();
         if (!e.live) continue;
         e.shape = c->worldShape();
         e.trigger = c->isTrigger;
-        e.moving = c->body() != nullptr;
+        e.body = c->body();
+        e.moving = e.body != nullptr;
     }
-    solids_.clear();
-    for (std::uint32_t i = 0; i < entries_.size(); ++i)
-        if (entries_[i].live && !entries_[i].trigger) solids_.push_back(i);
-    shapesStale_ = false;
-}
-
-void Physics::sortByMinX() {
-    if (orderStale_) {
-        order_.resize(entries_.size());
-        for (std::uint32_t i = 0; i < order_.size(); ++i) order_[i] = i;
-        orderStale_ = false;
-    }
-    // Entries that take no part keep the key they had, so they cause no reordering.
-    auto key = [&](std::uint32_t i) { return entries_[i].shape.bounds.min.x; };
-    for (std::size_t i = 1; i < order_.size(); ++i) {
-        const std::uint32_t moving = order_[i];
-        const float k = key(moving);
-        std::size_t j = i;
-        for (; j > 0 && key(order_[j - 1]) > k; --j) order_[j] = order_[j - 1];
-        order_[j] = moving;
-    }
-}
-
-void Physics::testPair(std::uint32_t i, std::uint32_t j) {
-    const Entry& x = entries_[i];
-    const Entry& y = entries_[j];
-    if (x.collider->body() == y.collider->body()) return; // a body's own colliders
-    if (!overlaps(x.shape, y.shape)) return;
-    Collider* a = x.collider;
-    Collider* b = y.collider;
-    if (a->id_ > b->id_) std::swap(a, b);
-    found_.push_back({(std::uint64_t(a->id_) << 32) | b->id_, a, b});
 }
 
 void Physics::findPairs() {
     found_.clear();
-    openTriggers_.clear();
-    openMovers_.clear();
-    auto closeBefore = [&](std::vector<std::uint32_t>& open, float x) {
-        for (std::size_t k = 0; k < open.size();)
-            if (entries_[open[k]].shape.bounds.max.x < x) {
-                open[k] = open.back();
-                open.pop_back();
-            } else {
-                ++k;
-            }
-    };
-    for (const std::uint32_t i : order_) {
+    movers_.clear();
+    float widest = 0.0f;
+    for (std::uint32_t i = 0; i < entries_.size(); ++i) {
         const Entry& e = entries_[i];
-        if (!e.live || !(e.trigger || e.moving)) continue;
-        const float x = e.shape.bounds.min.x;
-        closeBefore(openTriggers_, x);
-        closeBefore(openMovers_, x);
-        // A trigger meets every open mover; a mover meets the open triggers that are not movers
-        // themselves (those already met it in the first list).
-        if (e.trigger)
-            for (const std::uint32_t m : openMovers_) testPair(i, m);
-        if (e.moving)
-            for (const std::uint32_t t : openTriggers_)
-                if (!entries_[t].moving) testPair(t, i);
-        if (e.trigger) openTriggers_.push_back(i);
-        if (e.moving) openMovers_.push_back(i);
+        if (!e.live || !e.moving) continue;
+        movers_.push_back(i);
+        widest = std::max(widest, e.shape.bounds.max.x - e.shape.bounds.min.x);
+    }
+    if (movers_.empty()) return;
+    auto minX = [&](std::uint32_t i) { return entries_[i].shape.bounds.min.x; };
+    std::sort(movers_.begin(), movers_.end(),
+              [&](std::uint32_t a, std::uint32_t b) { return minX(a) < minX(b); });
+    for (std::uint32_t i = 0; i < entries_.size(); ++i) {
+        const Entry& t = entries_[i];
+        if (!t.live || !t.trigger) continue;
+        const Bounds& tb = t.shape.bounds;
+        auto k = std::lower_bound(movers_.begin(), movers_.end(), tb.min.x - widest,
+                                  [&](std::uint32_t m, float x) { return minX(m) < x; });
+        for (; k != movers_.end() && minX(*k) <= tb.max.x; ++k) {
+            const Entry& m = entries_[*k];
+            if (*k == i || m.body == t.body || !tb.overlaps(m.shape.bounds)) continue;
+            // Two triggers of moving bodies find each other: count the pair once.
+            if (m.trigger && t.moving && t.collider->id_ > m.collider->id_) continue;
+            if (!overlaps(t.shape, m.shape)) continue;
+            Collider* a = t.collider;
+            Collider* b = m.collider;
+            if (a->id_ > b->id_) std::swap(a, b);
+            found_.push_back({(std::uint64_t(a->id_) << 32) | b->id_, a, b});
+        }
     }
     std::sort(found_.begin(), found_.end());
 }
 
 void Physics::step(float) {
-    refreshShapes();
-    sortByMinX();
+    if (registryChanged_ || passBodyVersion_ != bodyVersion_ || ++stepsSinceFullPass_ >= kFullPass)
+        fullPass();
+    refreshHot();
     findPairs();
 
     // Compare with the last step: new pairs enter, kept ones stay, lost ones exit - unless a side
@@ -330,13 +342,32 @@ Vec3 boxOutOf(const WorldShape& mover, const WorldShape& solid) {
 
 } // namespace
 
-Vec3 Physics::pushOut(const WorldShape& mover, const SceneObject* body) const {
+void Physics::gatherNear(const Bounds& region, const SceneObject* body) {
+    near_.clear();
+    const Bounds wide{region.min - Vec3(kNear), region.max + Vec3(kNear)};
+    auto take = [&](Collider& c) {
+        if (c.isTrigger || !c.participating() || c.body() == body) return;
+        const WorldShape shape = c.worldShape();
+        if (shape.bounds.overlaps(wide))
+            near_.push_back({&c, shape, c.body(), false, c.body() != nullptr, true});
+    };
+    // Static solids near by their indexed place, measured now.
+    const float from = wide.min.x - kWide;
+    auto it = std::lower_bound(solids_.begin(), solids_.end(), from,
+                               [](const Solid& s, float x) { return s.bounds.min.x < x; });
+    for (; it != solids_.end() && it->bounds.min.x <= wide.max.x; ++it)
+        if (it->bounds.overlaps(wide)) take(*it->collider);
+    for (const Solid& s : wideSolids_)
+        if (s.bounds.overlaps(wide)) take(*s.collider);
+    // Solid colliders of other moving bodies, wherever they are.
+    for (Collider* c : hot_)
+        if (!c->isTrigger) take(*c);
+}
+
+Vec3 Physics::pushOut(const WorldShape& mover) const {
     Vec3 total{0.0f};
-    for (const std::uint32_t i : solids_) {
-        const Entry& e = entries_[i];
+    for (const Entry& e : near_) {
         if (!e.shape.bounds.overlaps(mover.bounds)) continue;
-        const Collider& c = *e.collider;
-        if (!c.participating() || c.isTrigger || c.body() == body) continue;
         Vec3 push{0.0f};
         if (mover.kind == ColliderKind::Box)
             push = boxOutOf(mover, e.shape);
@@ -352,9 +383,12 @@ Vec3 Physics::pushOut(const WorldShape& mover, const SceneObject* body) const {
 }
 
 Vec3 Physics::moveBody(SceneObject& body, const BodyShape& shape, const Vec3& delta) {
-    if (shapesStale_) refreshShapes();
+    if (registryChanged_ || passBodyVersion_ != bodyVersion_) fullPass();
     const Vec3 start = body.position();
     const Vec3 flat{delta.x, 0.0f, delta.z};
+    const WorldShape from = bodyWorldShape(body, shape, start);
+    const WorldShape to = bodyWorldShape(body, shape, start + flat);
+    gatherNear({glm::min(from.bounds.min, to.bounds.min), glm::max(from.bounds.max, to.bounds.max)}, &body);
     // Small enough steps that a thin wall is never jumped.
     const float reach = shape.kind == BodyShape::Kind::Capsule
                             ? shape.radius
@@ -364,8 +398,8 @@ Vec3 Physics::moveBody(SceneObject& body, const BodyShape& shape, const Vec3& de
     Vec3 p = start;
     for (int s = 0; s < steps; ++s) {
         p += flat / static_cast<float>(steps);
-        for (int iteration = 0; iteration < 4; ++iteration) {
-            const Vec3 push = pushOut(bodyWorldShape(body, shape, p), &body);
+        for (int iteration = 0; iteration < 4 && !near_.empty(); ++iteration) {
+            const Vec3 push = pushOut(bodyWorldShape(body, shape, p));
             if (glm::dot(push, push) < 1e-10f) break;
             p += push;
         }

@@ -56,13 +56,26 @@ public:
     // Pairs in contact after the last step (for tests and the inspector).
     std::size_t contactCount() const { return contacts_.size(); }
 
+    // Static solids are indexed by where they were at the last full pass (every kFullPass steps, and
+    // whenever colliders or moving bodies come or go); a blocking query takes those near it and
+    // measures them afresh, so a door turning in place blocks as it stands. Static geometry that
+    // code carries further than kNear within two seconds should be a moving body (KinematicBody).
+    static constexpr int kFullPass = 100;
+    static constexpr float kNear = 2.0f;
+    static constexpr float kWide = 8.0f; // solids wider than this along x are always looked at
+
 private:
     struct Entry {
         Collider* collider;
         WorldShape shape;
+        SceneObject* body;
         bool trigger;
         bool moving;
-        bool live; // took part in the last step
+        bool live; // takes part in this step
+    };
+    struct Solid {
+        Collider* collider;
+        Bounds bounds; // as of the last full pass
     };
     struct Pair {
         std::uint64_t key; // lower id << 32 | higher id
@@ -71,21 +84,26 @@ private:
         friend bool operator<(const Pair& x, const Pair& y) { return x.key < y.key; }
     };
 
-    void refreshShapes();
-    void sortByMinX();
+    void fullPass();
+    void refreshHot();
     void findPairs();
-    void testPair(std::uint32_t i, std::uint32_t j);
     void dispatch();
     static void tell(Collider& self, Collider& other, int event);
-    Vec3 pushOut(const WorldShape& mover, const SceneObject* body) const;
+    void gatherNear(const Bounds& region, const SceneObject* body);
+    Vec3 pushOut(const WorldShape& mover) const;
 
     World& world_;
-    std::vector<Collider*> colliders_; // registry, in order of arrival
-    std::vector<Entry> entries_;       // parallel to colliders_, refreshed every step
-    std::vector<std::uint32_t> order_; // entry indexes by bounds.min.x (kept between steps)
-    bool orderStale_ = true;           // the registry changed since order_ was built
-    bool shapesStale_ = true;          // entries_ no longer matches the registry
-    std::vector<std::uint32_t> openTriggers_, openMovers_, solids_;
+    std::vector<Collider*> colliders_; // registry; a collider knows its slot
+    bool registryChanged_ = true;
+    int stepsSinceFullPass_ = 0;
+    std::uint32_t passBodyVersion_ = 0; // the body version at the last full pass
+    // Hot: triggers and colliders of moving bodies, measured every step.
+    std::vector<Collider*> hot_;
+    std::vector<Entry> entries_;        // parallel to hot_
+    std::vector<std::uint32_t> movers_; // live entries of moving bodies, by bounds.min.x
+    // Cold: static solids, by bounds.min.x, and the wide ones.
+    std::vector<Solid> solids_, wideSolids_;
+    std::vector<Entry> near_; // a query's solids, measured now
     std::vector<Pair> contacts_, found_, enters_, stays_, exits_;
     std::uint32_t nextId_ = 1;
     std::uint32_t bodyVersion_ = 1;
