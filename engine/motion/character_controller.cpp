@@ -45,7 +45,7 @@ float turnToward(float current, float target, float step) {
 } // namespace
 
 Animator* ThirdPersonController::animator() const {
-    if (Animator* a = animator_.get(); a && (&a->object() == &object() || a->object().parent())) return a;
+    if (Animator* a = animator_.get()) return a;
     Animator* found = findAnimator(object());
     animator_ = found;
     return found;

@@ -2,7 +2,7 @@
 // ThirdPersonController: walks the player body over the ground from a joystick, turns it towards
 // where it walks, blocks on solid colliders (sliding along walls) and feeds its animator the speed.
 // The height of the body never changes. It is a moving body: the colliders on its object and below
-// raise trigger contacts.
+// raise trigger contacts (it has no collider of its own: give the body one, a CapsuleCollider say).
 //
 // The input step runs every frame the controller takes part in while the time scale is above 0;
 // a joystick that is unset or not live reads as zero input. `afterInput` runs right after each
