@@ -64,7 +64,7 @@ TEST_F(Director, EachEntryPointSwitchesToItsSpotAndShowsItsModels) {
     load(1); // the girl: per-character groups give child 1, the pool scene still hides child 0
     struct Row {
         const char* name;
-        void (GameControllerScript::*enter)();
+        std::function<void(GameControllerScript&)> enter;
         bool bodyVisible;
         std::function<std::vector<SceneObject*>(const Cast&)> shown;
         int spot;
@@ -111,7 +111,7 @@ TEST_F(Director, EachEntryPointSwitchesToItsSpotAndShowsItsModels) {
         load(1);
         GameControllerScript::counterOfCampos = -1;
         cast.mainCamera->setActive(false);
-        (cast.director->*row.enter)();
+        row.enter(*cast.director);
         EXPECT_FALSE(cast.thirdPersoncamera->activeSelf());
         expectCameraAtSpot(row.spot);
         EXPECT_EQ(GameControllerScript::counterOfCampos, row.spot);
