@@ -11,7 +11,7 @@
 namespace game {
 
 class Dialogues : public engine::Script {
-  public:
+public:
     engine::Ref<engine::SceneObject> levelCompleted;   // the level-complete panel
     engine::Ref<engine::SceneObject> levelComplete2;   // a second result panel, only ever hidden here
     engine::Ref<engine::SceneObject> touchPannel;      // the on-foot touch panel
@@ -36,7 +36,7 @@ class Dialogues : public engine::Script {
 
     static void bind(engine::Binder<Dialogues>& b);
 
-  private:
+private:
     void AdComplete();
 };
 

@@ -26,7 +26,7 @@ class ThirdPersonController;
 namespace game {
 
 class GameControllerScript : public engine::Script {
-  public:
+public:
     // --- cameras ----------------------------------------------------------------------------------
     engine::Ref<engine::SceneObject> mainCamera;                // the cut-scene camera
     engine::Ref<engine::SceneObject> thirdPersoncamera;         // the follow camera's object
@@ -119,7 +119,7 @@ class GameControllerScript : public engine::Script {
     // Restores the start values of the statics (for tests that play several runs).
     static void resetStatics();
 
-  private:
+private:
     // Child CharacterSelection::selectednum of a per-character group.
     static engine::SceneObject& chosen(const engine::Ref<engine::SceneObject>& group);
     engine::SceneObject& playerBody() const { return chosen(walkModels); }

@@ -67,8 +67,7 @@ constexpr std::array<LevelStart, 10> kLevelStarts{{
 } // namespace
 
 void TaskTrigger::TaskingPosition() {
-    for (int i = 0; i < 24; ++i)
-        marker(i).get<engine::MinimapMarker>()->hide();
+    for (int i = 0; i < 24; ++i) marker(i).get<engine::MinimapMarker>()->hide();
     boygirlModel = &walkModels->child(static_cast<std::size_t>(CharacterSelection::selectednum));
     if (SelectionScene::levelNum < 1 || SelectionScene::levelNum > 10) return;
     const LevelStart& start = kLevelStarts[static_cast<std::size_t>(SelectionScene::levelNum - 1)];

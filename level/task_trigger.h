@@ -15,7 +15,7 @@
 namespace game {
 
 class TaskTrigger : public engine::Script {
-  public:
+public:
     engine::Ref<GameControllerScript> gmController;                  // the director
     std::vector<engine::Ref<engine::SceneObject>> taskIndication;    // the 24 task markers
     engine::Ref<Dialogues> pannelShow;                               // the result dialogs
@@ -37,7 +37,7 @@ class TaskTrigger : public engine::Script {
     // Restores the start values of the statics (for tests that play several runs).
     static void resetStatics();
 
-  private:
+private:
     engine::Sequence contactHandler(engine::Ref<engine::SceneObject> other);
     // Local position and rotation (and, when asked, scale) of marker n.
     void moveTriggerTo(int n, bool withScale);
