@@ -5,6 +5,7 @@
 #include "engine/scene/scene_file.h"
 #include "engine/services/device.h"
 #include "engine/services/paths.h"
+#include "frontend/register.h"
 #include "level/register.h"
 #include "state/register.h"
 
@@ -15,6 +16,7 @@ void registerAllClasses(engine::Registry& registry) {
     registerStateStatics(registry);
     registerAdsClasses(registry);
     registerLevelClasses(registry);
+    registerFrontendClasses(registry);
 }
 
 std::variant<std::unique_ptr<Game>, std::string> Game::create(const GameSetup& setup) {
