@@ -61,6 +61,10 @@ void GameControllerScript::onCreate() {
     // Where the snack-walk feed is attached: the player body's third-person controller.
     if (auto* controller = playerBody().get<engine::ThirdPersonController>())
         controller->afterInput = &GameControllerScript::snackWalkFeed;
+    // A scene may give each outfit variant its own controller instead (the game's scene does).
+    for (std::size_t i = 0; i < playerBody().childCount(); ++i)
+        if (auto* controller = playerBody().child(i).get<engine::ThirdPersonController>())
+            controller->afterInput = &GameControllerScript::snackWalkFeed;
 }
 
 void GameControllerScript::onStart() {
