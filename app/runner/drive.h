@@ -11,7 +11,7 @@
 namespace game::runner {
 
 class Drive {
-  public:
+public:
     struct promise_type {
         std::coroutine_handle<> continuation;
         std::exception_ptr error;
@@ -60,7 +60,7 @@ class Drive {
     }
     void await_resume() const { rethrow(); }
 
-  private:
+private:
     explicit Drive(std::coroutine_handle<promise_type> h) : handle_(h) {}
     std::coroutine_handle<promise_type> handle_;
 };

@@ -40,7 +40,7 @@ bool isBlank(char c) {
 }
 
 class Reader {
-  public:
+public:
     explicit Reader(std::string_view text) : text_(text) {}
     bool atEnd() const { return pos_ >= text_.size() || isBlank(text_[pos_]); }
     char peek() const { return pos_ < text_.size() ? text_[pos_] : '\0'; }
@@ -57,15 +57,13 @@ class Reader {
     std::string ident() {
         const std::size_t start = pos_;
         if (!isIdentStart(peek())) return {};
-        while (pos_ < text_.size() && isIdentChar(text_[pos_]))
-            ++pos_;
+        while (pos_ < text_.size() && isIdentChar(text_[pos_])) ++pos_;
         return std::string(text_.substr(start, pos_ - start));
     }
     // A whole number from 0 to the largest int.
     std::optional<int> index() {
         const std::size_t start = pos_;
-        while (pos_ < text_.size() && text_[pos_] >= '0' && text_[pos_] <= '9')
-            ++pos_;
+        while (pos_ < text_.size() && text_[pos_] >= '0' && text_[pos_] <= '9') ++pos_;
         int value = 0;
         const auto [end, ec] = std::from_chars(text_.data() + start, text_.data() + pos_, value);
         if (start == pos_ || ec != std::errc()) return std::nullopt;
@@ -84,7 +82,7 @@ class Reader {
     std::size_t pos() const { return pos_; }
     std::string rest() const { return std::string(text_.substr(pos_, 24)); }
 
-  private:
+private:
     std::string_view text_;
     std::size_t pos_ = 0;
 };

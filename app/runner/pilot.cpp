@@ -2,8 +2,12 @@
 // by corner through the controller's joystick.
 #include "app/runner/pilot.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "app/runner/expr.h"
 #include "app/runner/runner.h"
+#include "app/runner/value_text.h"
 #include "engine/core/world.h"
 #include "engine/motion/character_controller.h"
 #include "engine/motion/follow_camera.h"
@@ -17,6 +21,8 @@ namespace game::runner {
 namespace {
 
 constexpr double kReplanSeconds = 1.0;
+constexpr int kBrakeFrames = 600;
+constexpr float kStoppedSpeed = 0.3f;
 
 float groundDistance(const engine::Vec3& a, const engine::Vec3& b) {
     return glm::length(glm::vec2(a.x - b.x, a.z - b.z));
@@ -25,13 +31,19 @@ float groundDistance(const engine::Vec3& a, const engine::Vec3& b) {
 void collect(engine::SceneObject& o, std::vector<engine::Collider*>& out, bool triggers) {
     for (engine::Collider* c : o.getAll<engine::Collider>())
         if (c->isTrigger == triggers) out.push_back(c);
-    for (std::size_t i = 0; i < o.childCount(); ++i)
-        collect(o.child(i), out, triggers);
+    for (std::size_t i = 0; i < o.childCount(); ++i) collect(o.child(i), out, triggers);
 }
 
 } // namespace
 
 engine::ThirdPersonController* Pilot::walker() const {
+    // The body the follow camera follows is the one the player walks.
+    for (engine::Script* s : runner_.world().scripts())
+        if (auto* cam = dynamic_cast<engine::FollowCamera*>(s);
+            cam && cam->object().activeInHierarchy() && cam->target())
+            if (auto* c = cam->target()->get<engine::ThirdPersonController>();
+                c && c->object().activeInHierarchy())
+                return c;
     engine::ThirdPersonController* any = nullptr;
     for (engine::Script* s : runner_.world().scripts()) {
         auto* c = dynamic_cast<engine::ThirdPersonController*>(s);
@@ -63,9 +75,9 @@ std::vector<engine::Collider*> Pilot::triggersOf(engine::SceneObject& object) {
 }
 
 bool Pilot::touching(engine::SceneObject& body, const std::vector<engine::Collider*>& triggers) {
+    // The body's own solid colliders: a trigger it carries (the car's get-in zone) is not the body.
     std::vector<engine::Collider*> mine;
     collect(body, mine, false);
-    collect(body, mine, true);
     for (engine::Collider* t : triggers) {
         if (!t->participating()) continue;
         const engine::WorldShape ts = t->worldShape();
@@ -85,7 +97,8 @@ engine::SceneObject* Pilot::targetObject(const Target& target, const std::string
     return &trigger->object();
 }
 
-Drive Pilot::walkTo(const Target& target, bool drive, std::string where) {
+Drive Pilot::walkTo(const Target& target, bool drive, const std::string& where,
+                    const std::function<bool()>& until) {
     engine::World& world = runner_.world();
     const double start = world.time();
     std::vector<engine::Vec3> path;
@@ -99,6 +112,10 @@ Drive Pilot::walkTo(const Target& target, bool drive, std::string where) {
         if (stick) stick->release();
     };
     while (true) {
+        if (until && until()) {
+            release();
+            co_return;
+        }
         engine::SceneObject* goal = targetObject(target, where);
         const auto triggers = triggersOf(*goal);
         if (triggers.empty()) throw Stop{kExitAction, where + ": " + goal->path() + " has no trigger volume"};
@@ -115,11 +132,22 @@ Drive Pilot::walkTo(const Target& target, bool drive, std::string where) {
             stick = stickNow;
         }
         if (body && touching(*body, triggers)) {
+            // A driver brakes to a stop there (a car rolls on for a long way otherwise).
+            for (int i = 0; car && stick && i < kBrakeFrames && std::abs(car->speed()) > kStoppedSpeed; ++i) {
+                stick->set({0.0f, car->speed() > 0.0f ? -1.0f : 1.0f});
+                co_await runner_.frame();
+            }
             release();
             co_return;
         }
         if (world.time() - start > timeout_) {
             release();
+            std::string stoppedAt;
+            if (body)
+                stoppedAt =
+                    " (" + body->path() + " stopped at " + formatValue(body->position()) + ", " +
+                    formatFloat(groundDistance(body->position(), triggers.front()->worldShape().center)) +
+                    " from the trigger)";
             std::string why = !body ? (drive ? "there is no car to drive" : "there is no player body to walk")
                               : !stick       ? "its controller has no joystick"
                               : !sawLive     ? "its touch panel never took input"
@@ -128,7 +156,8 @@ Drive Pilot::walkTo(const Target& target, bool drive, std::string where) {
             throw Stop{kExitAction,
                        where + ": " + (drive ? "drive" : "walk") + " to " +
                            (target.kind == Target::Kind::Task ? "the task trigger" : target.text) +
-                           " gave up after " + std::to_string(static_cast<int>(timeout_)) + " s: " + why};
+                           " gave up after " + std::to_string(static_cast<int>(timeout_)) + " s: " + why +
+                           stoppedAt};
         }
         if (body && stick) {
             sawLive = sawLive || stick->live();
@@ -141,12 +170,16 @@ Drive Pilot::walkTo(const Target& target, bool drive, std::string where) {
                 plannedAt = world.time();
                 plannedGoal = goalPoint;
             }
-            while (next + 1 < path.size() && groundDistance(at, path[next]) < cornerReach)
-                ++next;
+            while (next + 1 < path.size() && groundDistance(at, path[next]) < cornerReach) ++next;
             // Past the last corner (the nearest point of the mesh), head for the volume itself.
             engine::Vec3 aim = goalPoint;
             if (next + 1 < path.size()) aim = path[next];
-            const glm::vec2 input = walkerNow ? walkerNow->stickToward(aim) : car->stickToward(aim);
+            glm::vec2 input = walkerNow ? walkerNow->stickToward(aim) : car->stickToward(aim);
+            if (car) {
+                // Slow down on the way in, so that the car stops close to where it touches.
+                const float wanted = std::clamp(groundDistance(at, goalPoint) * 0.7f, 2.5f, car->maxSpeed);
+                if (car->speed() > wanted) input.y = -1.0f;
+            }
             stick->set(input);
         }
         co_await runner_.frame();

@@ -3,6 +3,7 @@
 // navigation mesh, until one of its colliders touches a target's trigger volume; and teleports it.
 // It steers only by setting the joystick that the controller reads, so it walks exactly as a player
 // would: a hidden panel, a wall or a missing path stop it like they would stop a thumb.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,15 +23,17 @@ namespace game::runner {
 class Runner;
 
 class Pilot {
-  public:
+public:
     Pilot(Runner& runner, double timeoutSeconds) : runner_(runner), timeout_(timeoutSeconds) {}
 
-    // Ends when the body touches the target's trigger; throws Stop (exit 3) when it has not after
-    // the timeout, or when there is nothing to walk or nothing to walk to.
-    Drive walkTo(const Target& target, bool drive, std::string where);
+    // Ends when the body touches the target's trigger (or, when given, as soon as `until` says so);
+    // throws Stop (exit 3) when it has not after the timeout, or when there is nothing to walk to.
+    Drive walkTo(const Target& target, bool drive, const std::string& where,
+                 const std::function<bool()>& until = {});
     void teleport(const Target& target, const std::string& where);
 
-    // The body that walks (the active third-person controller, the one tagged "Player" first) and
+    // The body that walks (the one the follow camera follows, else the active third-person
+    // controller, the one tagged "Player" first) and
     // the car (a driving vehicle first, then any active one); none when there is none.
     engine::ThirdPersonController* walker() const;
     engine::VehicleController* vehicle() const;
@@ -39,7 +42,7 @@ class Pilot {
     // Whether a collider of the body touches one of the triggers now.
     static bool touching(engine::SceneObject& body, const std::vector<engine::Collider*>& triggers);
 
-  private:
+private:
     engine::SceneObject* targetObject(const Target& target, const std::string& where) const;
 
     Runner& runner_;

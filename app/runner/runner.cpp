@@ -139,14 +139,12 @@ Drive Runner::runCommand(const Command& c, const std::string& where) {
 // --- commands ------------------------------------------------------------------------------------
 
 Drive Runner::runFrames(long frames) {
-    for (long i = 0; i < frames; ++i)
-        co_await frame();
+    for (long i = 0; i < frames; ++i) co_await frame();
 }
 
 Drive Runner::waitSeconds(double seconds) {
     const double until = world_.time() + seconds;
-    while (world_.time() < until - 1e-6)
-        co_await frame();
+    while (world_.time() < until - 1e-6) co_await frame();
 }
 
 namespace {
@@ -218,8 +216,9 @@ void Runner::call(const Operation& op, const std::string& where) {
     m->call(*instance, op.argument.value_or(0));
 }
 
-Drive Runner::walkTo(const Target& target, bool drive, const std::string& where) {
-    co_await pilot_->walkTo(target, drive, where);
+Drive Runner::walkTo(const Target& target, bool drive, const std::string& where,
+                     const std::function<bool()>& until) {
+    co_await pilot_->walkTo(target, drive, where, until);
 }
 
 void Runner::teleport(const Target& target, const std::string& where) {

@@ -12,6 +12,7 @@
 //   return runner.exitCode();
 //
 // The desktop player calls betweenFrames before each of its frames in the same way.
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -44,7 +45,7 @@ struct RunnerSettings {
 class Pilot;
 
 class Runner {
-  public:
+public:
     Runner(engine::World& world, const engine::Registry& registry, std::ostream& out, std::ostream& err,
            RunnerSettings settings = {});
     ~Runner();
@@ -71,7 +72,8 @@ class Runner {
     bool tryPress(const Operation& op);
     void press(const Operation& op, const std::string& where);
     void call(const Operation& op, const std::string& where);
-    Drive walkTo(const Target& target, bool drive, const std::string& where);
+    Drive walkTo(const Target& target, bool drive, const std::string& where,
+                 const std::function<bool()>& until = {});
     void teleport(const Target& target, const std::string& where);
     void setAds(const AdsSetting& ads, const std::string& where);
     void closeAd(const std::string& where);
@@ -80,8 +82,9 @@ class Runner {
     void expect(const Expr& expr, const std::string& expected, const std::string& where);
     void printScene();
     engine::SceneObject* resolve(const Target& target, const std::string& where);
+    Pilot& pilot() { return *pilot_; }
 
-  private:
+private:
     Drive runScenario(Scenario scenario);
     Drive runCommand(const Command& command, const std::string& where);
     Drive top(Drive body);

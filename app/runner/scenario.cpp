@@ -29,10 +29,8 @@ bool isBlank(char c) {
 }
 
 std::string_view trim(std::string_view s) {
-    while (!s.empty() && isBlank(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && isBlank(s.back()))
-        s.remove_suffix(1);
+    while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
     return s;
 }
 
@@ -58,8 +56,7 @@ std::string_view withoutComment(std::string_view line) {
 // The first word and what follows it (trimmed).
 std::pair<std::string_view, std::string_view> splitWord(std::string_view s) {
     std::size_t i = 0;
-    while (i < s.size() && !isBlank(s[i]))
-        ++i;
+    while (i < s.size() && !isBlank(s[i])) ++i;
     return {s.substr(0, i), trim(s.substr(i))};
 }
 
@@ -85,8 +82,7 @@ bool isIdentChar(char c) {
 std::string_view takeIdent(std::string_view& s) {
     std::size_t i = 0;
     if (s.empty() || !isIdentStart(s[0])) return {};
-    while (i < s.size() && isIdentChar(s[i]))
-        ++i;
+    while (i < s.size() && isIdentChar(s[i])) ++i;
     const auto ident = s.substr(0, i);
     s.remove_prefix(i);
     return ident;
