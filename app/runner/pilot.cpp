@@ -138,6 +138,9 @@ Drive Pilot::walkTo(const Target& target, bool drive, const std::string& where,
                 co_await runner_.frame();
             }
             release();
+            // Standing there through one physics step, so that the trigger has seen the body come in.
+            const double touched = world.time();
+            while (world.time() < touched + engine::World::kPhysicsStep - 1e-9) co_await runner_.frame();
             co_return;
         }
         if (world.time() - start > timeout_) {

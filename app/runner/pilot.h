@@ -26,7 +26,8 @@ class Pilot {
 public:
     Pilot(Runner& runner, double timeoutSeconds) : runner_(runner), timeout_(timeoutSeconds) {}
 
-    // Ends when the body touches the target's trigger (or, when given, as soon as `until` says so);
+    // Ends when the body touches the target's trigger and a physics step has seen it there (or, when
+    // given, as soon as `until` says so);
     // throws Stop (exit 3) when it has not after the timeout, or when there is nothing to walk to.
     Drive walkTo(const Target& target, bool drive, const std::string& where,
                  const std::function<bool()>& until = {});
