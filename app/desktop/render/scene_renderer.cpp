@@ -17,6 +17,8 @@ namespace {
 
 // ---- shaders -------------------------------------------------------------------------------------
 
+// Lighting is worked out per vertex: boxes and planes have one normal per face, so they come out the
+// same as per pixel, and a software renderer spends most of its time on pixels.
 const char* kVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -32,40 +34,31 @@ layout(location = 10) in vec4 iColour;
 layout(location = 11) in vec4 iScale;
 uniform mat4 uViewProj;
 uniform vec3 uCamera;
+uniform vec3 uLight;  // towards the sun
+uniform vec3 uFogColour;
 uniform float uFogDensity;
-out vec3 vNormal;
-out vec3 vWorld;
 out vec4 vColour;
-out float vFog;
 void main() {
     vec3 p = aPosition * iScale.xyz + vec3(0.0, aStretchSign * iScale.w, 0.0);
     vec4 world = mat4(iModel0, iModel1, iModel2, iModel3) * vec4(p, 1.0);
-    vWorld = world.xyz;
-    vNormal = mat3(iNormal0, iNormal1, iNormal2) * aNormal;
-    vColour = iColour;
-    vFog = clamp(1.0 - exp(-uFogDensity * length(uCamera - world.xyz)), 0.0, 0.6);
+    vec3 n = normalize(mat3(iNormal0, iNormal1, iNormal2) * aNormal);
+    vec3 toEye = uCamera - world.xyz;
+    if (dot(n, toEye) < 0.0) n = -n;  // planes are seen from both sides
+    float sun = max(dot(n, uLight), 0.0);
+    float sky = 0.5 + 0.5 * n.y;
+    vec3 lit = iColour.rgb * (0.42 + 0.13 * sky + 0.50 * sun);
+    float fog = clamp(1.0 - exp(-uFogDensity * length(toEye)), 0.0, 0.6);
+    vColour = vec4(mix(lit, uFogColour, fog), iColour.a);
     gl_Position = uViewProj * world;
 }
 )";
 
 const char* kFragment = R"(
-precision highp float;
-in vec3 vNormal;
-in vec3 vWorld;
+precision mediump float;
 in vec4 vColour;
-in float vFog;
-uniform vec3 uCamera;
-uniform vec3 uLight;  // towards the sun
-uniform vec3 uFogColour;
 out vec4 fragColour;
 void main() {
-    vec3 n = normalize(vNormal);
-    vec3 toEye = uCamera - vWorld;
-    if (dot(n, toEye) < 0.0) n = -n;  // planes are seen from both sides
-    float sun = max(dot(n, uLight), 0.0);
-    float sky = 0.5 + 0.5 * n.y;
-    vec3 lit = vColour.rgb * (0.42 + 0.13 * sky + 0.50 * sun);
-    fragColour = vec4(mix(lit, uFogColour, vFog), vColour.a);
+    fragColour = vColour;
 }
 )";
 
@@ -235,8 +228,10 @@ void SceneRenderer::render(engine::World& world, const CameraView* camera, int w
         in.scale[3] = s.stretch;
         (shape->colour.a < 1.0f ? seeThrough_ : opaque_).push_back(item);
     });
-    std::stable_sort(opaque_.begin(), opaque_.end(),
-                     [](const Item& a, const Item& b) { return a.mesh < b.mesh; });
+    std::sort(opaque_.begin(), opaque_.end(), [](const Item& a, const Item& b) {
+        // Near ones first within a kind, so that the depth test spares the pixels behind them.
+        return a.mesh != b.mesh ? a.mesh < b.mesh : a.distance < b.distance;
+    });
     std::sort(seeThrough_.begin(), seeThrough_.end(),
               [](const Item& a, const Item& b) { return a.distance > b.distance; });
 

@@ -2,9 +2,9 @@
 // The 3D view: every active object with a Shape, drawn from its kind's unit mesh (one vertex buffer
 // per kind, made once) as instances: each object's placement, normal matrix, colour and size go in
 // one instance buffer per frame, and each run of one kind is one instanced draw. Shapes outside the
-// view are left out. Opaque shapes first, grouped by kind; see-through ones after them, farthest
-// first. Lit by one sun and a sky/ground ambient. Nothing is allocated per frame once the buffers
-// have grown to the scene's size.
+// view are left out. Opaque shapes first, grouped by kind, nearest first; see-through ones after
+// them, farthest first. Lit per vertex by one sun and a sky/ground ambient. Nothing is allocated per frame
+// once the buffers have grown to the scene's size.
 #include <array>
 #include <string>
 #include <vector>
