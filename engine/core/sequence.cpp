@@ -1,17 +1,84 @@
 #include "engine/core/sequence.h"
 
 #include <algorithm>
+#include <array>
+#include <new>
+#include <utility>
 
 namespace engine {
 
 namespace {
 constexpr double kDueTolerance = 1e-6; // so that waits land on exact frames
+
+// --- the pool of sequence frames ----------------------------------------------------------------
+// Frames up to 2 KiB are kept in free lists by size, in steps of 64 bytes; bigger ones, and every
+// frame in a sanitizer build (so that a use after free is still caught), go to the heap directly.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPoolFrames = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kPoolFrames = false;
+#else
+constexpr bool kPoolFrames = true;
+#endif
+#else
+constexpr bool kPoolFrames = true;
+#endif
+constexpr std::size_t kFrameGrain = 64, kPooledSizes = 32;
+
+class FramePool {
+public:
+    ~FramePool() {
+        for (Free*& head : heads_)
+            while (head) ::operator delete(std::exchange(head, head->next));
+        gone_ = true;
+    }
+    static std::size_t sizeClass(std::size_t size) { return (size + kFrameGrain - 1) / kFrameGrain; }
+    // The pool of this thread; none once the thread's pool is gone (a frame freed at exit).
+    static FramePool* get() {
+        thread_local FramePool pool;
+        return gone_ ? nullptr : &pool;
+    }
+    void* take(std::size_t sizeClass) {
+        Free*& head = heads_[sizeClass - 1];
+        if (!head) return ::operator new(sizeClass* kFrameGrain);
+        return std::exchange(head, head->next);
+    }
+    void give(void* frame, std::size_t sizeClass) {
+        Free*& head = heads_[sizeClass - 1];
+        head = new (frame) Free{head};
+    }
+
+private:
+    struct Free {
+        Free* next;
+    };
+    std::array<Free*, kPooledSizes> heads_{};
+    static thread_local bool gone_;
+};
+thread_local bool FramePool::gone_ = false;
+
+} // namespace
+
+void* Sequence::promise_type::operator new(std::size_t size) {
+    const std::size_t sizeClass = FramePool::sizeClass(size);
+    if (!kPoolFrames || sizeClass > kPooledSizes) return ::operator new(size);
+    if (FramePool* pool = FramePool::get()) return pool->take(sizeClass);
+    return ::operator new(sizeClass* kFrameGrain);
+}
+
+void Sequence::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+    const std::size_t sizeClass = FramePool::sizeClass(size);
+    if (!kPoolFrames || sizeClass > kPooledSizes) return ::operator delete(frame);
+    if (FramePool* pool = FramePool::get()) return pool->give(frame, sizeClass);
+    ::operator delete(frame);
 }
 
 void WaitAwaiter::await_suspend(std::coroutine_handle<> handle) {
     Scheduler& s = *scheduler;
     const bool next = seconds < 0.0;
-    s.waiting_.push_back({handle, std::move(owner), next, next ? 0.0 : s.time_ + seconds, s.frame_, s.nextOrder_++});
+    s.waiting_.push_back(
+        {handle, std::move(owner), next, next ? 0.0 : s.time_ + seconds, s.frame_, s.nextOrder_++});
 }
 
 Scheduler::~Scheduler() {
@@ -28,7 +95,9 @@ void Scheduler::resumeDue(double time, long frame) {
         if (due(w)) ready_.push_back(w);
     if (ready_.empty()) return;
     std::erase_if(waiting_, due);
-    std::stable_sort(ready_.begin(), ready_.end(), [](const Waiting& a, const Waiting& b) {
+    // Every wait has its own order, so this is a total order: a plain sort gives the stable result
+    // without the temporary buffer (a heap allocation each frame) that a stable sort takes.
+    std::sort(ready_.begin(), ready_.end(), [](const Waiting& a, const Waiting& b) {
         if (a.nextFrame != b.nextFrame) return a.nextFrame;
         if (!a.nextFrame && a.due != b.due) return a.due < b.due;
         return a.order < b.order;

@@ -8,6 +8,7 @@
 // belongs to the scene of the script that runs it and is destroyed, unfinished, when that scene is
 // unloaded or that script's object destroyed.
 #include <coroutine>
+#include <cstddef>
 #include <exception>
 #include <memory>
 #include <vector>
@@ -27,6 +28,10 @@ public:
         std::suspend_never final_suspend() noexcept { return {}; }
         void return_void() noexcept {}
         void unhandled_exception() noexcept { std::terminate(); }
+        // Frames come from a pool of the thread, reused once their sequence is over, so that
+        // starting a sequence in a game that has run for a while takes no heap allocation.
+        static void* operator new(std::size_t size);
+        static void operator delete(void* frame, std::size_t size) noexcept;
     };
 };
 
