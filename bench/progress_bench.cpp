@@ -73,5 +73,3 @@ void BM_ProgressLoad(benchmark::State& state) {
 BENCHMARK(BM_ProgressLoad)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-BENCHMARK_MAIN();
