@@ -14,6 +14,9 @@
 // with exit 3, naming the level and the task.
 #include "app/runner/autoplay.h"
 
+#include <map>
+#include <vector>
+
 #include "app/runner/expr.h"
 #include "app/runner/pilot.h"
 #include "app/runner/runner.h"
@@ -22,7 +25,9 @@
 #include "engine/core/world.h"
 #include "engine/motion/character_controller.h"
 #include "engine/motion/vehicle.h"
+#include "engine/scene/binder.h"
 #include "engine/ui/touch.h"
+#include "engine/ui/ui.h"
 
 namespace game::runner {
 
@@ -36,13 +41,34 @@ Operation op(const char* className, const char* method, std::optional<int> argum
     return Operation{className, method, argument};
 }
 
+// An expression the autopilot reads every frame, with its head looked up once: the class's static
+// or field, and the live instance (looked up again once it is gone).
+struct Probe {
+    Expr expr;
+    const engine::StaticInfo* staticValue = nullptr;
+    const engine::FieldInfo* field = nullptr;
+    engine::Ref<engine::Component> instance;
+};
+
 class Autopilot {
 public:
     explicit Autopilot(Runner& runner) : r_(runner) {}
 
     engine::Value read(const char* text) {
-        auto parsed = parseExpr(text);
-        return r_.value(*parsed.expr, "autoplay");
+        Probe& p = probe(text);
+        engine::Value head;
+        if (p.staticValue) {
+            head = p.staticValue->get();
+        } else {
+            if (!p.instance) p.instance = liveInstance(r_.world(), r_.registry(), p.expr.className);
+            if (!p.instance) return {};
+            head = p.field->get(*p.instance);
+        }
+        try {
+            return evaluateSteps(std::move(head), p.expr.steps, r_.registry());
+        } catch (const EvalError& e) {
+            throw Stop{kExitExpectation, std::string("autoplay: ") + text + ": " + e.message};
+        }
     }
     bool flag(const char* text) {
         const engine::Value v = read(text);
@@ -52,6 +78,24 @@ public:
         const engine::Value v = read(text);
         return v.is<int>() ? v.as<int>() : -1;
     }
+
+    // Runner::tryPress with the buttons of each operation found once per scene load (the scenes
+    // make no buttons at run time).
+    bool tryPress(const Operation& operation) {
+        const engine::Scene* scene = r_.world().currentScene();
+        const int id = scene ? scene->id() : 0;
+        if (id != buttonsScene_) {
+            buttons_.clear();
+            buttonsScene_ = id;
+        }
+        const std::string key = operation.text();
+        auto found = buttons_.find(key);
+        if (found == buttons_.end()) found = buttons_.emplace(key, r_.buttonsCalling(operation)).first;
+        for (const auto& button : found->second)
+            if (button && button->pressable()) return button->press();
+        return false;
+    }
+
     std::string sceneName() const {
         const engine::Scene* s = r_.world().currentScene();
         return s ? s->name() : "";
@@ -65,7 +109,7 @@ public:
             if (now() - start > kMenuSeconds)
                 throw Stop{kExitAction, "autoplay: stuck in scene " + sceneName() + ": " + operation.text() +
                                             " never took it to " + next};
-            r_.tryPress(operation);
+            tryPress(operation);
             co_await r_.frame();
         }
     }
@@ -100,8 +144,7 @@ public:
             if (levelOver(level)) {
                 // With the car's controls on and nobody in it, get in while the player stands by it,
                 // so that the next level can get out again and walk.
-                if (carShown && !driving && r_.tryPress(op("VehicleController", "getIn")))
-                    co_await r_.frame();
+                if (carShown && !driving && tryPress(op("VehicleController", "getIn"))) co_await r_.frame();
                 co_return;
             }
             const int counter = number("TaskTrigger.counterOftask");
@@ -119,13 +162,13 @@ public:
                 co_await r_.frame();
                 continue;
             }
-            if (r_.tryPress(op("GameControllerScript", "AlarmBtnFun"))) {
+            if (tryPress(op("GameControllerScript", "AlarmBtnFun"))) {
                 co_await r_.frame();
                 continue;
             }
             if (task == 3 && flag("GameControllerScript.handFood.active")) {
                 // The snack is still on the counter: it is picked up once the pick-up is offered.
-                r_.tryPress(op("GameControllerScript", "PickUpFoodFun"));
+                tryPress(op("GameControllerScript", "PickUpFoodFun"));
                 co_await r_.frame();
                 continue;
             }
@@ -135,7 +178,7 @@ public:
                 continue;
             }
             const bool carTask = task == 14 || task == 15;
-            if (carShown && !driving && r_.tryPress(op("VehicleController", "getIn"))) {
+            if (carShown && !driving && tryPress(op("VehicleController", "getIn"))) {
                 co_await r_.frame();
                 continue;
             }
@@ -144,7 +187,7 @@ public:
                     co_await r_.walkTo(taskTrigger, true, where, stopWalking);
                     co_await waitFrames(2);
                 } else {
-                    r_.tryPress(op("VehicleController", "getOut"));
+                    tryPress(op("VehicleController", "getOut"));
                     co_await r_.frame();
                 }
                 continue;
@@ -173,7 +216,7 @@ public:
         for (int level = 1; level <= 10; ++level) {
             const Operation button = op("SelectionScene", "LevelSelectionBtnFun", level);
             const double since = now();
-            while (!r_.tryPress(button)) {
+            while (!tryPress(button)) {
                 if (now() - since > kMenuSeconds)
                     throw Stop{kExitAction, "autoplay: level " + std::to_string(level) +
                                                 " cannot be chosen (unlockLevel is " +
@@ -191,7 +234,21 @@ public:
     }
 
 private:
+    Probe& probe(const char* text) {
+        auto found = probes_.find(text);
+        if (found != probes_.end()) return found->second;
+        Probe p;
+        p.expr = *parseExpr(text).expr;
+        const engine::ClassInfo* info = r_.registry().find(p.expr.className);
+        p.staticValue = info->staticValue(p.expr.member);
+        p.field = info->field(p.expr.member);
+        return probes_.emplace(text, std::move(p)).first->second;
+    }
+
     Runner& r_;
+    std::map<std::string, Probe, std::less<>> probes_;
+    std::map<std::string, std::vector<engine::Ref<engine::Button>>> buttons_;
+    int buttonsScene_ = -1;
 };
 
 } // namespace

@@ -274,7 +274,12 @@ engine::Value evaluate(const Expr& expr, engine::World& world, const engine::Reg
         break;
     }
     }
-    for (const ExprStep& step : expr.steps) {
+    return evaluateSteps(std::move(v), expr.steps, registry);
+}
+
+engine::Value evaluateSteps(engine::Value v, const std::vector<ExprStep>& steps,
+                            const engine::Registry& registry) {
+    for (const ExprStep& step : steps) {
         // A reference that names nothing reads as none, and so does every step after it.
         if (v.is<engine::SceneObject*>() && !v.as<engine::SceneObject*>()) v = engine::Value{};
         if (v.is<engine::Component*>() && !v.as<engine::Component*>()) v = engine::Value{};

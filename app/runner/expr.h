@@ -62,6 +62,9 @@ struct EvalError {
 
 // The expression's value now. A step from none gives none.
 engine::Value evaluate(const Expr& expr, engine::World& world, const engine::Registry& registry);
+// The value that the steps give from `start` (the rest of an expression whose head is read already).
+engine::Value evaluateSteps(engine::Value start, const std::vector<ExprStep>& steps,
+                            const engine::Registry& registry);
 
 // The first live instance of a registered script class (scripts in the order they were added),
 // or none.

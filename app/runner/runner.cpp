@@ -192,6 +192,16 @@ bool Runner::tryPress(const Operation& op) {
     return found && found->press();
 }
 
+std::vector<engine::Ref<engine::Button>> Runner::buttonsCalling(const Operation& op) {
+    std::vector<engine::Ref<engine::Button>> found;
+    eachObject(world_, [&](engine::SceneObject& o) {
+        for (engine::Button* b : o.getAll<engine::Button>())
+            if (calls(*b, op)) found.emplace_back(b);
+        return false;
+    });
+    return found;
+}
+
 void Runner::press(const Operation& op, const std::string& where) {
     if (tryPress(op)) return;
     std::string seen;

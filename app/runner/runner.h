@@ -16,14 +16,17 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "app/runner/drive.h"
 #include "app/runner/scenario.h"
+#include "engine/core/ref.h"
 
 namespace engine {
 class World;
 class Registry;
 class SceneObject;
+class Button;
 } // namespace engine
 
 namespace game::runner {
@@ -70,6 +73,8 @@ public:
     Drive waitSeconds(double seconds);
     // The first pressable button (scene order) whose onClick calls that operation; false when none.
     bool tryPress(const Operation& op);
+    // Every button (scene order) whose onClick calls that operation, pressable or not.
+    std::vector<engine::Ref<engine::Button>> buttonsCalling(const Operation& op);
     void press(const Operation& op, const std::string& where);
     void call(const Operation& op, const std::string& where);
     Drive walkTo(const Target& target, bool drive, const std::string& where,
