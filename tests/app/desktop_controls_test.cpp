@@ -80,6 +80,12 @@ protected:
             back = &button(canvas, "Back", {0, 0}, {400, 200});
             front = &button(canvas, "Front", {100, 0}, {200, 100}); // over the right half of Back
             lone = &button(canvas, "Lone", {-500, 300}, {100, 50});
+            cover = &canvas.createChild("Cover"); // a panel over the left half of Back
+            auto& coverRect = cover->add<engine::RectTransform>();
+            coverRect.position = {-100, 0};
+            coverRect.size = {200, 200};
+            cover->add<engine::Image>().colour = {0, 0, 0, 0.5f};
+            cover->setActive(false);
             auto& panel = canvas.createChild("Walk");
             auto& rt = panel.add<engine::RectTransform>();
             rt.anchor = {0, 0};
@@ -123,11 +129,12 @@ protected:
     engine::Button* back = nullptr;
     engine::Button* front = nullptr;
     engine::Button* lone = nullptr;
+    engine::SceneObject* cover = nullptr;
     engine::Joystick* stick = nullptr;
     std::vector<std::string> pressed;
 };
 
-TEST_F(Controls, APressReachesTheTopmostPressableButtonUnderThePointer) {
+TEST_F(Controls, APressReachesAPressableButtonOnlyWhenNothingIsDrawnOverIt) {
     frame();
     struct Case {
         const char* name;
@@ -139,23 +146,26 @@ TEST_F(Controls, APressReachesTheTopmostPressableButtonUnderThePointer) {
         {"the front one where both are", [] {}, {740, 360}, {"Front"}},
         {"the back one beside the front one", [] {}, {520, 360}, {"Back"}},
         {"nothing on empty screen", [] {}, {1200, 700}, {}},
-        {"through the front one when its button is off",
+        {"not through the front one when its button is off",
          [this] { front->setEnabled(false); },
          {740, 360},
-         {"Back"}},
-        {"through it when its image is off",
+         {}},
+        {"nor when its image is off",
          [this] { front->object().get<engine::Image>()->setEnabled(false); },
          {740, 360},
-         {"Back"}},
+         {}},
         {"through it when its object is inactive",
          [this] { front->object().setActive(false); },
          {740, 360},
          {"Back"}},
+        {"not through a panel", [this] { cover->setActive(true); }, {560, 360}, {}},
+        {"beside the panel", [this] { cover->setActive(true); }, {680, 300}, {"Back"}},
     };
     for (const auto& c : cases) {
         front->setEnabled(true);
         front->object().get<engine::Image>()->setEnabled(true);
         front->object().setActive(true);
+        cover->setActive(false);
         c.change();
         frame();
         pressed.clear();

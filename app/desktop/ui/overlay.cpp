@@ -29,6 +29,8 @@ constexpr float kFontPixels = 48.0f; // drawn smaller or larger at any size; lar
 // the panel's lower-left corner.
 constexpr float kStickAreaLimit = 400.0f;
 constexpr float kPanelStickRadius = 90.0f;
+// A press this far from a stick's centre (in radii) still takes hold of it.
+constexpr float kStickReach = 1.3f;
 
 } // namespace
 
@@ -57,6 +59,7 @@ void Overlay::draw(engine::World& world, glm::vec2 screen) {
     previous_.swap(targets_);
     targets_.clear();
     sticks_.clear();
+    hits_.clear();
     canvases_.clear();
     walkActive(world, [&](engine::SceneObject& o) {
         if (!o.get<engine::Canvas>()) return;
@@ -103,6 +106,9 @@ void Overlay::drawObject(const Node& n, engine::SceneObject& object, const Scree
         n.list->AddRectFilled(im(rect.min), im(rect.max), colourOf(colour), 6.0f * n.scale);
     }
     if (pressable) targets_.push_back({button, rect, sinceOf(button)});
+    // What is drawn takes the presses on it: a pressable button, or nothing for the ones below.
+    if (button || (image && image->enabled() && image->colour.a > 0.0f && image->fillAmount() > 0.0f))
+        hits_.push_back({rect, pressable ? static_cast<int>(targets_.size()) - 1 : -1, -1});
 
     if (const auto* map = object.get<engine::MapDisplay>(); map && map->enabled())
         maps_.push_back({map, rect});
@@ -119,6 +125,8 @@ void Overlay::drawObject(const Node& n, engine::SceneObject& object, const Scree
         n.list->AddCircle(im(s.centre), s.radius, colourOf({1, 1, 1, 0.5f}), 48, 2.0f * n.scale);
         n.list->AddCircleFilled(im(knob), s.radius * 0.42f, colourOf({1, 1, 1, 0.55f}), 32);
         sticks_.push_back(s);
+        const glm::vec2 reach{s.radius * kStickReach};
+        hits_.push_back({{s.centre - reach, s.centre + reach}, -1, static_cast<int>(sticks_.size()) - 1});
     }
 
     if (const auto* text = object.get<engine::Text>(); text && text->enabled())
@@ -212,22 +220,21 @@ void Overlay::handle(const InputState& input, bool blocked) {
     }
     for (const Contact& c : contacts_) {
         if (!c.pressed) continue;
-        // A press goes to the topmost pressable button under it, else it may take hold of a stick.
-        bool pressed = false;
-        for (auto it = targets_.rbegin(); it != targets_.rend(); ++it) {
+        // A press goes to what is drawn topmost under it: a pressable button is pressed, a stick
+        // taken hold of; anything else (a panel, a button that cannot be pressed) keeps it.
+        for (auto it = hits_.rbegin(); it != hits_.rend(); ++it) {
             if (!it->rect.contains(c.at)) continue;
-            if (auto* b = it->button.get()) pressed = b->press();
-            break;
-        }
-        if (pressed) continue;
-        for (const auto& s : sticks_) {
-            auto* j = s.joystick.get();
-            const bool held = std::any_of(grabs_.begin(), grabs_.end(),
-                                          [&](const Grab& g) { return g.joystick.get() == j; });
-            if (j && !held && glm::length(c.at - s.centre) <= s.radius * 1.3f) {
-                grabs_.push_back({c.id, s.joystick});
-                break;
+            if (it->target >= 0) {
+                if (auto* b = targets_[static_cast<std::size_t>(it->target)].button.get()) b->press();
+            } else if (it->stick >= 0) {
+                const Stick& s = sticks_[static_cast<std::size_t>(it->stick)];
+                auto* j = s.joystick.get();
+                const bool held = std::any_of(grabs_.begin(), grabs_.end(),
+                                              [&](const Grab& g) { return g.joystick.get() == j; });
+                if (glm::length(c.at - s.centre) > s.radius * kStickReach) continue;
+                if (j && !held) grabs_.push_back({c.id, s.joystick});
             }
+            break;
         }
     }
     // A held stick follows its contact, and lets go when the contact ends or the stick goes away.

@@ -1,10 +1,10 @@
 #pragma once
 // The game's UI over the 3D view: every active canvas (lowest order first) with its images (fill
 // amounts shown), texts, buttons, touch joysticks and the minimap, drawn on ImGui's background draw
-// list. Between frames it turns the player's input into button presses (only pressable buttons, the
-// topmost under the pointer, through Button::press) and joystick values (a pointer drag on the stick,
-// or the direction keys on the live stick). Each finger on a touch screen presses and drags on its
-// own, so one thumb can hold the stick while the other presses a button.
+// list. Between frames it turns the player's input into button presses (only pressable buttons,
+// through Button::press, when nothing drawn over them is under the pointer) and joystick values (a pointer
+// drag on the stick, or the direction keys on the live stick). Each finger on a touch screen presses and
+// drags on its own, so one thumb can hold the stick while the other presses a button.
 #include <string>
 #include <utility>
 #include <vector>
@@ -71,6 +71,14 @@ private:
     std::vector<Target> targets_;
     std::vector<Target> previous_;
     std::vector<Stick> sticks_;
+    // Everything that takes presses, in drawing order: a pressable button (index into targets_), a
+    // stick (index into sticks_), or neither (a panel or a button that cannot be pressed).
+    struct Hit {
+        ScreenRect rect;
+        int target;
+        int stick;
+    };
+    std::vector<Hit> hits_;
     std::vector<std::pair<const engine::MapDisplay*, ScreenRect>> maps_;
     struct Contact {
         long id; // -1 the mouse, else a finger
