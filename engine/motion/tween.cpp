@@ -28,22 +28,22 @@ float Tweens::spring(float t) {
     return 1.0f - (1.0f - t) * std::exp(-4.0f * t) * std::cos(3.0f * std::numbers::pi_v<float> * t);
 }
 
-void Tweens::moveLocal(SceneObject& object, const TweenSpec& spec) {
-    start(object, TweenProperty::LocalPosition, spec);
+void Tweens::moveLocal(SceneObject& object, const TweenSpec& tween) {
+    start(object, TweenProperty::LocalPosition, tween);
 }
 
-void Tweens::rotateLocal(SceneObject& object, const TweenSpec& spec) {
-    start(object, TweenProperty::LocalRotation, spec);
+void Tweens::rotateLocal(SceneObject& object, const TweenSpec& tween) {
+    start(object, TweenProperty::LocalRotation, tween);
 }
 
-void Tweens::start(SceneObject& object, TweenProperty property, const TweenSpec& spec) {
+void Tweens::start(SceneObject& object, TweenProperty property, const TweenSpec& tween) {
     Tween t{};
     t.object = &object;
     t.raw = &object;
     t.property = property;
-    t.ease = spec.ease;
-    t.loop = spec.loop;
-    const std::optional<float>* axes[3] = {&spec.to.x, &spec.to.y, &spec.to.z};
+    t.ease = tween.ease;
+    t.loop = tween.loop;
+    const std::optional<float>* axes[3] = {&tween.to.x, &tween.to.y, &tween.to.z};
     const bool rotation = property == TweenProperty::LocalRotation;
     t.from = rotation ? object.localEulerAngles() : object.localPosition();
     t.to = t.from;
@@ -55,7 +55,7 @@ void Tweens::start(SceneObject& object, TweenProperty property, const TweenSpec&
         t.to[i] = rotation ? t.from[i] + shortTurn(t.from[i], t.exactTo[i]) : t.exactTo[i];
     }
     const float distance = glm::length(t.to - t.from);
-    t.duration = spec.speed > 0.0f ? distance / spec.speed : std::max(0.0f, spec.time);
+    t.duration = tween.speed > 0.0f ? distance / tween.speed : std::max(0.0f, tween.time);
     // A newer tween of the same property of the same object replaces the older one.
     for (Tween& old : tweens_)
         if (old.raw == &object && old.property == property && old.object) {

@@ -33,8 +33,8 @@ struct TweenSpec {
 class Tweens {
 public:
     explicit Tweens(World& world) : world_(world) {}
-    void moveLocal(SceneObject& object, const TweenSpec& spec);
-    void rotateLocal(SceneObject& object, const TweenSpec& spec);
+    void moveLocal(SceneObject& object, const TweenSpec& tween);
+    void rotateLocal(SceneObject& object, const TweenSpec& tween);
     // Ends the object's tween of that property where it stands.
     void stop(SceneObject& object, TweenProperty property);
     bool running(const SceneObject& object, TweenProperty property) const;
@@ -59,7 +59,7 @@ private:
         Loop loop;
         bool back; // on a return leg of a ping-pong
     };
-    void start(SceneObject& object, TweenProperty property, const TweenSpec& spec);
+    void start(SceneObject& object, TweenProperty property, const TweenSpec& tween);
     void apply(Tween& t, float amount);
 
     [[maybe_unused]] World& world_;
