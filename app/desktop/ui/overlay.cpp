@@ -140,7 +140,11 @@ void Overlay::drawObject(const Node& n, engine::SceneObject& object, const Scree
 void Overlay::drawText(const Node& n, const std::string& text, glm::vec4 colour, float size,
                        const ScreenRect& rect) {
     if (text.empty()) return;
-    const std::string shown = engine::displayText(text);
+    // Plain ASCII is drawn as it is; anything else goes through the check for half characters.
+    const bool ascii =
+        std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    const std::string converted = ascii ? std::string() : engine::displayText(text);
+    const std::string& shown = ascii ? text : converted;
     ImFont* font = this->font();
     const float pixels = size * n.scale;
     const float wrap = std::max(rect.size().x, pixels);
