@@ -41,6 +41,9 @@ using BetweenFrames = std::function<bool(long frame)>;
 int run(engine::World& world, const engine::Registry& registry, const Options& options,
         const BetweenFrames& between = {});
 
+// The player's options, as a usage line.
+const char* usage();
+
 // True when a window can be opened here.
 bool available();
 
