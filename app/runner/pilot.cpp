@@ -152,6 +152,8 @@ Drive Pilot::walkTo(const Target& target, bool drive, const std::string& where,
                     formatFloat(groundDistance(body->position(), triggers.front()->worldShape().center)) +
                     " from the trigger)";
             std::string why = !body ? (drive ? "there is no car to drive" : "there is no player body to walk")
+                              : car && !car->driving()
+                                  ? "nobody is in the car (VehicleController.getIn first)"
                               : !stick       ? "its controller has no joystick"
                               : !sawLive     ? "its touch panel never took input"
                               : path.empty() ? "no path leads there"
