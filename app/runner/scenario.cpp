@@ -310,7 +310,7 @@ std::string checkOperation(const Operation& op, const engine::Registry& registry
     if (!info) return "no class named '" + op.className + "'";
     if (needsInstance && !info->isScript) return op.className + " is not a script class";
     const engine::MethodInfo* m = info->method(op.method);
-    if (!m) return "class " + op.className + " has no operation named '" + op.method + "'";
+    if (!m) return "no operation named '" + op.method + "' in class " + op.className;
     if (m->takesInt && !op.argument && needsInstance)
         return op.text() + " needs an argument: " + op.text() + "(N)";
     if (!m->takesInt && op.argument) return op.className + "." + op.method + " takes no argument";
