@@ -28,7 +28,7 @@ struct GameSetup {
 void registerAllClasses(engine::Registry& registry);
 
 class Game {
-  public:
+public:
     // Sets the folders, registers every class, reads assets/scenes/build.json and validates every
     // scene of it. The message of the first error when the list or a scene is bad.
     static std::variant<std::unique_ptr<Game>, std::string> create(const GameSetup& setup);
@@ -39,7 +39,7 @@ class Game {
     // Loads scene index 0. False (the error in the log) when it cannot be built.
     bool launch();
 
-  private:
+private:
     Game() = default;
     // The registry first: the world's scene builders read it until the world is gone.
     std::unique_ptr<engine::Registry> registry_;

@@ -142,7 +142,6 @@ int main(int argc, char** argv) {
     }
 #endif
 
-    while (runner->betweenFrames())
-        game.world().runFrame();
+    while (runner->betweenFrames()) game.world().runFrame();
     return runner->exitCode();
 }
