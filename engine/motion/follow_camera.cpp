@@ -5,6 +5,7 @@
 
 #include "engine/core/object.h"
 #include "engine/core/world.h"
+#include "engine/motion/character_controller.h"
 
 namespace engine {
 
@@ -12,8 +13,19 @@ void FollowCamera::setTarget(SceneObject* target) {
     target_ = target;
 }
 
+SceneObject* FollowCamera::followed() const {
+    SceneObject* t = target_.get();
+    if (!t || t->activeInHierarchy() || !t->parent()) return t;
+    const SceneObject& group = *t->parent();
+    for (std::size_t i = 0; i < group.childCount(); ++i) {
+        SceneObject& sibling = group.child(i);
+        if (sibling.activeInHierarchy() && sibling.get<ThirdPersonController>()) return &sibling;
+    }
+    return t;
+}
+
 Vec3 FollowCamera::wanted() const {
-    const SceneObject& t = *target_;
+    const SceneObject& t = *followed();
     Vec3 back = -t.forward();
     back.y = 0.0f;
     const float length = glm::length(back);
@@ -25,7 +37,7 @@ void FollowCamera::snap() {
     if (!target_) return;
     object().setPosition(wanted());
     object().setRotation(
-        lookRotation(target_->position() + Vec3(0.0f, lookHeight, 0.0f) - object().position()));
+        lookRotation(followed()->position() + Vec3(0.0f, lookHeight, 0.0f) - object().position()));
 }
 
 void FollowCamera::onLateUpdate() {
@@ -34,7 +46,7 @@ void FollowCamera::onLateUpdate() {
     const float dt = world().deltaTime();
     const float blend = damping > 0.0f ? 1.0f - std::exp(-damping * dt) : 1.0f;
     self.setPosition(glm::mix(self.position(), wanted(), blend));
-    const Vec3 look = target_->position() + Vec3(0.0f, lookHeight, 0.0f) - self.position();
+    const Vec3 look = followed()->position() + Vec3(0.0f, lookHeight, 0.0f) - self.position();
     if (glm::dot(look, look) > 1e-8f) self.setRotation(lookRotation(look));
 }
 

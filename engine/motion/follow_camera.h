@@ -18,6 +18,9 @@ public:
 
     void setTarget(SceneObject* target);
     SceneObject* target() const { return target_.get(); }
+    // What the camera trails: the target, or, while the target is hidden, the first shown sibling that
+    // walks (an outfit variant shown in its place by a change of clothes).
+    SceneObject* followed() const;
     // Puts the camera at its trailing place at once (after a teleport or a cut).
     void snap();
 
