@@ -68,8 +68,13 @@ struct Soup {
             return Vec3{v[0], v[1], v[2]};
         };
         // Faces in the order -x, +x, -y, +y, -z, +z: the outward side is known even for a box
-        // of no thickness.
+        // of no thickness. A box flat along an axis is its face on the + side of that axis alone:
+        // the one on the - side lies on the same cells and the faces across it have no area, so
+        // rasterising them (half the work for a floor) only added a rim of unwalkable cells.
         for (int face = 0; face < 6; ++face) {
+            const int axis = face / 2;
+            if (half[(axis + 1) % 3] == 0.0f || half[(axis + 2) % 3] == 0.0f) continue;
+            if (half[axis] == 0.0f && face % 2 == 0) continue;
             const auto& f = faces[face];
             const Vec3 outward = axes[face / 2] * (face % 2 ? 1.0f : -1.0f);
             for (const auto& [p, q, r] :
