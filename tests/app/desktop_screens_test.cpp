@@ -66,10 +66,10 @@ class DesktopScreens : public ::testing::TestWithParam<Screen> {};
 TEST_P(DesktopScreens, ShowContent) {
     if (!fs::exists("assets/scenes/Consent.json"))
         GTEST_SKIP() << "the game's scenes are not in assets/scenes yet";
-    const fs::path data =
-        fs::temp_directory_path() / ("studentday_screens_" + std::string(GetParam().scenario));
-    fs::remove_all(data);
-    fs::create_directories(data);
+    // A folder of this run's own: builds that test side by side must not share one.
+    std::string pattern = (fs::temp_directory_path() / "studentday_screens_XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const fs::path data = pattern;
     const fs::path shot = data / "screen.png";
     const Played run = play(GetParam().scenario, shot, data);
     if (run.status == 4) GTEST_SKIP() << "no window can be opened here: " << run.out;
