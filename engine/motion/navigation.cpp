@@ -26,6 +26,7 @@ namespace {
 constexpr unsigned short kWalkFlag = 1;
 constexpr int kMaxPolys = 512;
 constexpr int kMaxCorners = 256;
+constexpr float kMaxCells = 100000.0f; // the navigation grid of a large scene, see build
 
 struct NavMeshDeleter {
     void operator()(dtNavMesh* m) const { dtFreeNavMesh(m); }
@@ -158,7 +159,10 @@ void Navigation::build(Scene& scene) {
     bmax[1] += settings.agentHeight * 2.0f;
     bmin[1] -= 1.0f;
     const float extent = std::max(bmax[0] - bmin[0], bmax[2] - bmin[2]);
-    cfg.cs = std::max(settings.cellSize, extent / 1500.0f);
+    const float area = (bmax[0] - bmin[0]) * (bmax[2] - bmin[2]);
+    // Building costs a few tenths of a microsecond a cell: a large scene gets larger cells, so its
+    // grid stays within kMaxCells (and 1500 cells a side) and loading it stays quick.
+    cfg.cs = std::max({settings.cellSize, extent / 1500.0f, std::sqrt(area / kMaxCells)});
     cfg.ch = settings.cellHeight;
     cfg.walkableSlopeAngle = settings.maxSlope;
     cfg.walkableHeight = static_cast<int>(std::ceil(settings.agentHeight / cfg.ch));
