@@ -34,7 +34,7 @@ struct Fixture {
 TEST(TweenMotion, LegLengthByTimeAndBySpeedAndExactEnd) {
     struct Row {
         const char* name;
-        TweenSpec spec;
+        TweenSpec tween;
         int frames; // the leg's length at 60 frames a second
     };
     const Row rows[] = {
@@ -49,13 +49,13 @@ TEST(TweenMotion, LegLengthByTimeAndBySpeedAndExactEnd) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         Fixture f;
-        f.tweens().moveLocal(*f.box, row.spec);
+        f.tweens().moveLocal(*f.box, row.tween);
         f.frames(row.frames - 1);
         EXPECT_TRUE(f.tweens().running(*f.box, engine::TweenProperty::LocalPosition));
-        EXPECT_NE(f.box->localPosition().x, *row.spec.to.x);
+        EXPECT_NE(f.box->localPosition().x, *row.tween.to.x);
         f.frames(1);
         EXPECT_FALSE(f.tweens().running(*f.box, engine::TweenProperty::LocalPosition));
-        EXPECT_EQ(f.box->localPosition(), Vec3(*row.spec.to.x, 1.0f, row.spec.to.z.value_or(2.0f)));
+        EXPECT_EQ(f.box->localPosition(), Vec3(*row.tween.to.x, 1.0f, row.tween.to.z.value_or(2.0f)));
     }
 }
 

@@ -60,11 +60,11 @@ bool decode(const std::string& file, Sound& out) {
         std::free(pcm);
         return ok;
     }
-    SDL_AudioSpec spec;
+    SDL_AudioSpec format;
     Uint8* data = nullptr;
     Uint32 bytes = 0;
-    if (!SDL_LoadWAV(file.c_str(), &spec, &data, &bytes)) return false;
-    const bool ok = convert(data, bytes, spec.format, spec.channels, spec.freq, out);
+    if (!SDL_LoadWAV(file.c_str(), &format, &data, &bytes)) return false;
+    const bool ok = convert(data, bytes, format.format, format.channels, format.freq, out);
     SDL_FreeWAV(data);
     return ok;
 }
