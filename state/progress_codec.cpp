@@ -166,6 +166,7 @@ ProgressDecoding decodeProgress(std::span<const std::uint8_t> bytes) {
 
     expectRecord(kSerializedStreamHeader, "serialisation header");
     const std::int32_t rootId = in.int32("root id");
+    if (!in.failed() && rootId == 0) in.fail("the file has no root object");
     in.int32("header id");
     const std::int32_t major = in.int32("major version");
     const std::int32_t minor = in.int32("minor version");

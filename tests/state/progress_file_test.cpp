@@ -183,6 +183,12 @@ TEST_F(ProgressFile, DamagedFilesFailAndChangeNothing) {
         {"huge member count", replaced(kMemberCount, 4, int32(0x7FFFFFFF))},
         {"format version 2.0", replaced(9, 4, int32(2))},
         {"root id names no object", replaced(1, 4, int32(3))},
+        {"no root object, the class record numbered 0 to match",
+         [&] {
+             Bytes b = replaced(1, 4, int32(0));
+             b[kClassRecord + 1] = 0x00;
+             return b;
+         }()},
         {"class names another library", replaced(kClassLibraryId, 4, int32(3))},
         {"a member named twice", Graph{.names = {"unlockLevel", "unlockLevel"}}.bytes()},
         {"an unknown member", Graph{.names = {"unlockLevel", "vehicleTwo"}}.bytes()},
