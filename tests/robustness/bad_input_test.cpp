@@ -1,0 +1,95 @@
+// Bad command lines, scenario scripts and resource folders, given to the real program: each ends it
+// with exit code 2 and one message on standard error (the usage text may follow it), before the
+// game prints anything.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "child_process.h"
+
+namespace {
+
+using robustness::Finished;
+using robustness::runProgram;
+using robustness::ScratchFolder;
+
+struct BadInput {
+    const char* what;
+    std::vector<std::string> args; // "SCRIPT" stands for the script file, "ASSETS" for a broken folder
+    std::string script;            // written to the script file, or given on standard input for "-"
+    const char* message;           // what the message says
+};
+
+// Every line of standard error after the first belongs to the usage text.
+bool onlyUsageAfterFirstLine(const std::string& err) {
+    std::istringstream lines(err);
+    std::string line;
+    std::getline(lines, line);
+    while (std::getline(lines, line))
+        if (line.rfind("usage: ", 0) != 0 && line.rfind("       studentday", 0) != 0) return false;
+    return true;
+}
+
+TEST(BadInput, EndsWithOneMessageAndExitCode2) {
+    const std::string longLine(5000, 'a');
+    const std::vector<BadInput> cases = {
+        {"an unknown option", {"--headless", "--bogus"}, "", "studentday: unknown option '--bogus'"},
+        {"an option without its value",
+         {"--headless", "--data-dir"},
+         "",
+         "studentday: --data-dir needs a folder"},
+        {"a value out of range", {"--headless", "--fps", "0"}, "", "studentday: --fps needs a whole number"},
+        {"options that cannot go together",
+         {"--headless", "--autoplay", "--script", "SCRIPT"},
+         "",
+         "studentday: --script and --autoplay cannot go together"},
+        {"a script that is not there",
+         {"--headless", "--script", "no-such.scenario"},
+         "",
+         "studentday: cannot read the script no-such.scenario"},
+        {"an unknown command",
+         {"--headless", "--script", "SCRIPT"},
+         "# warm-up\n\njump 3\n",
+         ":3: unknown command 'jump'"},
+        {"a bad argument", {"--headless", "--script", "-"}, "wait 1\nwait -1\n", "stdin:2: "},
+        {"a binary file",
+         {"--headless", "--script", "-"},
+         std::string("wait 1\n\0\xff\xfe\n", 10),
+         "stdin:2: "},
+        {"an over-long line",
+         {"--headless", "--script", "-"},
+         "print " + longLine + "\n",
+         "stdin:1: the line is longer"},
+        {"a class nobody registered",
+         {"--headless", "--script", "SCRIPT"},
+         "wait 1\npress NoSuch.Thing\n",
+         ":2: no class named 'NoSuch'"},
+        {"an operation the class lacks",
+         {"--headless", "--script", "SCRIPT"},
+         "press Dialogues.NoSuchBtnFun\n",
+         ":1: no operation named 'NoSuchBtnFun'"},
+        {"a resource folder without the scene list", {"--headless", "--assets", "ASSETS"}, "", "build.json"},
+    };
+    for (const BadInput& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchFolder scratch;
+        std::vector<std::string> args = {"--data-dir", (scratch.path() / "data").string()};
+        for (const std::string& a : c.args) {
+            if (a == "SCRIPT")
+                args.push_back(scratch.write("bad.scenario", c.script).string());
+            else if (a == "ASSETS")
+                args.push_back(scratch.path().string());
+            else
+                args.push_back(a);
+        }
+        const Finished run = runProgram(STUDENTDAY_PATH, args, c.script);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_NE(run.err.substr(0, run.err.find('\n')).find(c.message), std::string::npos) << run.err;
+        EXPECT_TRUE(onlyUsageAfterFirstLine(run.err)) << run.err;
+    }
+}
+
+} // namespace
