@@ -5,6 +5,7 @@
 #include "app/runner/runner.h"
 
 #include <cstdio>
+#include <exception>
 
 #include "app/runner/autoplay.h"
 #include "app/runner/pilot.h"
@@ -54,6 +55,11 @@ Drive Runner::top(Drive body) {
         out_.flush();
         if (!stop.message.empty()) err_ << stop.message << "\n";
         end(stop.code);
+    } catch (const std::exception& e) {
+        // The game failed inside one of the runner's steps: the run did not succeed.
+        out_.flush();
+        err_ << e.what() << "\n";
+        end(kExitAction);
     }
 }
 
@@ -88,7 +94,11 @@ bool Runner::betweenFrames() {
 Drive Runner::runScenario(Scenario scenario) {
     for (const Command& command : scenario.commands) {
         const std::string where = scenario.name + ":" + std::to_string(command.line);
-        co_await runCommand(command, where);
+        try {
+            co_await runCommand(command, where);
+        } catch (const std::exception& e) {
+            throw Stop{kExitAction, where + ": " + command.text + " failed: " + e.what()};
+        }
         // The game's own quit ends the run: later lines are not run.
         if (world_.quitRequested()) co_return;
     }

@@ -20,17 +20,21 @@
 
 namespace {
 
-// The fixture's game: a counter of presses and a quit operation.
+// The fixture's game: a counter of presses, a quit operation and one that trips over an unset
+// reference.
 struct Menu : engine::Script {
     static int pressed;
     static int lastLevel;
+    engine::Ref<engine::SceneObject> unset;
     void Play() { ++pressed; }
     void Level(int n) { lastLevel = n; }
     void Quit() { world().quit(); }
+    void Broken() { unset->setActive(false); }
     static void bind(engine::Binder<Menu>& b) {
         b.method("Play", &Menu::Play)
             .method("Level", &Menu::Level)
             .method("Quit", &Menu::Quit)
+            .method("Broken", &Menu::Broken)
             .staticField("pressed", &Menu::pressed)
             .staticField("lastLevel", &Menu::lastLevel);
     }
@@ -143,6 +147,11 @@ TEST_F(RunnerFixture, AFailedExpectationEndsTheRunWithExitOne) {
 
 TEST_F(RunnerFixture, TheGamesOwnQuitEndsTheRunAndSkipsLaterLines) {
     EXPECT_EQ(run("press Menu.Quit\nexpect Menu.pressed 99\n"), 0);
+}
+
+TEST_F(RunnerFixture, AGameFaultInsideACommandEndsTheRunWithExitThree) {
+    EXPECT_EQ(run("frames 1\ncall Menu.Broken\nexpect Menu.pressed 99\n"), 3);
+    EXPECT_EQ(err.str().rfind("t.scenario:2: call Menu.Broken failed: ", 0), 0u) << err.str();
 }
 
 TEST_F(RunnerFixture, LogLinesArePrintedWithTheirLevel) {
