@@ -278,8 +278,9 @@ void Runner::print(const Expr& expr, const std::string& where) {
 }
 
 void Runner::expect(const Expr& expr, const std::string& expected, const std::string& where) {
-    const std::string actual = formatValue(value(expr, where));
-    const std::string wanted = normalizeExpected(expected);
+    const engine::Value v = value(expr, where);
+    const std::string actual = formatValue(v);
+    const std::string wanted = normalizeExpected(expected, v.is<float>());
     if (actual != wanted)
         throw Stop{kExitExpectation,
                    where + ": expected " + expr.text + " to be " + wanted + ", but it is " + actual};

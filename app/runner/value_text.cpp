@@ -93,9 +93,9 @@ std::string formatValue(const engine::Value& value) {
     return std::visit(Visitor{}, value.v);
 }
 
-std::string normalizeExpected(std::string_view expected) {
+std::string normalizeExpected(std::string_view expected, bool againstFloat) {
     const std::string_view s = trim(expected);
-    if (isInteger(s)) {
+    if (!againstFloat && isInteger(s)) {
         // Leading zeros and a plus sign do not matter; an integer too long for 32 bits stays text.
         int i = 0;
         std::string_view digits = s.front() == '+' ? s.substr(1) : s;

@@ -16,7 +16,8 @@ std::string formatValue(const engine::Value& value);
 
 // The text an expected value from a script compares as: numbers and vectors are read and written
 // again in the runner's form ("1.0" and "1" are the same float, "(1,2, 3)" is "(1, 2, 3)"); any
-// other text is compared as it is written.
-std::string normalizeExpected(std::string_view expected);
+// other text is compared as it is written. Against a float, a whole number is read as a float too
+// ("100000" is the float written "1e+05").
+std::string normalizeExpected(std::string_view expected, bool againstFloat = false);
 
 } // namespace game::runner

@@ -25,6 +25,7 @@ namespace {
 struct Menu : engine::Script {
     static int pressed;
     static int lastLevel;
+    static float record;
     engine::Ref<engine::SceneObject> unset;
     void Play() { ++pressed; }
     void Level(int n) { lastLevel = n; }
@@ -36,11 +37,13 @@ struct Menu : engine::Script {
             .method("Quit", &Menu::Quit)
             .method("Broken", &Menu::Broken)
             .staticField("pressed", &Menu::pressed)
-            .staticField("lastLevel", &Menu::lastLevel);
+            .staticField("lastLevel", &Menu::lastLevel)
+            .staticField("record", &Menu::record);
     }
 };
 int Menu::pressed = 0;
 int Menu::lastLevel = 0;
+float Menu::record = 100000.0f; // a float that prints with an exponent
 
 engine::ButtonBinding binding(engine::SceneObject& target, const char* method, std::optional<int> arg,
                               std::function<void()> call) {
@@ -141,6 +144,7 @@ TEST_F(RunnerFixture, WaitsLandOnExactFramesAndPrintsShowTheValue) {
 }
 
 TEST_F(RunnerFixture, AFailedExpectationEndsTheRunWithExitOne) {
+    EXPECT_EQ(run("expect Menu.record 100000\nexpect Menu.record 1e+05\n"), 0) << err.str();
     EXPECT_EQ(run("expect Menu.pressed 1\nquit\n"), 1);
     EXPECT_EQ(err.str(), "t.scenario:1: expected Menu.pressed to be 1, but it is 0\n");
 }

@@ -49,9 +49,12 @@ TEST(ValueText, ExpectedValuesCompareInTheSameForm) {
     struct Case {
         const char* written;
         const char* compares;
+        bool againstFloat = false; // a whole number then reads as the float it is
     };
     const Case cases[] = {
         {"1.0", "1"},
+        {"100000", "1e+05", true},
+        {"100000", "100000"},
         {"+7", "7"},
         {"007", "7"},
         {"0.50", "0.5"},
@@ -62,7 +65,7 @@ TEST(ValueText, ExpectedValuesCompareInTheSameForm) {
         {"none", "none"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(game::runner::normalizeExpected(c.written), c.compares) << c.written;
+        EXPECT_EQ(game::runner::normalizeExpected(c.written, c.againstFloat), c.compares) << c.written;
 }
 
 TEST(ExprParsing, ReadsHeadsAndSteps) {
