@@ -302,7 +302,13 @@ engine::SceneObject* Runner::resolve(const Target& target, const std::string& wh
                 if (engine::SceneObject* o = scene->findPath(target.path)) return o;
         throw Stop{kExitAction, where + ": there is no object at " + target.path};
     case Target::Kind::Expression: {
-        const engine::Value v = value(*target.expr, where);
+        // An object that cannot be read is an action that cannot be done, not a failed expectation.
+        engine::Value v;
+        try {
+            v = evaluate(*target.expr, world_, registry_);
+        } catch (const EvalError& e) {
+            throw Stop{kExitAction, where + ": " + target.text + ": " + e.message};
+        }
         if (v.is<engine::SceneObject*>() && v.as<engine::SceneObject*>()) return v.as<engine::SceneObject*>();
         if (v.is<engine::Component*>() && v.as<engine::Component*>())
             return &v.as<engine::Component*>()->object();

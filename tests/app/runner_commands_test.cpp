@@ -186,8 +186,10 @@ TEST_F(RunnerFixture, AWalkWithoutALivePanelGivesUpWithExitThree) {
         << err.str();
 }
 
-TEST_F(RunnerFixture, TeleportPutsTheBodyOnTheObject) {
+TEST_F(RunnerFixture, TeleportPutsTheBodyOnTheObjectOrCannotWithExitThree) {
     EXPECT_EQ(run("teleport Goal\nexpect find(Body).position (6, 0, 4)\n"), 0) << err.str();
+    EXPECT_EQ(run("teleport find(Canvas).child(9)\n"), 3);
+    EXPECT_EQ(err.str(), "t.scenario:1: find(Canvas).child(9): Canvas has 5 children, no child 9\n");
 }
 
 } // namespace
