@@ -37,7 +37,8 @@ private:
     friend class World;
     bool created_ = false;
     bool started_ = false;
-    long enabledFrame_ = -1; // the frame in which the object last became active
+    bool enabledNow_ = false; // its last call of the pair was onEnable: onDisable goes only after one
+    long enabledFrame_ = -1;  // the frame in which the object last became active
 };
 
 } // namespace engine

@@ -4,6 +4,7 @@
 #include "engine/core/world.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/ads/networks.h"
 #include "engine/core/log.h"
@@ -129,7 +130,7 @@ void World::markDestroyed(SceneObject& o) {
     if (o.activeInHierarchy_) {
         o.activeInHierarchy_ = false;
         for (std::size_t i = 0; i < o.scripts_.size(); ++i)
-            if (o.scripts_[i]->created_) o.scripts_[i]->onDisable();
+            if (std::exchange(o.scripts_[i]->enabledNow_, false)) o.scripts_[i]->onDisable();
     }
     o.destroyed_ = true;
     o.life_->object = nullptr;
@@ -194,6 +195,7 @@ void World::registerScript(Script& script) {
     script.onCreate();
     if (!o.activeInHierarchy_) return;
     script.enabledFrame_ = frame_;
+    script.enabledNow_ = true;
     script.onEnable();
 }
 
@@ -218,8 +220,9 @@ void World::propagateActive(SceneObject& o, bool parentActive) {
                 if (!o.activeInHierarchy_ || o.destroyed_) break;
             }
             s.enabledFrame_ = frame_;
+            s.enabledNow_ = true;
             s.onEnable();
-        } else if (s.created_) {
+        } else if (std::exchange(s.enabledNow_, false)) {
             s.onDisable();
         }
     }

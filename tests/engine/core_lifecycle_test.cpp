@@ -125,6 +125,25 @@ TEST_F(Lifecycle, DestroyedObjectTakesNoFurtherCallsAndItsHandlesReadNone) {
     EXPECT_EQ(world.currentScene()->rootCount(), 0u);
 }
 
+TEST_F(Lifecycle, ObjectDestroyedInItsOwnCreationIsNeitherEnabledNorDisabled) {
+    // A second copy of a one-of-a-kind script removes itself as soon as it is created.
+    struct Duplicate : Recorder {
+        Duplicate() : Recorder("copy") {}
+        void onCreate() override {
+            Recorder::onCreate();
+            world().destroy(object());
+        }
+    };
+    world.addScene("Fixture", [](engine::Scene& scene) {
+        SceneObject& o = scene.createRoot("copy");
+        o.add<Duplicate>();
+        o.add<Recorder>("neighbour");
+    });
+    ASSERT_TRUE(world.loadSceneNow(0));
+    world.runFrame();
+    EXPECT_EQ(journal, (std::vector<std::string>{"copy.create"}));
+}
+
 TEST_F(Lifecycle, FindSeesOnlyObjectsActiveInTheHierarchy) {
     world.addScene("Fixture", [](engine::Scene& scene) {
         SceneObject& canvas = scene.createRoot("Canvas");
