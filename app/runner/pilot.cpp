@@ -36,17 +36,29 @@ void collect(engine::SceneObject& o, std::vector<engine::Collider*>& out, bool t
 
 } // namespace
 
+const Pilot::Candidates& Pilot::candidates() const {
+    const engine::World& world = runner_.world();
+    if (candidates_.scriptsAdded == world.scriptsAdded()) return candidates_;
+    candidates_ = Candidates{world.scriptsAdded(), {}, {}, {}};
+    for (engine::Script* s : world.scripts()) {
+        if (auto* cam = dynamic_cast<engine::FollowCamera*>(s)) candidates_.cameras.emplace_back(cam);
+        if (auto* c = dynamic_cast<engine::ThirdPersonController*>(s)) candidates_.walkers.emplace_back(c);
+        if (auto* v = dynamic_cast<engine::VehicleController*>(s)) candidates_.vehicles.emplace_back(v);
+    }
+    return candidates_;
+}
+
 engine::ThirdPersonController* Pilot::walker() const {
+    const Candidates& found = candidates();
     // The body the follow camera follows is the one the player walks.
-    for (engine::Script* s : runner_.world().scripts())
-        if (auto* cam = dynamic_cast<engine::FollowCamera*>(s);
-            cam && cam->object().activeInHierarchy() && cam->target())
+    for (const auto& ref : found.cameras)
+        if (engine::FollowCamera* cam = ref.get(); cam && cam->object().activeInHierarchy() && cam->target())
             if (auto* c = cam->target()->get<engine::ThirdPersonController>();
                 c && c->object().activeInHierarchy())
                 return c;
     engine::ThirdPersonController* any = nullptr;
-    for (engine::Script* s : runner_.world().scripts()) {
-        auto* c = dynamic_cast<engine::ThirdPersonController*>(s);
+    for (const auto& ref : found.walkers) {
+        engine::ThirdPersonController* c = ref.get();
         if (!c || !c->object().activeInHierarchy()) continue;
         if (c->object().compareTag("Player")) return c;
         if (!any) any = c;
@@ -56,8 +68,8 @@ engine::ThirdPersonController* Pilot::walker() const {
 
 engine::VehicleController* Pilot::vehicle() const {
     engine::VehicleController* any = nullptr;
-    for (engine::Script* s : runner_.world().scripts()) {
-        auto* v = dynamic_cast<engine::VehicleController*>(s);
+    for (const auto& ref : candidates().vehicles) {
+        engine::VehicleController* v = ref.get();
         if (!v || !v->object().activeInHierarchy()) continue;
         if (v->driving()) return v;
         if (!any) any = v;
@@ -90,7 +102,8 @@ bool Pilot::touching(engine::SceneObject& body, const std::vector<engine::Collid
 
 engine::SceneObject* Pilot::targetObject(const Target& target, const std::string& where) const {
     if (target.kind != Target::Kind::Task) return runner_.resolve(target, where);
-    engine::Component* trigger = liveInstance(runner_.world(), runner_.registry(), "TaskTrigger");
+    if (!taskTrigger_) taskTrigger_ = liveInstance(runner_.world(), runner_.registry(), "TaskTrigger");
+    engine::Component* trigger = taskTrigger_.get();
     if (!trigger)
         throw Stop{kExitAction,
                    where + ": there is no task trigger in scene " + runner_.world().currentScene()->name()};

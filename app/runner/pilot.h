@@ -3,6 +3,7 @@
 // navigation mesh, until one of its colliders touches a target's trigger volume; and teleports it.
 // It steers only by setting the joystick that the controller reads, so it walks exactly as a player
 // would: a hidden panel, a wall or a missing path stop it like they would stop a thumb.
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -10,12 +11,14 @@
 #include "app/runner/drive.h"
 #include "app/runner/scenario.h"
 #include "engine/core/math.h"
+#include "engine/core/ref.h"
 
 namespace engine {
 class SceneObject;
 class Collider;
 class ThirdPersonController;
 class VehicleController;
+class FollowCamera;
 } // namespace engine
 
 namespace game::runner {
@@ -46,8 +49,21 @@ public:
 private:
     engine::SceneObject* targetObject(const Target& target, const std::string& where) const;
 
+    // The scripts walker() and vehicle() choose from, in script order; looked for again only once
+    // a script has been added since (one destroyed since reads as none).
+    struct Candidates {
+        std::uint64_t scriptsAdded = ~std::uint64_t{0};
+        std::vector<engine::Ref<engine::FollowCamera>> cameras;
+        std::vector<engine::Ref<engine::ThirdPersonController>> walkers;
+        std::vector<engine::Ref<engine::VehicleController>> vehicles;
+    };
+    const Candidates& candidates() const;
+
     Runner& runner_;
     double timeout_;
+    mutable Candidates candidates_;
+    // The task trigger last found: the first live one stays the first until it is destroyed.
+    mutable engine::Ref<engine::Component> taskTrigger_;
 };
 
 } // namespace game::runner

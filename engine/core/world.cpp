@@ -188,6 +188,7 @@ SceneObject* World::find(std::string_view name) const {
 
 void World::registerScript(Script& script) {
     scripts_.push_back(&script);
+    ++scriptsAdded_;
     SceneObject& o = script.object();
     if (!o.activeInHierarchy_) return;
     // Added to an object that is already running: created and enabled at once.

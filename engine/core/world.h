@@ -7,6 +7,7 @@
 // Frame order: starts -> physics steps (0.02 s, accumulated) with trigger calls -> updates ->
 // sequences resumed -> tweens -> late updates -> render -> destroyed objects freed -> a requested
 // scene load applied -> timed posts that are due (ad-network events and the like).
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -105,6 +106,9 @@ public:
 
     // Every live script, in the order they were added (for the runner, inspector and tests).
     const std::vector<Script*>& scripts() const { return scripts_; }
+    // How many scripts have been added so far: what a caller found among scripts() still holds
+    // while this is unchanged (a script is only ever removed with its object).
+    std::uint64_t scriptsAdded() const { return scriptsAdded_; }
 
 private:
     struct SceneEntry {
@@ -132,6 +136,7 @@ private:
     std::unique_ptr<Scene> current_;
     int requestedLoad_ = -1;
     std::vector<Script*> scripts_;
+    std::uint64_t scriptsAdded_ = 0;
     std::vector<Script*> pass_; // the snapshot a phase walks over
     std::vector<SceneObject*> destroyed_;
     std::vector<Post> posts_;
