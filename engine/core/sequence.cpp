@@ -5,6 +5,9 @@
 #include <new>
 #include <utility>
 
+#include "engine/core/object.h"
+#include "engine/core/scene.h"
+
 namespace engine {
 
 namespace {
@@ -116,7 +119,11 @@ void Scheduler::resumeDue(double time, long frame) {
 }
 
 void Scheduler::dropScene(int sceneId) {
-    auto dies = [&](const Waiting& w) { return w.owner.sceneId == sceneId; };
+    // A sequence goes with the scene its object is in now: one kept across loads has left it.
+    auto dies = [&](const Waiting& w) {
+        const SceneObject* o = w.owner.life ? w.owner.life->object : nullptr;
+        return (o && o->scene() ? o->scene()->id() : w.owner.sceneId) == sceneId;
+    };
     std::vector<Waiting> dropped;
     for (auto& w : waiting_)
         if (dies(w)) dropped.push_back(w);

@@ -5,8 +5,8 @@
 //
 // A sequence starts eagerly: its steps up to the first wait run inside the caller. The scheduler
 // holds it while it waits and resumes it between the frame's updates and its tweens. A sequence
-// belongs to the scene of the script that runs it and is destroyed, unfinished, when that scene is
-// unloaded or that script's object destroyed.
+// belongs to the scene of the script that runs it (the persistent root once its object is kept across
+// loads) and is destroyed, unfinished, when that scene is unloaded or that script's object destroyed.
 #include <coroutine>
 #include <cstddef>
 #include <exception>

@@ -103,4 +103,12 @@ TEST_F(Sequences, UnloadingTheSceneDestroysWaitingSequencesWithoutFurtherSteps) 
     EXPECT_EQ(steps, (std::vector<std::string>{"s.begin"}));
 }
 
+TEST_F(Sequences, ASequenceOfAnObjectKeptAcrossLoadsGoesOnAfterTheLoad) {
+    Player& kept = player();
+    kept.waits("s", 1.0);
+    world.keepAcrossLoads(kept.object());
+    world.loadScene("B");
+    EXPECT_EQ(framesUntil("s.end"), 60);
+}
+
 } // namespace
