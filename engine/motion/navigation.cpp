@@ -160,9 +160,13 @@ void Navigation::build(Scene& scene) {
     bmin[1] -= 1.0f;
     const float extent = std::max(bmax[0] - bmin[0], bmax[2] - bmin[2]);
     const float area = (bmax[0] - bmin[0]) * (bmax[2] - bmin[2]);
-    // Building costs a few tenths of a microsecond a cell: a large scene gets larger cells, so its
-    // grid stays within kMaxCells (and 1500 cells a side) and loading it stays quick.
-    cfg.cs = std::max({settings.cellSize, extent / 1500.0f, std::sqrt(area / kMaxCells)});
+    // Building costs a few tenths of a microsecond a cell, so a large scene gets larger cells: its
+    // grid is kept within 1500 cells a side and, past kMaxCells, its cells grow to the agent's
+    // radius (the walls are then kept exactly one cell away; an odd size in between would round that
+    // up to two) or as far as the area needs.
+    cfg.cs = std::max(settings.cellSize, extent / 1500.0f);
+    if (area / (cfg.cs * cfg.cs) > kMaxCells)
+        cfg.cs = std::max({cfg.cs, settings.agentRadius, std::sqrt(area / kMaxCells)});
     cfg.ch = settings.cellHeight;
     cfg.walkableSlopeAngle = settings.maxSlope;
     cfg.walkableHeight = static_cast<int>(std::ceil(settings.agentHeight / cfg.ch));
