@@ -27,7 +27,7 @@ public:
 };
 
 struct NavSettings {
-    float cellSize = 0.2f; // grown for large scenes: at most 100,000 cells, 1500 a side
+    float cellSize = 0.2f; // grown for large scenes (past 100,000 cells, to the agent radius at least)
     float cellHeight = 0.1f;
     float agentRadius = 0.3f;
     float agentHeight = 1.8f;
