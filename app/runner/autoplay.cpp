@@ -208,10 +208,8 @@ public:
         const Operation confirm = op("CharacterSelection", "Selected");
         co_await pressUntilScene(agree, "MainMenu");
         co_await pressUntilScene(play, "SelectionScene");
-        if (character == 1) {
-            co_await r_.frame();
-            r_.press(op("CharacterSelection", "nextfun"), "autoplay: character selection");
-        }
+        co_await r_.frame(); // the screen's first frame, as a player sees it before pressing
+        if (character == 1) r_.press(op("CharacterSelection", "nextfun"), "autoplay: character selection");
         co_await pressUntilScene(confirm, "GamePlay");
         for (int level = 1; level <= 10; ++level) {
             const Operation button = op("SelectionScene", "LevelSelectionBtnFun", level);
