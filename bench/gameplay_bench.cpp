@@ -2,11 +2,11 @@
 // the navigation mesh, and without), and loading the scene (read, validate, build, navigation mesh).
 //
 // A frame is timed one by one; "median_us" is the median frame and "p99_us" the 99th percentile,
-// "allocs" the heap allocations a frame makes once the level has run for a few seconds (counted by
-// the replaced global operator new below). The game is brought to the level the way a player gets
-// there, by the headless runner pressing the buttons of the consent screen, the menus and the
-// level selection; then the bench holds the walking stick itself, turning it slowly, so that the
-// player walks in a wide circle around the level's start.
+// "allocs" the heap allocations a frame makes once the walk has gone round once (counted by the
+// replaced global operator new below), "walked_m_s" / "followed_m_s" how fast the player and the
+// crush moved. The game is brought to level 2 the way a player gets there, by the headless runner
+// pressing the buttons of the consent screen, the menus and the level selection; then the bench
+// holds the walking stick itself and walks the player back and forth along a path near the start.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
