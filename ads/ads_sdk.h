@@ -14,7 +14,7 @@
 namespace game {
 
 class AdsSDK : public engine::Script {
-  public:
+public:
     // --- settings (the scene may set them) -------------------------------------------------------
     std::string fbAndroidBannerID = "YOUR_PLACEMENT_ID";
     std::string fbAndroidInterstitalID = "YOUR_PLACEMENT_ID";
@@ -58,11 +58,11 @@ class AdsSDK : public engine::Script {
 
     static void bind(engine::Binder<AdsSDK>& b);
 
-  protected:
+protected:
     void onCreate() override;
     void onStart() override;
 
-  private:
+private:
     void LoadFBBanner();
     void LoadFBInterstitial();
     void LoadFBRewardedVideo();

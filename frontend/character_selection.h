@@ -12,7 +12,7 @@
 namespace game {
 
 class CharacterSelection : public engine::Script {
-  public:
+public:
     static int selectednum;
 
     std::vector<engine::Ref<engine::SceneObject>> characters; // entries 0 and 1 are the two characters

@@ -13,7 +13,7 @@ class SelectionScene;
 class TextChangerScript;
 
 class LoadingScript : public engine::Script {
-  public:
+public:
     static bool ischeckloadbar; // true while the bar is filling
 
     engine::Ref<engine::Image> loadbar;

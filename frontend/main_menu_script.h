@@ -9,7 +9,7 @@
 namespace game {
 
 class MainMenuScript : public engine::Script {
-  public:
+public:
     engine::Ref<engine::SceneObject> exitpannel; // the exit-confirmation panel
 
     void onStart() override;

@@ -9,7 +9,7 @@
 namespace game {
 
 class OnDen : public engine::Script {
-  public:
+public:
     static bool IsSoundCreated; // the music object exists
 
     std::string SoundName; // the music clip's name, loaded from "Sounds/" + SoundName

@@ -9,7 +9,7 @@
 namespace game {
 
 class PrivacyPolicyController : public engine::Script {
-  public:
+public:
     // The privacy-policy page; a scene may override it. Only http and https addresses are opened.
     std::string PrivacyPolicyLink = "https://studentday.example/privacy";
 

@@ -16,7 +16,7 @@ namespace game {
 class TaskTrigger;
 
 class SelectionScene : public engine::Script {
-  public:
+public:
     static int levelNum;                                  // the chosen level, 1 to 10 once set
     static engine::Ref<engine::SceneObject> boygirlMoedl; // the player body
 

@@ -84,10 +84,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     while (!open.empty()) {
         engine::SceneObject* o = open.back();
         open.pop_back();
-        for (auto* button : o->getAll<engine::Button>())
-            button->press();
-        for (std::size_t i = 0; i < o->childCount(); ++i)
-            open.push_back(&o->child(i));
+        for (auto* button : o->getAll<engine::Button>()) button->press();
+        for (std::size_t i = 0; i < o->childCount(); ++i) open.push_back(&o->child(i));
     }
     fixture.world.runFrame();
     return 0;

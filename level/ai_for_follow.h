@@ -11,7 +11,7 @@
 namespace game {
 
 class AIForFollow : public engine::Script {
-  public:
+public:
     engine::Ref<engine::NavAgent> Agnet;       // the follower's agent
     engine::Ref<engine::SceneObject> player;   // what the follower walks after
     engine::Ref<engine::SceneObject> followup; // the follower's model, whose animator start takes

@@ -10,7 +10,7 @@
 namespace game {
 
 class CarTrigger : public engine::Script {
-  public:
+public:
     engine::Ref<engine::SceneObject> enterinBtn; // the play screen's get-in button
 
     void onTriggerStay(engine::Collider& other) override;

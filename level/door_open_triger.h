@@ -10,12 +10,12 @@
 namespace game {
 
 class DoorOpenTriger : public engine::Script {
-  public:
+public:
     void onTriggerEnter(engine::Collider& other) override;
 
     static void bind(engine::Binder<DoorOpenTriger>& b);
 
-  private:
+private:
     // One per entering collider, keeping that collider for its whole run.
     engine::Sequence DoorOpenIenu(engine::Ref<engine::Collider> entering);
 };

@@ -10,7 +10,7 @@
 namespace game {
 
 class FollowToObject : public engine::Script {
-  public:
+public:
     engine::Ref<engine::SceneObject> mTarget;
     engine::Vec3 offSets{0.0f}; // own world position minus the target's, overwritten before the first frame
 

@@ -9,7 +9,7 @@
 namespace game {
 
 class FoodPickTrigger : public engine::Script {
-  public:
+public:
     engine::Ref<engine::SceneObject> pickUpBTN; // the play screen's pick-up button (image and button)
 
     void onTriggerStay(engine::Collider& other) override;

@@ -10,12 +10,12 @@
 namespace game {
 
 class ForArrowDirection : public engine::Script {
-  public:
+public:
     engine::Ref<engine::SceneObject> arrow;
 
     static void bind(engine::Binder<ForArrowDirection>& b);
 
-  private:
+private:
     friend struct ForArrowDirectionProbe; // the geometry test
     void TransformArrow(engine::Vec3 start, engine::Vec3 end, float height);
 };

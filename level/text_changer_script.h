@@ -13,7 +13,7 @@
 namespace game {
 
 class TextChangerScript : public engine::Script {
-  public:
+public:
     std::vector<std::string> numberofStrings; // entry k is objective text k; 1 to 11 are shown
     engine::Ref<engine::Text> showDialogue;   // the label the texts are typed into
 
@@ -22,7 +22,7 @@ class TextChangerScript : public engine::Script {
 
     static void bind(engine::Binder<TextChangerScript>& b);
 
-  private:
+private:
     engine::Sequence ObjectiveInstructionAnim(std::string text, engine::Ref<engine::Text> textUI);
 };
 

@@ -9,7 +9,7 @@
 namespace game {
 
 class GameDataHelper {
-  public:
+public:
     static GameLoadData gameLoadData;
 
     // The app's private data folder, taken from the engine the first time the class is used.
@@ -21,7 +21,7 @@ class GameDataHelper {
     static ProgressResult LoadProgress();
     static ProgressResult SaveProgess();
 
-  private:
+private:
     friend void resetRun();
     static void forgetFilePath();
 };

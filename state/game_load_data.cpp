@@ -27,7 +27,7 @@ std::string systemError(const std::string& what, int error) {
 }
 
 class FileDescriptor {
-  public:
+public:
     explicit FileDescriptor(int fd) : fd_(fd) {}
     ~FileDescriptor() {
         if (fd_ >= 0) ::close(fd_);
@@ -43,7 +43,7 @@ class FileDescriptor {
         return result;
     }
 
-  private:
+private:
     int fd_;
 };
 

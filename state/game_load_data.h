@@ -19,7 +19,7 @@ struct [[nodiscard]] ProgressResult {
 };
 
 class GameLoadData {
-  public:
+public:
     // Writes `objectType` as the root of a new serialised graph to `filePath`. The file is replaced
     // atomically: the new graph goes to a temporary file in the same folder, is flushed to disk and
     // renamed over `filePath`; on failure the old file is left as it was.

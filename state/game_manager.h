@@ -7,14 +7,14 @@
 namespace game {
 
 class GameManager {
-  public:
+public:
     // The single GameManager, created with its start values on the first call.
     static GameManager& Instance();
 
     bool gameDataInit = false;     // the progress file has been read in this run
     std::int32_t currentLevel = 0; // the level (1 to 10) chosen last
 
-  private:
+private:
     GameManager() = default;
     friend void resetRun();
 

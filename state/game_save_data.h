@@ -7,14 +7,14 @@
 namespace game {
 
 class GameSaveData {
-  public:
+public:
     // The record in use, created with the defaults the first time the class is used.
     static GameSaveData& Instance();
 
     std::int32_t unlockLevel = 1; // the highest unlocked level
     std::int32_t vehicleOne = 1;  // stored and loaded with the record, read by nobody else
 
-  private:
+private:
     GameSaveData() = default;
     friend void resetRun();
 

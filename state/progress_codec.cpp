@@ -27,8 +27,7 @@ constexpr std::array<std::string_view, 2> kMemberNames = {"unlockLevel", "vehicl
 
 void putInt32(std::vector<std::uint8_t>& out, std::int32_t value) {
     const auto bits = static_cast<std::uint32_t>(value);
-    for (int shift = 0; shift < 32; shift += 8)
-        out.push_back(static_cast<std::uint8_t>(bits >> shift));
+    for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<std::uint8_t>(bits >> shift));
 }
 
 // Length as a 7-bit variable-length integer, then the UTF-8 bytes.
@@ -46,7 +45,7 @@ void putString(std::vector<std::uint8_t>& out, std::string_view text) {
 
 // Reads fields front to back; the first failure is kept and every later read fails.
 class Reader {
-  public:
+public:
     explicit Reader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
 
     bool failed() const { return !reason_.empty(); }
@@ -72,8 +71,7 @@ class Reader {
             return 0;
         }
         std::uint32_t bits = 0;
-        for (int i = 0; i < 4; ++i)
-            bits |= std::uint32_t{bytes_[pos_++]} << (8 * i);
+        for (int i = 0; i < 4; ++i) bits |= std::uint32_t{bytes_[pos_++]} << (8 * i);
         return static_cast<std::int32_t>(bits);
     }
 
@@ -104,7 +102,7 @@ class Reader {
         return {start, length};
     }
 
-  private:
+private:
     std::size_t left() const { return bytes_.size() - pos_; }
     void cutShort(std::string_view what) {
         fail("cut short at byte " + std::to_string(pos_) + " (" + std::string(what) + ")");
@@ -138,12 +136,9 @@ std::vector<std::uint8_t> encodeProgress(const ProgressValues& values) {
     putInt32(out, kRootId);
     putString(out, kClassName);
     putInt32(out, static_cast<std::int32_t>(kMemberNames.size()));
-    for (auto name : kMemberNames)
-        putString(out, name);
-    for (std::size_t i = 0; i < kMemberNames.size(); ++i)
-        out.push_back(kBinaryTypePrimitive);
-    for (std::size_t i = 0; i < kMemberNames.size(); ++i)
-        out.push_back(kPrimitiveInt32);
+    for (auto name : kMemberNames) putString(out, name);
+    for (std::size_t i = 0; i < kMemberNames.size(); ++i) out.push_back(kBinaryTypePrimitive);
+    for (std::size_t i = 0; i < kMemberNames.size(); ++i) out.push_back(kPrimitiveInt32);
     putInt32(out, kLibraryId);
 
     putInt32(out, values.unlockLevel);
@@ -219,8 +214,7 @@ ProgressDecoding decodeProgress(std::span<const std::uint8_t> bytes) {
                 std::to_string(libraryId));
 
     std::array<std::int32_t, 2> value{};
-    for (std::size_t i = 0; i < order.size(); ++i)
-        value[order[i]] = in.int32("member value");
+    for (std::size_t i = 0; i < order.size(); ++i) value[order[i]] = in.int32("member value");
 
     expectRecord(kMessageEnd, "message end");
     if (in.failed()) return failure();

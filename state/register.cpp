@@ -11,7 +11,8 @@ void registerStateStatics(engine::Registry& registry) {
     save.push_back({"unlockLevel", [] { return engine::Value(int{GameSaveData::Instance().unlockLevel}); }});
     save.push_back({"vehicleOne", [] { return engine::Value(int{GameSaveData::Instance().vehicleOne}); }});
     auto& manager = registry.addStatics("GameManager").statics;
-    manager.push_back({"currentLevel", [] { return engine::Value(int{GameManager::Instance().currentLevel}); }});
+    manager.push_back(
+        {"currentLevel", [] { return engine::Value(int{GameManager::Instance().currentLevel}); }});
     manager.push_back({"gameDataInit", [] { return engine::Value(GameManager::Instance().gameDataInit); }});
 }
 

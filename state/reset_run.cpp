@@ -21,8 +21,7 @@ void resetRun() {
     GameManager::instance.reset();
     GameSaveData::instance.reset();
     GameDataHelper::forgetFilePath();
-    for (auto* fn : runResets())
-        fn();
+    for (auto* fn : runResets()) fn();
 }
 
 void addRunReset(void (*fn)()) {

@@ -24,7 +24,7 @@ class AdMobAd;
 
 // An event that several handlers may subscribe to; each gets the raising ad and the arguments.
 template <class Args> class AdMobEvent {
-  public:
+public:
     using Handler = std::function<void(AdMobAd& sender, const Args& args)>;
     void subscribe(Handler handler) { handlers_.push_back(std::move(handler)); }
     void raise(AdMobAd& sender, const Args& args) const {
@@ -33,19 +33,19 @@ template <class Args> class AdMobEvent {
             if (h) h(sender, args);
     }
 
-  private:
+private:
     std::vector<Handler> handlers_;
 };
 
 class AdMobAd : public SimulatedAd {
-  public:
+public:
     using SimulatedAd::SimulatedAd;
     const std::string& unitId() const { return id(); }
 };
 
 // A banner: created for a unit, a size and a position; on screen from its load until hidden.
 class AdMobBanner : public AdMobAd {
-  public:
+public:
     AdMobBanner(AdNetworks& networks, std::string unitId, AdSize size, AdPosition position);
 
     AdMobEvent<AdEventArgs> onAdLoaded;
@@ -58,7 +58,7 @@ class AdMobBanner : public AdMobAd {
     AdPosition position() const { return position_; }
     bool onScreen() const { return loaded_ && !hidden_; }
 
-  private:
+private:
     AdSize size_;
     AdPosition position_;
     bool hidden_ = false;
@@ -66,7 +66,7 @@ class AdMobBanner : public AdMobAd {
 
 // An interstitial: one show per load.
 class AdMobInterstitial : public AdMobAd {
-  public:
+public:
     AdMobInterstitial(AdNetworks& networks, std::string unitId);
 
     AdMobEvent<AdEventArgs> onAdLoaded;
@@ -80,7 +80,7 @@ class AdMobInterstitial : public AdMobAd {
 
 // The shared rewarded-video object: loads for a unit given with each load; one show per load.
 class AdMobRewardedVideo : public AdMobAd {
-  public:
+public:
     explicit AdMobRewardedVideo(AdNetworks& networks);
 
     void load(const AdRequest& request, std::string unitId);
@@ -89,7 +89,7 @@ class AdMobRewardedVideo : public AdMobAd {
 };
 
 class AdMob {
-  public:
+public:
     explicit AdMob(AdNetworks& networks) : networks_(networks) {}
 
     void initialize(std::string appId);
@@ -102,7 +102,7 @@ class AdMob {
     std::shared_ptr<AdMobInterstitial> createInterstitial(std::string unitId);
     std::shared_ptr<AdMobRewardedVideo> rewardedVideo();
 
-  private:
+private:
     AdNetworks& networks_;
     std::string appId_;
     bool initialized_ = false;

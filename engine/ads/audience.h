@@ -20,7 +20,7 @@ class SceneObject;
 enum class AudienceBannerSize { Standard50 };
 
 class AudienceAd : public SimulatedAd {
-  public:
+public:
     using SimulatedAd::SimulatedAd;
 
     // The object through which events are delivered; an ad registered with none delivers nothing.
@@ -37,7 +37,7 @@ class AudienceAd : public SimulatedAd {
     std::function<void()> onImpressionLogged;
     std::function<void()> onClicked;
 
-  protected:
+protected:
     // Whether events may still be delivered: not disposed, and the registered object alive.
     bool mayDeliver() const;
     // Takes a shown ad off the screen (on dispose).
@@ -46,12 +46,12 @@ class AudienceAd : public SimulatedAd {
     void later(std::function<void()> action);
     bool disposed_ = false;
 
-  private:
+private:
     Ref<SceneObject> registered_;
 };
 
 class AudienceBannerView : public AudienceAd {
-  public:
+public:
     AudienceBannerView(AdNetworks& networks, std::string placementId, AudienceBannerSize size);
 
     // Puts a loaded banner on screen at that position; false when it is not valid.
@@ -60,7 +60,7 @@ class AudienceBannerView : public AudienceAd {
     AdPosition position() const { return position_; }
     AudienceBannerSize size() const { return size_; }
 
-  private:
+private:
     AudienceBannerSize size_;
     AdPosition position_ = AdPosition::Top;
     bool shown_ = false;
@@ -69,7 +69,7 @@ class AudienceBannerView : public AudienceAd {
 // The interstitial and the rewarded video: one show per load, then closed (or the activity
 // destroyed) when the ad leaves the screen.
 class AudienceFullScreenAd : public AudienceAd {
-  public:
+public:
     using AudienceAd::AudienceAd;
 
     // Puts a valid ad on screen; false, and nothing shown, otherwise.
@@ -78,22 +78,22 @@ class AudienceFullScreenAd : public AudienceAd {
     std::function<void()> onClosed;
     std::function<void()> onActivityDestroyed;
 
-  protected:
+protected:
     enum class End { Closed, ActivityDestroyed };
     virtual void ended(End how);
     void leaveScreen() override;
 
-  private:
+private:
     int serial_ = 0; // of the show on screen, 0 when none
 };
 
 class AudienceInterstitial : public AudienceFullScreenAd {
-  public:
+public:
     AudienceInterstitial(AdNetworks& networks, std::string placementId);
 };
 
 class AudienceRewardedVideo : public AudienceFullScreenAd {
-  public:
+public:
     // With reward data the server is asked to validate the reward when the video has been watched.
     AudienceRewardedVideo(AdNetworks& networks, std::string placementId,
                           std::optional<std::string> rewardData);
@@ -102,15 +102,15 @@ class AudienceRewardedVideo : public AudienceFullScreenAd {
     std::function<void()> onRewardNotValidated;
     const std::optional<std::string>& rewardData() const { return rewardData_; }
 
-  protected:
+protected:
     void ended(End how) override;
 
-  private:
+private:
     std::optional<std::string> rewardData_;
 };
 
 class AudienceNetwork {
-  public:
+public:
     explicit AudienceNetwork(AdNetworks& networks) : networks_(networks) {}
 
     std::shared_ptr<AudienceBannerView> createBannerView(std::string placementId, AudienceBannerSize size);
@@ -118,7 +118,7 @@ class AudienceNetwork {
     std::shared_ptr<AudienceRewardedVideo> createRewardedVideo(std::string placementId,
                                                                std::optional<std::string> rewardData = {});
 
-  private:
+private:
     AdNetworks& networks_;
 };
 

@@ -207,8 +207,7 @@ void AdNetworks::record(AdAction action, std::string network, std::string kind, 
 std::vector<std::string> AdNetworks::journalTexts() const {
     std::vector<std::string> out;
     out.reserve(journal_.size());
-    for (const auto& r : journal_)
-        out.push_back(r.text());
+    for (const auto& r : journal_) out.push_back(r.text());
     return out;
 }
 

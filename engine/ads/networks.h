@@ -61,7 +61,7 @@ struct FullScreenAd {
 enum class FullScreenEnd { Closed, Skipped, ActivityDestroyed };
 
 class AdNetworks {
-  public:
+public:
     explicit AdNetworks(World& world);
     ~AdNetworks();
     AdNetworks(const AdNetworks&) = delete;
@@ -126,7 +126,7 @@ class AdNetworks {
     };
     void addBanner(BannerSource banner);
 
-  private:
+private:
     struct Shown {
         FullScreenAd ad;
         std::function<void(FullScreenEnd)> end;

@@ -15,7 +15,7 @@ class AdNetworks;
 enum class AdPosition { Top, Bottom, Custom };
 
 class SimulatedAd : public std::enable_shared_from_this<SimulatedAd> {
-  public:
+public:
     SimulatedAd(AdNetworks& networks, std::string network, std::string kind, std::string id);
     virtual ~SimulatedAd() = default;
     SimulatedAd(const SimulatedAd&) = delete;
@@ -26,7 +26,7 @@ class SimulatedAd : public std::enable_shared_from_this<SimulatedAd> {
     // The unit or placement identifier the ad was created for.
     const std::string& id() const { return id_; }
 
-  protected:
+protected:
     // Starts a load; `done(filled)` runs between frames when it ends, unless a newer load or
     // cancelLoad came first. Records the load in the journal.
     void startLoad(std::function<void(bool filled)> done);
@@ -38,7 +38,7 @@ class SimulatedAd : public std::enable_shared_from_this<SimulatedAd> {
     std::string id_;
     bool loaded_ = false;
 
-  private:
+private:
     int loadGeneration_ = 0;
 };
 

@@ -19,14 +19,14 @@ struct VideoShowOptions {
 };
 
 class VideoNetwork {
-  public:
+public:
     explicit VideoNetwork(AdNetworks& networks) : networks_(networks) {}
 
     bool isReady(std::string_view placement) const;
     // Shows a ready placement's video; a placement that is not ready reports Failed.
     void show(std::string_view placement, const VideoShowOptions& options = {});
 
-  private:
+private:
     AdNetworks& networks_;
     std::map<std::string, double, std::less<>> loadStarted_; // placements not listed started at launch
 };

@@ -6,9 +6,12 @@ namespace engine {
 
 std::string_view levelName(LogLevel level) {
     switch (level) {
-    case LogLevel::Info: return "info";
-    case LogLevel::Warning: return "warning";
-    case LogLevel::Error: return "error";
+    case LogLevel::Info:
+        return "info";
+    case LogLevel::Warning:
+        return "warning";
+    case LogLevel::Error:
+        return "error";
     }
     return "info";
 }
@@ -33,7 +36,9 @@ Log& log() {
 }
 
 MemoryLog::MemoryLog() : sink_(log().addSink([this](const LogLine& l) { lines_.push_back(l); })) {}
-MemoryLog::~MemoryLog() { log().removeSink(sink_); }
+MemoryLog::~MemoryLog() {
+    log().removeSink(sink_);
+}
 
 std::vector<std::string> MemoryLog::texts() const {
     std::vector<std::string> out;

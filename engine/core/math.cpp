@@ -42,7 +42,8 @@ Quat lookRotation(const Vec3& forward, const Vec3& up) {
     if (length < 1e-6f) return kIdentityRotation;
     const Vec3 f = forward / length;
     Vec3 right = glm::cross(up, f);
-    if (glm::length(right) < 1e-6f) right = glm::cross(std::abs(f.x) < 0.9f ? Vec3{1, 0, 0} : Vec3{0, 0, 1}, f);
+    if (glm::length(right) < 1e-6f)
+        right = glm::cross(std::abs(f.x) < 0.9f ? Vec3{1, 0, 0} : Vec3{0, 0, 1}, f);
     right = glm::normalize(right);
     const Vec3 u = glm::cross(f, right);
     return glm::normalize(glm::quat_cast(glm::mat3(right, u, f)));

@@ -8,10 +8,16 @@
 
 namespace engine {
 
-const std::shared_ptr<ObjectLife>& lifeOf(const SceneObject& object) { return object.life(); }
-const std::shared_ptr<ObjectLife>& lifeOf(const Component& component) { return component.object().life(); }
+const std::shared_ptr<ObjectLife>& lifeOf(const SceneObject& object) {
+    return object.life();
+}
+const std::shared_ptr<ObjectLife>& lifeOf(const Component& component) {
+    return component.object().life();
+}
 
-World& Component::world() const { return object_->world(); }
+World& Component::world() const {
+    return object_->world();
+}
 
 SceneObject::SceneObject(World& world, std::string name)
     : world_(&world), name_(std::move(name)), life_(std::make_shared<ObjectLife>(ObjectLife{this})) {}
@@ -80,7 +86,9 @@ void SceneObject::setSceneRecursive(Scene* scene) {
     for (auto& c : children_) c->setSceneRecursive(scene);
 }
 
-std::string SceneObject::path() const { return parent_ ? parent_->path() + "/" + name_ : name_; }
+std::string SceneObject::path() const {
+    return parent_ ? parent_->path() + "/" + name_ : name_;
+}
 
 SceneObject* SceneObject::findChild(std::string_view name) const {
     for (const auto& c : children_) {
@@ -104,7 +112,9 @@ void SceneObject::setPosition(const Vec3& world) {
     localPosition_ = parent_ ? Vec3(glm::inverse(parent_->localToWorld()) * glm::vec4(world, 1.0f)) : world;
 }
 
-Quat SceneObject::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
+Quat SceneObject::rotation() const {
+    return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+}
 
 void SceneObject::setRotation(const Quat& world) {
     localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * world : world);

@@ -9,8 +9,8 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
-#include <glm/gtc/matrix_transform.hpp>
 #include "engine/core/ref.h"
+#include <glm/gtc/matrix_transform.hpp>
 
 namespace engine {
 

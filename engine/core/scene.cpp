@@ -10,7 +10,8 @@ int nextSceneId = 1; // 0 is the persistent root
 }
 
 Scene::Scene(World& world, std::string name, int buildIndex)
-    : world_(&world), name_(std::move(name)), buildIndex_(buildIndex), id_(buildIndex < 0 ? 0 : nextSceneId++) {}
+    : world_(&world), name_(std::move(name)), buildIndex_(buildIndex),
+      id_(buildIndex < 0 ? 0 : nextSceneId++) {}
 
 Scene::~Scene() = default;
 

@@ -8,7 +8,8 @@ namespace engine {
 
 WaitAwaiter Script::wait(double seconds) const {
     const SceneObject& o = object();
-    return {&o.world().scheduler(), {o.scene() ? o.scene()->id() : 0, o.life()}, seconds < 0.0 ? 0.0 : seconds};
+    return {
+        &o.world().scheduler(), {o.scene() ? o.scene()->id() : 0, o.life()}, seconds < 0.0 ? 0.0 : seconds};
 }
 
 WaitAwaiter Script::nextFrame() const {

@@ -20,10 +20,11 @@ namespace engine {
 // --- construction --------------------------------------------------------------------------------
 
 World::World()
-    : persistent_(std::make_unique<Scene>(*this, "persistent", -1)), physics_(std::make_unique<Physics>(*this)),
-      tweens_(std::make_unique<Tweens>(*this)), navigation_(std::make_unique<Navigation>(*this)),
-      audio_(std::make_unique<AudioSystem>()), prefs_(std::make_unique<Prefs>()),
-      device_(std::make_unique<Device>()), adNetworks_(std::make_unique<AdNetworks>(*this)) {
+    : persistent_(std::make_unique<Scene>(*this, "persistent", -1)),
+      physics_(std::make_unique<Physics>(*this)), tweens_(std::make_unique<Tweens>(*this)),
+      navigation_(std::make_unique<Navigation>(*this)), audio_(std::make_unique<AudioSystem>()),
+      prefs_(std::make_unique<Prefs>()), device_(std::make_unique<Device>()),
+      adNetworks_(std::make_unique<AdNetworks>(*this)) {
     persistent_->running_ = true;
 }
 
@@ -36,7 +37,9 @@ World::~World() {
 
 // --- scene list and loading ----------------------------------------------------------------------
 
-void World::addScene(std::string name, SceneBuilder build) { sceneList_.push_back({std::move(name), std::move(build)}); }
+void World::addScene(std::string name, SceneBuilder build) {
+    sceneList_.push_back({std::move(name), std::move(build)});
+}
 
 int World::sceneIndex(std::string_view name) const {
     for (std::size_t i = 0; i < sceneList_.size(); ++i)
@@ -227,7 +230,8 @@ void World::propagateActive(SceneObject& o, bool parentActive) {
             s.onDisable();
         }
     }
-    for (std::size_t i = 0; i < o.children_.size(); ++i) propagateActive(*o.children_[i], o.activeInHierarchy_);
+    for (std::size_t i = 0; i < o.children_.size(); ++i)
+        propagateActive(*o.children_[i], o.activeInHierarchy_);
 }
 
 bool World::takesPart(const Script& s) const {
@@ -261,7 +265,8 @@ void World::runFrame() {
             s->onStart();
         }
 
-    physicsAccumulator_ += frameStep_ * static_cast<double>(timeScale_); // in double: no drift against the step
+    physicsAccumulator_ +=
+        frameStep_ * static_cast<double>(timeScale_); // in double: no drift against the step
     while (physicsAccumulator_ >= kPhysicsStep - 1e-9) {
         physicsAccumulator_ -= kPhysicsStep;
         physics_->step(static_cast<float>(kPhysicsStep));

@@ -10,7 +10,7 @@ namespace engine {
 template <class T> class Binder;
 
 class Camera : public Component {
-  public:
+public:
     float fieldOfView = 60.0f; // vertical, degrees
     float nearClip = 0.1f;
     float farClip = 1000.0f;

@@ -36,12 +36,12 @@ enum class FieldKind { Bool, Int, Float, Text, Vector2, Vector3, Vector4, Object
 
 struct FieldInfo {
     std::string name;
-    FieldKind kind;   // of the field, or of each entry for an array
+    FieldKind kind; // of the field, or of each entry for an array
     bool array = false;
     Need need;
-    const std::type_info* targetType = nullptr;      // component or script class, for references
-    std::function<Component*(SceneObject&)> findOn;  // the wanted component on an object, for references
-    std::function<bool(const Component&)> accepts;   // whether a component is of the wanted class
+    const std::type_info* targetType = nullptr;     // component or script class, for references
+    std::function<Component*(SceneObject&)> findOn; // the wanted component on an object, for references
+    std::function<bool(const Component&)> accepts;  // whether a component is of the wanted class
     std::function<Value(const Component&)> get;
     std::function<void(Component&, const Value&)> set;
 };
@@ -60,7 +60,7 @@ struct StaticInfo {
 struct ClassInfo {
     std::string name;
     bool isScript = false;
-    std::function<Component&(SceneObject&)> addTo;   // a new instance on that object
+    std::function<Component&(SceneObject&)> addTo; // a new instance on that object
     // A new instance on no object: the validator tries settings on it before a scene is built.
     std::function<std::unique_ptr<Component>()> make;
     std::function<bool(const Component&)> isInstance;
@@ -76,59 +76,67 @@ struct ClassInfo {
 namespace binding {
 
 template <class T> struct IsRef : std::false_type {};
-template <class T> struct IsRef<Ref<T>> : std::true_type {
-    using Target = T;
-};
+template <class T> struct IsRef<Ref<T>> : std::true_type { using Target = T; };
 template <class T> struct IsVector : std::false_type {};
-template <class T> struct IsVector<std::vector<T>> : std::true_type {
-    using Entry = T;
-};
+template <class T> struct IsVector<std::vector<T>> : std::true_type { using Entry = T; };
 
 // The type of a field, or of each entry of an array field.
-template <class F> struct EntryOf {
-    using type = F;
-};
-template <class T> struct EntryOf<std::vector<T>> {
-    using type = T;
-};
+template <class F> struct EntryOf { using type = F; };
+template <class T> struct EntryOf<std::vector<T>> { using type = T; };
 
 template <class F> constexpr FieldKind kindOf() {
-    if constexpr (std::is_same_v<F, bool>) return FieldKind::Bool;
-    else if constexpr (std::is_same_v<F, int>) return FieldKind::Int;
-    else if constexpr (std::is_same_v<F, float>) return FieldKind::Float;
-    else if constexpr (std::is_same_v<F, std::string>) return FieldKind::Text;
-    else if constexpr (std::is_same_v<F, glm::vec2>) return FieldKind::Vector2;
-    else if constexpr (std::is_same_v<F, Vec3>) return FieldKind::Vector3;
-    else if constexpr (std::is_same_v<F, glm::vec4>) return FieldKind::Vector4;
+    if constexpr (std::is_same_v<F, bool>)
+        return FieldKind::Bool;
+    else if constexpr (std::is_same_v<F, int>)
+        return FieldKind::Int;
+    else if constexpr (std::is_same_v<F, float>)
+        return FieldKind::Float;
+    else if constexpr (std::is_same_v<F, std::string>)
+        return FieldKind::Text;
+    else if constexpr (std::is_same_v<F, glm::vec2>)
+        return FieldKind::Vector2;
+    else if constexpr (std::is_same_v<F, Vec3>)
+        return FieldKind::Vector3;
+    else if constexpr (std::is_same_v<F, glm::vec4>)
+        return FieldKind::Vector4;
     else if constexpr (IsRef<F>::value) {
         using T = typename IsRef<F>::Target;
-        if constexpr (std::is_same_v<T, SceneObject>) return FieldKind::Object;
-        else if constexpr (std::is_base_of_v<Script, T>) return FieldKind::Script;
+        if constexpr (std::is_same_v<T, SceneObject>)
+            return FieldKind::Object;
+        else if constexpr (std::is_base_of_v<Script, T>)
+            return FieldKind::Script;
         else {
             static_assert(std::is_base_of_v<Component, T>, "a Ref field names an object or a component");
             return FieldKind::Component;
         }
-    } else static_assert(sizeof(F) == 0, "this field type cannot be bound");
+    } else
+        static_assert(sizeof(F) == 0, "this field type cannot be bound");
 }
 
 template <class F> Value toValue(const F& f) {
     if constexpr (IsRef<F>::value) {
         using T = typename IsRef<F>::Target;
-        if constexpr (std::is_same_v<T, SceneObject>) return Value(f.get());
-        else return Value(static_cast<Component*>(f.get()));
+        if constexpr (std::is_same_v<T, SceneObject>)
+            return Value(f.get());
+        else
+            return Value(static_cast<Component*>(f.get()));
     } else if constexpr (IsVector<F>::value) {
         ValueList list;
         for (const auto& e : f) list.push_back(toValue(e));
         return Value(std::move(list));
-    } else return Value(f);
+    } else
+        return Value(f);
 }
 
 template <class F> void fromValue(F& f, const Value& v) {
     if constexpr (IsRef<F>::value) {
         using T = typename IsRef<F>::Target;
-        if (v.none()) f = nullptr;
-        else if constexpr (std::is_same_v<T, SceneObject>) f = v.as<SceneObject*>();
-        else f = dynamic_cast<T*>(v.as<Component*>());
+        if (v.none())
+            f = nullptr;
+        else if constexpr (std::is_same_v<T, SceneObject>)
+            f = v.as<SceneObject*>();
+        else
+            f = dynamic_cast<T*>(v.as<Component*>());
     } else if constexpr (IsVector<F>::value) {
         f.clear();
         for (const auto& e : v.as<ValueList>()) {
@@ -136,7 +144,8 @@ template <class F> void fromValue(F& f, const Value& v) {
             fromValue(entry, e);
             f.push_back(std::move(entry));
         }
-    } else f = v.as<F>();
+    } else
+        f = v.as<F>();
 }
 
 } // namespace binding
@@ -166,7 +175,8 @@ public:
     // The validator also runs `set` on an instance that is on no object, so it touches only the
     // component's own state.
     template <class F>
-    Binder& property(std::string_view name, std::function<F(const T&)> get, std::function<void(T&, const F&)> set) {
+    Binder& property(std::string_view name, std::function<F(const T&)> get,
+                     std::function<void(T&, const F&)> set) {
         FieldInfo f;
         f.name = std::string(name);
         f.kind = binding::kindOf<F>();
@@ -182,11 +192,13 @@ public:
     }
 
     Binder& method(std::string_view name, void (T::*fn)()) {
-        info_.methods.push_back({std::string(name), false, [fn](Component& c, int) { (static_cast<T&>(c).*fn)(); }});
+        info_.methods.push_back(
+            {std::string(name), false, [fn](Component& c, int) { (static_cast<T&>(c).*fn)(); }});
         return *this;
     }
     Binder& method(std::string_view name, void (T::*fn)(int)) {
-        info_.methods.push_back({std::string(name), true, [fn](Component& c, int a) { (static_cast<T&>(c).*fn)(a); }});
+        info_.methods.push_back(
+            {std::string(name), true, [fn](Component& c, int a) { (static_cast<T&>(c).*fn)(a); }});
         return *this;
     }
 
@@ -245,7 +257,9 @@ public:
     // The registered name of a C++ type, or its mangled name when it is not registered.
     std::string nameOf(const std::type_info& type) const;
     // The class that a reference field wants on the object it names ("" for a plain object).
-    std::string targetName(const FieldInfo& field) const { return field.targetType ? nameOf(*field.targetType) : ""; }
+    std::string targetName(const FieldInfo& field) const {
+        return field.targetType ? nameOf(*field.targetType) : "";
+    }
 
 private:
     std::vector<std::unique_ptr<ClassInfo>> classes_;

@@ -16,8 +16,8 @@ struct Value;
 using ValueList = std::vector<Value>;
 
 struct Value {
-    std::variant<std::monostate, bool, int, float, std::string, glm::vec2, Vec3, glm::vec4, SceneObject*, Component*,
-                 ValueList>
+    std::variant<std::monostate, bool, int, float, std::string, glm::vec2, Vec3, glm::vec4, SceneObject*,
+                 Component*, ValueList>
         v;
 
     Value() = default;

@@ -7,7 +7,8 @@ namespace engine {
 namespace {
 
 std::filesystem::path defaultDataFolder() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "studentday";
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        return std::filesystem::path(xdg) / "studentday";
     if (const char* home = std::getenv("HOME"); home && *home)
         return std::filesystem::path(home) / ".local" / "share" / "studentday";
     return std::filesystem::current_path() / "studentday-data";
@@ -33,9 +34,15 @@ const std::filesystem::path& dataFolder() {
     return folder;
 }
 
-void setDataFolder(std::filesystem::path folder) { dataSetting() = std::move(folder); }
+void setDataFolder(std::filesystem::path folder) {
+    dataSetting() = std::move(folder);
+}
 
-const std::filesystem::path& resourceFolder() { return resourceSetting(); }
-void setResourceFolder(std::filesystem::path folder) { resourceSetting() = std::move(folder); }
+const std::filesystem::path& resourceFolder() {
+    return resourceSetting();
+}
+void setResourceFolder(std::filesystem::path folder) {
+    resourceSetting() = std::move(folder);
+}
 
 } // namespace engine

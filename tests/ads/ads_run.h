@@ -11,8 +11,8 @@
 #include "engine/ads/networks.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
-#include "engine/services/device.h"
 #include "engine/scene/binder.h"
+#include "engine/services/device.h"
 
 namespace adstest {
 
@@ -52,8 +52,7 @@ struct AdsRun {
 
     void runFor(double seconds) {
         const double end = world.time() + seconds;
-        while (world.time() < end - 1e-9)
-            world.runFrame();
+        while (world.time() < end - 1e-9) world.runFrame();
     }
 
     game::AdsSDK& ads() { return *game::AdsSDK::instance; }

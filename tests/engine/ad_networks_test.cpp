@@ -92,15 +92,14 @@ void make(World& world, engine::SceneObject& owner, const std::string& which, Pr
 }
 
 class AdNetworksTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         world.addScene("Fixture", [](engine::Scene& s) { s.createRoot("Ads"); });
         ASSERT_TRUE(world.loadSceneNow(0));
         owner = world.currentScene()->findPath("Ads");
     }
     void frames(int n) {
-        for (int i = 0; i < n; ++i)
-            world.runFrame();
+        for (int i = 0; i < n; ++i) world.runFrame();
     }
     World world; // 60 frames a second
     engine::SceneObject* owner = nullptr;
@@ -138,8 +137,7 @@ TEST_F(AdNetworksTest, ALoadEndsAfterItsLatencyWithAFillOrAFailure) {
         ASSERT_TRUE(w.adNetworks().setLatency(network, kind, c.latency));
         Probe p;
         make(w, *w.currentScene()->findPath("Ads"), c.which, p);
-        for (int i = 0; i < c.framesToEnd - 1; ++i)
-            w.runFrame();
+        for (int i = 0; i < c.framesToEnd - 1; ++i) w.runFrame();
         EXPECT_TRUE(p.events.empty()) << c.which;
         EXPECT_FALSE(p.ready()) << c.which;
         w.runFrame();
@@ -168,8 +166,7 @@ TEST_F(AdNetworksTest, AFullScreenAdStaysUpUntilItEndsAndThenReportsHow) {
         ASSERT_TRUE(w.loadSceneNow(0));
         Probe p;
         make(w, *w.currentScene()->findPath("Ads"), c.which, p);
-        for (int i = 0; i < 30; ++i)
-            w.runFrame();
+        for (int i = 0; i < 30; ++i) w.runFrame();
         ASSERT_TRUE(p.show()) << c.which;
         EXPECT_FALSE(p.ready()) << c.which << ": one show per load";
         EXPECT_FALSE(p.show()) << c.which;
@@ -177,8 +174,7 @@ TEST_F(AdNetworksTest, AFullScreenAdStaysUpUntilItEndsAndThenReportsHow) {
         EXPECT_EQ(w.adNetworks().fullScreenAd()->network + " " + w.adNetworks().fullScreenAd()->kind,
                   c.which == "admob rewarded" ? "admob rewarded" : c.which);
         if (c.end == "auto") {
-            for (int i = 0; i < 59; ++i)
-                w.runFrame();
+            for (int i = 0; i < 59; ++i) w.runFrame();
             EXPECT_TRUE(w.adNetworks().fullScreenOnScreen()) << c.which << ": up for a second";
             w.runFrame();
         } else if (c.end == "close") {

@@ -50,8 +50,9 @@ TEST_F(Lifecycle, SceneLoadCreatesEverythingBeforeAnyStart) {
     });
     ASSERT_TRUE(world.loadSceneNow(0));
     world.runFrame();
-    const std::vector<std::string> expected{"a.create", "a.enable", "b.create", "b.enable", "c.create", "c.enable",
-                                            "a.start",  "b.start",  "c.start",  "a.update", "b.update", "c.update"};
+    const std::vector<std::string> expected{"a.create", "a.enable", "b.create", "b.enable",
+                                            "c.create", "c.enable", "a.start",  "b.start",
+                                            "c.start",  "a.update", "b.update", "c.update"};
     EXPECT_EQ(journal, expected);
 }
 
@@ -64,7 +65,8 @@ TEST_F(Lifecycle, InactiveObjectIsCreatedOnFirstActivationInsideTheCall) {
         scene.createRoot("director").add<Activator>().target = sleeper;
     });
     ASSERT_TRUE(world.loadSceneNow(0));
-    const std::vector<std::string> expected{"activator.create", "sleeper.create", "sleeper.enable", "activator.after"};
+    const std::vector<std::string> expected{"activator.create", "sleeper.create", "sleeper.enable",
+                                            "activator.after"};
     EXPECT_EQ(journal, expected);
 }
 

@@ -37,7 +37,8 @@ protected:
             s.createRoot("music").add<Counter>();
         });
         world.addScene("Next", [](engine::Scene& s) { s.createRoot("menu"); });
-        world.addScene("Broken", [](engine::Scene&) { throw engine::SceneLoadError("Broken.json: Canvas: bad"); });
+        world.addScene("Broken",
+                       [](engine::Scene&) { throw engine::SceneLoadError("Broken.json: Canvas: bad"); });
     }
     World world;
 };

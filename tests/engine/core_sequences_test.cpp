@@ -58,7 +58,8 @@ TEST_F(Sequences, TimeWaitsResumeOnTheFirstFrameAtOrAfterTheirTime) {
         double fps, seconds;
         int frames;
     };
-    for (const Case c : {Case{60, 5.0, 300}, Case{60, 0.1, 6}, Case{30, 0.5, 15}, Case{60, 0.0, 1}, Case{50, 0.03, 2}}) {
+    for (const Case c :
+         {Case{60, 5.0, 300}, Case{60, 0.1, 6}, Case{30, 0.5, 15}, Case{60, 0.0, 1}, Case{50, 0.03, 2}}) {
         SCOPED_TRACE(std::to_string(c.fps) + " fps, " + std::to_string(c.seconds) + " s");
         world.setFrameStep(1.0 / c.fps);
         steps.clear();

@@ -19,7 +19,7 @@ using scenetest::Target;
 const std::filesystem::path fixtures = "tests/fixtures/scenes";
 
 class SceneFiles : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         scenetest::registerTestClasses(registry);
         engine::addSceneList(world, registry, fixtures / "build.json");

@@ -17,7 +17,7 @@ void back(CharacterSelection& screen) {
 }
 
 class CharacterScreen : public fixture::AppRun {
-  protected:
+protected:
     void SetUp() override {
         AppRun::SetUp();
         world().addScene("SelectionScene", [this](engine::Scene& scene) {

@@ -11,7 +11,7 @@
 namespace {
 
 class Consent : public fixture::AppRun {
-  protected:
+protected:
     // Adds the consent scene and the main menu after it, and opens index 0 as a launch does.
     void launch(std::optional<std::string> link = std::nullopt) {
         world().addScene("Consent", [this, link](engine::Scene& scene) {

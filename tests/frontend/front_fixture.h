@@ -36,7 +36,7 @@ inline bool clickPlaying(engine::World& world) {
 // One app run per test: statics at their start values, saves and preferences in a folder of its own.
 // `relaunch` starts the next run of the app over the same folders; `startFresh` a first launch.
 class AppRun : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         folder_ =
@@ -70,19 +70,17 @@ class AppRun : public ::testing::Test {
 
     engine::World& world() { return *world_; }
     void frames(int n) {
-        for (int i = 0; i < n; ++i)
-            world_->runFrame();
+        for (int i = 0; i < n; ++i) world_->runFrame();
     }
     // Runs frames until the game time is at least `seconds` (within the engine's tolerance).
     void runUntil(double seconds) {
-        while (world_->time() < seconds - 1e-6)
-            world_->runFrame();
+        while (world_->time() < seconds - 1e-6) world_->runFrame();
     }
     const std::filesystem::path& folder() const { return folder_; }
 
     engine::MemoryLog log;
 
-  private:
+private:
     std::filesystem::path folder_;
     std::unique_ptr<engine::World> world_;
 };

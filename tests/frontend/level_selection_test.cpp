@@ -51,8 +51,7 @@ struct GamePlayScene {
             SceneObject& body = walkModels->createChild(who);
             body.setActive(false);
             body.createChild("Variant0");
-            for (int k = 1; k < 4; ++k)
-                body.createChild("Variant" + std::to_string(k)).setActive(false);
+            for (int k = 1; k < 4; ++k) body.createChild("Variant" + std::to_string(k)).setActive(false);
             sleepModel->createChild(who).setActive(false);
         }
         SceneObject& places = scene.createRoot("CharacterPos");
@@ -95,8 +94,7 @@ struct GamePlayScene {
         objective = &scene.createRoot("Objective").add<engine::Text>();
         auto& changer = scene.createRoot("TextChanger").add<game::TextChangerScript>();
         changer.numberofStrings = std::vector<std::string>(12, "");
-        for (int k = 1; k <= 11; ++k)
-            changer.numberofStrings[k] = "T" + std::to_string(k);
+        for (int k = 1; k <= 11; ++k) changer.numberofStrings[k] = "T" + std::to_string(k);
         changer.showDialogue = objective;
 
         selection = &scene.createRoot("LevelSelection").add<SelectionScene>();
@@ -133,20 +131,18 @@ struct GamePlayScene {
     SceneObject& variant(int who, int k) const { return body(who).child(k); }
     int enabledButtons() const {
         int n = 0;
-        for (auto* b : buttons)
-            n += b->enabled();
+        for (auto* b : buttons) n += b->enabled();
         return n;
     }
     int hiddenLocks() const {
         int n = 0;
-        for (auto* l : locks)
-            n += !l->activeSelf();
+        for (auto* l : locks) n += !l->activeSelf();
         return n;
     }
 };
 
 class LevelSelection : public fixture::AppRun {
-  protected:
+protected:
     void launch() {
         world().addScene("GamePlay", [this](engine::Scene& scene) {
             play = GamePlayScene{};
@@ -187,8 +183,7 @@ TEST_F(LevelSelection, StartUpEnablesTheUnlockedButtons) {
         EXPECT_EQ(game::GameSaveData::Instance().unlockLevel, c.unlockLevel);
         EXPECT_EQ(play.enabledButtons(), c.enabled);
         EXPECT_EQ(play.hiddenLocks(), c.enabled);
-        for (int i = 0; i < 10; ++i)
-            EXPECT_EQ(play.buttons[i]->enabled(), i < c.enabled) << "button " << i;
+        for (int i = 0; i < 10; ++i) EXPECT_EQ(play.buttons[i]->enabled(), i < c.enabled) << "button " << i;
         EXPECT_TRUE(log.contains("Banner Adds "));
         EXPECT_EQ(SelectionScene::boygirlMoedl.get(), &play.body(0));
         EXPECT_TRUE(play.body(0).activeSelf());
@@ -215,8 +210,7 @@ TEST_F(LevelSelection, ADamagedProgressFileIsLoggedAndTheRecordInMemoryUnlocks) 
     game::GameSaveData::Instance().unlockLevel = 3;
     launch();
     int errors = 0;
-    for (const auto& line : log.lines())
-        errors += line.level == engine::LogLevel::Error;
+    for (const auto& line : log.lines()) errors += line.level == engine::LogLevel::Error;
     EXPECT_EQ(errors, 1);
     EXPECT_EQ(play.enabledButtons(), 3);
     EXPECT_TRUE(game::GameManager::Instance().gameDataInit);

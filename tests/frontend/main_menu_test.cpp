@@ -31,7 +31,7 @@ struct StartCounter : engine::AudioBackend {
 };
 
 class FrontEnd : public fixture::AppRun {
-  protected:
+protected:
     // The four scenes; every one but the gameplay scene carries an OnDen, as any scene may.
     void launch(bool menuHasClick = true) {
         world().audio().setBackend(std::make_unique<StartCounter>(&starts));
@@ -69,8 +69,7 @@ class FrontEnd : public fixture::AppRun {
     std::string scene() { return world().currentScene()->name(); }
     int bannerRequests() const {
         int n = 0;
-        for (const auto& line : log.lines())
-            n += line.text == "Loading FB Banner";
+        for (const auto& line : log.lines()) n += line.text == "Loading FB Banner";
         return n;
     }
     // The music objects alive: all in the persistent root.
@@ -163,8 +162,7 @@ TEST_F(FrontEnd, FlowFromConsentToGamePlayWithOneMusicObject) {
     EXPECT_EQ(source.clip.path, "Sounds/Music");
     EXPECT_EQ(std::count(starts.begin(), starts.end(), "Music"), 1);
     int created = 0;
-    for (const auto& line : log.lines())
-        created += line.text == "created";
+    for (const auto& line : log.lines()) created += line.text == "created";
     EXPECT_EQ(created, 1);
     EXPECT_TRUE(game::OnDen::IsSoundCreated);
 }

@@ -10,7 +10,7 @@
 namespace {
 
 class ObjectiveText : public fixture::AppRun {
-  protected:
+protected:
     void SetUp() override {
         AppRun::SetUp();
         world().addScene("GamePlay", [this](engine::Scene& scene) {

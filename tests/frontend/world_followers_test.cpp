@@ -29,7 +29,7 @@ bool near(const Vec3& a, const Vec3& b) {
 }
 
 class Followers : public fixture::AppRun {
-  protected:
+protected:
     void SetUp() override {
         AppRun::SetUp();
         world().addScene("GamePlay", [this](engine::Scene& scene) {

@@ -49,7 +49,7 @@ struct EntryProbe : engine::Script {
 };
 
 class Door : public fixture::AppRun {
-  protected:
+protected:
     void SetUp() override {
         AppRun::SetUp();
         world().addScene("GamePlay", [this](engine::Scene& scene) {
@@ -68,8 +68,7 @@ class Door : public fixture::AppRun {
     void walkIn(SceneObject& who) {
         who.setPosition(Vec3{0.0f});
         probe->frame = -1;
-        while (probe->frame < 0)
-            frames(1);
+        while (probe->frame < 0) frames(1);
     }
     float angle() const { return door->localEulerAngles().y; } // 0..360: open is 270
     bool near(float a, float b) const { return std::abs(a - b) < 0.01f; }
@@ -131,7 +130,7 @@ TEST_F(Door, ASecondEntryDoesNotPutOffTheFirstClosing) {
 
 // The food and the car, stepped one physics step at a time.
 class Buttons : public fixture::AppRun {
-  protected:
+protected:
     void SetUp() override {
         AppRun::SetUp();
         world().addScene("GamePlay", [this](engine::Scene& scene) {

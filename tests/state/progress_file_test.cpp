@@ -71,7 +71,7 @@ struct Graph {
 };
 
 class ProgressFile : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         std::string pattern = (fs::temp_directory_path() / "progress-file-XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
