@@ -11,52 +11,15 @@
 #include "engine/scene/engine_classes.h"
 #include "engine/scene/scene_file.h"
 #include "engine/ui/ui.h"
+#include "tests/engine/scene_test_scripts.h"
 
 namespace {
-
-struct Target : engine::Script {
-    int hits = 0;
-    void hit(int n) { hits += n; }
-    void ping() { ++hits; }
-    static void bind(engine::Binder<Target>& b) {
-        b.method("hit", &Target::hit).method("ping", &Target::ping);
-    }
-};
-
-struct Holder : engine::Script {
-    bool flag = false;
-    int count = 0;
-    float speed = 0.0f;
-    std::string label;
-    engine::Vec3 place{0.0f};
-    glm::vec4 colour{0.0f};
-    engine::Ref<engine::SceneObject> object;
-    engine::Ref<Target> target;
-    std::vector<int> counts;
-    std::vector<std::string> labels;
-    std::vector<engine::Ref<engine::SceneObject>> objects;
-    std::vector<engine::Ref<Target>> targets;
-    static void bind(engine::Binder<Holder>& b) {
-        b.field("flag", &Holder::flag)
-            .field("count", &Holder::count)
-            .field("speed", &Holder::speed)
-            .field("label", &Holder::label)
-            .field("place", &Holder::place)
-            .field("colour", &Holder::colour)
-            .field("object", &Holder::object, engine::Need{.children = 1})
-            .field("target", &Holder::target)
-            .field("counts", &Holder::counts)
-            .field("labels", &Holder::labels)
-            .field("objects", &Holder::objects, engine::Need{.count = 2})
-            .field("targets", &Holder::targets);
-    }
-};
 
 struct Fixture {
     Fixture() {
         engine::registerEngineClasses(registry);
-        registry.add<Target>("Target");
-        registry.add<Holder>("Holder");
+        registry.add<scenetest::Target>("Target");
+        registry.add<scenetest::Holder>("Holder");
         world.addScene("Fuzz", [this](engine::Scene& scene) {
             engine::loadSceneText(scene, text, "fuzz.json", registry);
         });
