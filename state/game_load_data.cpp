@@ -62,6 +62,24 @@ bool writeAll(int fd, const std::vector<std::uint8_t>& bytes) {
     return true;
 }
 
+// Removes the temporary files that saves killed before their rename left beside `target`
+// ("GameDataFile.bin.tmp-" and mkstemp's six characters). Nothing else in the folder is touched.
+void removeLeftovers(const std::string& target) {
+    const std::filesystem::path file(target);
+    const std::string prefix = file.filename().string() + ".tmp-";
+    std::error_code error;
+    std::filesystem::path folder = file.parent_path();
+    if (folder.empty()) folder = ".";
+    std::vector<std::filesystem::path> leftovers;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
+         it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0)
+            leftovers.push_back(it->path());
+    }
+    for (const auto& leftover : leftovers) std::filesystem::remove(leftover, error);
+}
+
 // Writes `bytes` to a temporary file beside `target`, syncs it, renames it over `target` and syncs
 // the folder. On failure before the rename the temporary file is removed and `target` is untouched.
 ProgressResult replaceFileAtomically(const std::string& target, const std::vector<std::uint8_t>& bytes) {
@@ -86,6 +104,7 @@ ProgressResult replaceFileAtomically(const std::string& target, const std::vecto
     // undo that, so it is not reported as a failure.
     FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.get() >= 0) ::fsync(dir.get());
+    removeLeftovers(target);
     return {};
 }
 

@@ -3,6 +3,7 @@
 // and saves that replace a longer file or cannot be written at all.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -217,6 +218,20 @@ TEST_F(ProgressFile, SavingOverALongerFileLeavesOnlyTheNewGraph) {
     EXPECT_EQ(read(), (Graph{.values = {3, 1}}.bytes()));
     EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()),
               1); // no temporary left
+}
+
+TEST_F(ProgressFile, ASaveClearsTheTemporariesOfSavesKilledBeforeTheirRename) {
+    for (const char* leftover : {"GameDataFile.bin.tmp-a1B2c3", "GameDataFile.bin.tmp-ZZZZZZ"})
+        std::ofstream(folder_ / leftover) << "half a graph";
+    std::ofstream(folder_ / "GameDataFile.bin.tmp-notmine") << "kept"; // not a save's temporary
+    std::ofstream(folder_ / "prefs.txt") << "kept";
+    ASSERT_TRUE(game::GameDataHelper::SaveProgess().ok);
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder_))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"GameDataFile.bin", "GameDataFile.bin.tmp-notmine", "prefs.txt"}));
 }
 
 TEST_F(ProgressFile, AFolderThatCannotBeWrittenFailsTheSaveAndKeepsTheUnlock) {
