@@ -14,8 +14,8 @@ void CharacterSelection::onStart() {
     engine::log().info("Banner Adds");
 }
 
-void CharacterSelection::nextfun() {
-    playClickSound(world());
+// Next and back do the same with two characters: the one not on show comes on.
+void CharacterSelection::showTheOtherCharacter() {
     if (characters[0]->activeInHierarchy()) {
         characters[1]->setActive(true);
         characters[0]->setActive(false);
@@ -25,15 +25,14 @@ void CharacterSelection::nextfun() {
     }
 }
 
+void CharacterSelection::nextfun() {
+    playClickSound(world());
+    showTheOtherCharacter();
+}
+
 void CharacterSelection::backfun() {
     playClickSound(world());
-    if (characters[0]->activeInHierarchy()) {
-        characters[1]->setActive(true);
-        characters[0]->setActive(false);
-    } else if (characters[1]->activeInHierarchy()) {
-        characters[0]->setActive(true);
-        characters[1]->setActive(false);
-    }
+    showTheOtherCharacter();
 }
 
 void CharacterSelection::Selected() {

@@ -25,6 +25,9 @@ public:
     void HOmebtnFun();
 
     static void bind(engine::Binder<CharacterSelection>& b);
+
+private:
+    void showTheOtherCharacter();
 };
 
 } // namespace game

@@ -87,20 +87,23 @@ WorldShape Collider::worldShape() const {
     return s;
 }
 
-WorldShape BoxCollider::localShape() const {
+namespace {
+// A box collider, and a mesh collider as the box of its bounds.
+WorldShape boxShape(const Vec3& center, const Vec3& size) {
     WorldShape s;
     s.kind = ColliderKind::Box;
     s.center = center;
     s.half = glm::abs(size) * 0.5f;
     return s;
 }
+} // namespace
+
+WorldShape BoxCollider::localShape() const {
+    return boxShape(center, size);
+}
 
 WorldShape MeshCollider::localShape() const {
-    WorldShape s;
-    s.kind = ColliderKind::Box;
-    s.center = center;
-    s.half = glm::abs(size) * 0.5f;
-    return s;
+    return boxShape(center, size);
 }
 
 WorldShape SphereCollider::localShape() const {
