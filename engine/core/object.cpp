@@ -23,6 +23,7 @@ SceneObject::SceneObject(World& world, std::string name)
     : world_(&world), name_(std::move(name)), life_(std::make_shared<ObjectLife>(ObjectLife{this})) {}
 
 SceneObject::~SceneObject() {
+    if (moveReported_) std::erase(world_->moved_, this);
     life_->object = nullptr;
     children_.clear();
     components_.clear();
@@ -78,7 +79,13 @@ void SceneObject::setParent(SceneObject* parent, bool keepWorldPlacement) {
         setPosition(worldPos);
         setRotation(worldRot);
     }
+    moved();
     world_->activationChanged(*this);
+}
+
+void SceneObject::reportMove() {
+    moveReported_ = true;
+    world_->moved_.push_back(this);
 }
 
 void SceneObject::setSceneRecursive(Scene* scene) {
@@ -110,6 +117,7 @@ Vec3 SceneObject::position() const {
 
 void SceneObject::setPosition(const Vec3& world) {
     localPosition_ = parent_ ? Vec3(glm::inverse(parent_->localToWorld()) * glm::vec4(world, 1.0f)) : world;
+    moved();
 }
 
 Quat SceneObject::rotation() const {
@@ -118,6 +126,7 @@ Quat SceneObject::rotation() const {
 
 void SceneObject::setRotation(const Quat& world) {
     localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * world : world);
+    moved();
 }
 
 void SceneObject::attach(std::unique_ptr<Component> component) {

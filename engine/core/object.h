@@ -58,13 +58,25 @@ public:
 
     // --- transform ------------------------------------------------------------------------------
     const Vec3& localPosition() const { return localPosition_; }
-    void setLocalPosition(const Vec3& p) { localPosition_ = p; }
+    void setLocalPosition(const Vec3& p) {
+        localPosition_ = p;
+        moved();
+    }
     const Quat& localRotation() const { return localRotation_; }
-    void setLocalRotation(const Quat& r) { localRotation_ = glm::normalize(r); }
+    void setLocalRotation(const Quat& r) {
+        localRotation_ = glm::normalize(r);
+        moved();
+    }
     const Vec3& localScale() const { return localScale_; }
-    void setLocalScale(const Vec3& s) { localScale_ = s; }
+    void setLocalScale(const Vec3& s) {
+        localScale_ = s;
+        moved();
+    }
     Vec3 localEulerAngles() const { return eulerDegrees(localRotation_); }
-    void setLocalEulerAngles(const Vec3& degrees) { localRotation_ = fromEulerDegrees(degrees); }
+    void setLocalEulerAngles(const Vec3& degrees) {
+        localRotation_ = fromEulerDegrees(degrees);
+        moved();
+    }
 
     Vec3 position() const;
     void setPosition(const Vec3& world);
@@ -75,6 +87,12 @@ public:
     Vec3 forward() const { return rotation() * Vec3{0, 0, 1}; }
     Vec3 right() const { return rotation() * Vec3{1, 0, 0}; }
     Vec3 up() const { return rotation() * Vec3{0, 1, 0}; }
+
+    // Asks this object to tell the world whenever its placement changes - its transform or its
+    // parent - until it is destroyed (see World::takeMovedObjects). Objects below it move with it
+    // without a report of their own. The physics asks this of the objects holding static colliders.
+    void reportMoves() { reportsMoves_ = true; }
+    bool reportsMoves() const { return reportsMoves_; }
 
     // --- components -----------------------------------------------------------------------------
     template <class T, class... Args> T& add(Args&&... args) {
@@ -104,6 +122,10 @@ private:
     friend class Scene;
     void attach(std::unique_ptr<Component> component);
     void setSceneRecursive(Scene* scene);
+    void moved() {
+        if (reportsMoves_ && !moveReported_) reportMove();
+    }
+    void reportMove();
 
     World* world_;
     Scene* scene_ = nullptr;
@@ -112,6 +134,8 @@ private:
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
     bool destroyed_ = false;
+    bool reportsMoves_ = false;
+    bool moveReported_ = false; // listed in the world's moved objects
     SceneObject* parent_ = nullptr;
     std::vector<std::unique_ptr<SceneObject>> children_;
     std::vector<std::unique_ptr<Component>> components_;

@@ -187,6 +187,12 @@ SceneObject* World::find(std::string_view name) const {
     return nullptr;
 }
 
+void World::takeMovedObjects(std::vector<SceneObject*>& into) {
+    into.clear();
+    into.swap(moved_);
+    for (SceneObject* o : into) o->moveReported_ = false;
+}
+
 // --- lifecycle -----------------------------------------------------------------------------------
 
 void World::registerScript(Script& script) {

@@ -70,6 +70,9 @@ public:
     // The first object with that name that is active in the hierarchy, in the loaded scene and then
     // the persistent root; none when there is no such object.
     SceneObject* find(std::string_view name) const;
+    // The objects that report moves (SceneObject::reportMoves) and moved since the last call, each
+    // once, oldest first; `into` is cleared first and keeps its capacity for the next call.
+    void takeMovedObjects(std::vector<SceneObject*>& into);
 
     // --- frame loop and clock --------------------------------------------------------------------
     void runFrame();
@@ -139,6 +142,8 @@ private:
     std::uint64_t scriptsAdded_ = 0;
     std::vector<Script*> pass_; // the snapshot a phase walks over
     std::vector<SceneObject*> destroyed_;
+    friend class SceneObject; // lists itself in moved_, and leaves it when freed
+    std::vector<SceneObject*> moved_;
     std::vector<Post> posts_;
     std::vector<Post> duePosts_;
     long nextPostOrder_ = 0;

@@ -6,14 +6,15 @@
 // step measures only those: it refreshes their world shapes, sorts the movers (few) by the low x
 // of their bounds, and lets each trigger look up the movers whose x range meets its own - no
 // all-pairs loop, and no sweep whose open list grows with a scene laid out in rows. Static solids
-// matter only to the blocking queries: a full pass every kFullPass steps indexes them by place,
-// and a query measures afresh just those near it. Nothing is allocated once the vectors have
+// matter only to the blocking queries: they are indexed by place (again when code moves them), and
+// a query measures afresh just those near it. Nothing is allocated once the vectors have
 // grown to the scene's size.
 #include "engine/physics/physics.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 
 #include "engine/core/object.h"
 #include "engine/core/script.h"
@@ -48,11 +49,36 @@ void Physics::remove(Collider& collider) {
 
 // --- step ----------------------------------------------------------------------------------------
 
+// Colliders, their objects and their parents lie all over the heap: ask for those of `list` a few
+// places ahead, each a step further than what leads to it.
+namespace {
+// Scaled past what a float holds, a collider's extent is no number: it meets nothing, and it stays
+// out of the orders by low x, which it would break.
+bool measurable(const Bounds& b) {
+    return b.min.x <= b.max.x;
+}
+
+template <class Item, class ColliderOf>
+void prefetchAhead(const std::vector<Item>& list, std::size_t i, ColliderOf colliderOf) {
+    constexpr std::size_t kStride = 4;
+    if (i + 3 * kStride < list.size()) __builtin_prefetch(colliderOf(list[i + 3 * kStride]));
+    if (i + 2 * kStride < list.size()) {
+        const SceneObject& ahead = colliderOf(list[i + 2 * kStride])->object();
+        __builtin_prefetch(&ahead);
+        __builtin_prefetch(&ahead.localPosition());
+    }
+    if (i + kStride < list.size())
+        if (const SceneObject* parent = colliderOf(list[i + kStride])->object().parent())
+            __builtin_prefetch(&parent->localPosition());
+}
+} // namespace
+
 void Physics::fullPass() {
     solids_.clear();
     wideSolids_.clear();
     std::size_t h = 0;
     for (Collider* c : colliders_) {
+        c->solidSlot_ = Collider::kNotSolid;
         if (c->isTrigger || c->body()) {
             if (h < hot_.size())
                 hot_[h] = c;
@@ -62,66 +88,163 @@ void Physics::fullPass() {
             continue;
         }
         // Cold: indexed live or not, as a disabled door may be switched on at any time.
+        watchPlacement(*c);
         const Bounds b = c->bounds();
+        if (!measurable(b)) continue;
         (b.max.x - b.min.x > kWide ? wideSolids_ : solids_).push_back({c, b});
     }
     hot_.resize(h);
     std::sort(solids_.begin(), solids_.end(),
               [](const Solid& a, const Solid& b) { return a.bounds.min.x < b.bounds.min.x; });
-    entries_.resize(hot_.size());
+    renumber(solids_, 0, solids_.size());
+    renumber(wideSolids_, 0, wideSolids_.size());
+    for (Solid& s : wideSolids_) s.collider->wideSolid_ = true;
+    world_.takeMovedObjects(moved_); // every solid was measured just now
     registryChanged_ = false;
     passBodyVersion_ = bodyVersion_;
-    stepsSinceFullPass_ = 0;
+}
+
+void Physics::renumber(std::vector<Solid>& list, std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to; ++i) {
+        list[i].collider->solidSlot_ = i;
+        list[i].collider->wideSolid_ = false;
+    }
+}
+
+// A static solid's object and every one above it report their moves, so that the index follows
+// geometry that code carries about.
+void Physics::watchPlacement(const Collider& solid) {
+    for (SceneObject* o = &solid.object(); o; o = o->parent())
+        if (!o->reportsMoves()) o->reportMoves();
+}
+
+void Physics::syncIndex() {
+    if (!registryChanged_ && passBodyVersion_ == bodyVersion_) {
+        world_.takeMovedObjects(moved_);
+        for (std::size_t i = 0; i < moved_.size() && !registryChanged_; ++i) reindexBelow(*moved_[i]);
+    }
+    if (registryChanged_ || passBodyVersion_ != bodyVersion_) fullPass();
+}
+
+void Physics::reindexBelow(const SceneObject& moved) {
+    for (const auto& component : moved.components())
+        if (auto* c = dynamic_cast<Collider*>(component.get())) reindex(*c);
+    for (std::size_t i = 0; i < moved.childCount(); ++i) reindexBelow(moved.child(i));
+}
+
+void Physics::reindex(Collider& c) {
+    const bool hot = c.isTrigger || c.body();
+    if (c.solidSlot_ == Collider::kNotSolid) {
+        // Hot ones are measured every step anyway; a hot one turned static, or a solid that can be
+        // measured again, has the index sorted out.
+        if (!hot && measurable(c.bounds())) registryChanged_ = true;
+        return;
+    }
+    if (hot) {
+        registryChanged_ = true;
+        return;
+    }
+    watchPlacement(c); // it may have a new parent
+    const Bounds b = c.bounds();
+    if (!measurable(b)) {
+        registryChanged_ = true; // it leaves the index
+        return;
+    }
+    const bool wide = b.max.x - b.min.x > kWide;
+    if (wide != c.wideSolid_) {
+        registryChanged_ = true;
+        return;
+    }
+    Solid& s = (wide ? wideSolids_ : solids_)[c.solidSlot_];
+    const bool shifted = b.min.x != s.bounds.min.x;
+    s.bounds = b;
+    if (!wide && shifted) reposition(c.solidSlot_);
+}
+
+// Moves solids_[index], whose low x changed, to where the order by low x wants it.
+void Physics::reposition(std::size_t index) {
+    auto byMinX = [](const Solid& a, const Solid& b) { return a.bounds.min.x < b.bounds.min.x; };
+    const auto begin = solids_.begin();
+    const auto it = begin + static_cast<std::ptrdiff_t>(index);
+    if (index > 0 && byMinX(*it, *(it - 1))) {
+        const auto to = std::upper_bound(begin, it, *it, byMinX);
+        std::rotate(to, it, it + 1);
+        renumber(solids_, static_cast<std::size_t>(to - begin), index + 1);
+    } else if (it + 1 != solids_.end() && byMinX(*(it + 1), *it)) {
+        const auto to = std::lower_bound(it + 1, solids_.end(), *it, byMinX);
+        std::rotate(it, it + 1, to);
+        renumber(solids_, index, static_cast<std::size_t>(to - begin));
+    }
 }
 
 void Physics::refreshHot() {
-    // Colliders and their objects lie all over the heap: ask for them a few entries ahead.
-    constexpr std::size_t kAhead = 8;
+    movers_.clear();
+    triggers_.clear();
+    widestMover_ = 0.0f;
     for (std::size_t i = 0; i < hot_.size(); ++i) {
-        if (i + kAhead < hot_.size()) __builtin_prefetch(hot_[i + kAhead]);
-        if (i + kAhead / 2 < hot_.size()) {
-            const SceneObject& ahead = hot_[i + kAhead / 2]->object();
-            __builtin_prefetch(&ahead);
-            __builtin_prefetch(&ahead.localPosition());
+        prefetchAhead(hot_, i, [](Collider* c) { return c; });
+        Collider& c = *hot_[i];
+        if (!c.participating()) continue;
+        SceneObject* body = c.body();
+        if (!c.isTrigger && !body) {
+            registryChanged_ = true; // it became static geometry: it joins the solids next step
+            continue;
         }
-        Collider* c = hot_[i];
-        Entry& e = entries_[i];
-        e.collider = c;
-        e.live = c->participating();
-        if (!e.live) continue;
-        e.shape = c->worldShape();
-        e.trigger = c->isTrigger;
-        e.body = c->body();
-        e.moving = e.body != nullptr;
+        const Key key{c.bounds(), &c, body};
+        if (!measurable(key.bounds)) continue;
+        if (body) {
+            movers_.push_back(key);
+            widestMover_ = std::max(widestMover_, key.bounds.max.x - key.bounds.min.x);
+        }
+        if (c.isTrigger) triggers_.push_back(key);
     }
+}
+
+// The movers, sorted by low x, get a coarse index: moverCells_[c] is the first mover at or past the
+// c-th of 2 x movers equal cells between the lowest and the highest low x. A trigger finds the first
+// mover that may reach it in a few steps from its cell, so the search costs the same per trigger
+// however many movers there are.
+void Physics::indexMovers() {
+    std::sort(movers_.begin(), movers_.end(),
+              [](const Key& a, const Key& b) { return a.bounds.min.x < b.bounds.min.x; });
+    const std::size_t cells = movers_.size() * 2;
+    cellLow_ = movers_.front().bounds.min.x;
+    cellWidth_ = (movers_.back().bounds.min.x - cellLow_) / static_cast<float>(cells);
+    moverCells_.resize(cells + 1);
+    std::size_t m = 0;
+    for (std::size_t c = 0; c <= cells; ++c) {
+        const float edge = cellLow_ + cellWidth_ * static_cast<float>(c);
+        while (m < movers_.size() && movers_[m].bounds.min.x < edge) ++m;
+        moverCells_[c] = static_cast<std::uint32_t>(m);
+    }
+}
+
+std::size_t Physics::firstMoverFrom(float x) const {
+    const float cell = cellWidth_ > 0.0f ? (x - cellLow_) / cellWidth_ : 0.0f;
+    const std::size_t last = moverCells_.size() - 1;
+    std::size_t m = !(cell > 0.0f)                     ? 0
+                    : cell >= static_cast<float>(last) ? moverCells_[last]
+                                                       : moverCells_[static_cast<std::size_t>(cell)];
+    // The cell is a hint; these two walks make the answer exact whatever the rounding.
+    while (m > 0 && !(movers_[m - 1].bounds.min.x < x)) --m;
+    while (m < movers_.size() && movers_[m].bounds.min.x < x) ++m;
+    return m;
 }
 
 void Physics::findPairs() {
     found_.clear();
-    movers_.clear();
-    float widest = 0.0f;
-    for (std::uint32_t i = 0; i < entries_.size(); ++i) {
-        const Entry& e = entries_[i];
-        if (!e.live || !e.moving) continue;
-        movers_.push_back(i);
-        widest = std::max(widest, e.shape.bounds.max.x - e.shape.bounds.min.x);
-    }
     if (movers_.empty()) return;
-    auto minX = [&](std::uint32_t i) { return entries_[i].shape.bounds.min.x; };
-    std::sort(movers_.begin(), movers_.end(),
-              [&](std::uint32_t a, std::uint32_t b) { return minX(a) < minX(b); });
-    for (std::uint32_t i = 0; i < entries_.size(); ++i) {
-        const Entry& t = entries_[i];
-        if (!t.live || !t.trigger) continue;
-        const Bounds& tb = t.shape.bounds;
-        auto k = std::lower_bound(movers_.begin(), movers_.end(), tb.min.x - widest,
-                                  [&](std::uint32_t m, float x) { return minX(m) < x; });
-        for (; k != movers_.end() && minX(*k) <= tb.max.x; ++k) {
-            const Entry& m = entries_[*k];
-            if (*k == i || m.body == t.body || !tb.overlaps(m.shape.bounds)) continue;
+    indexMovers();
+    for (const Key& t : triggers_) {
+        const Bounds& tb = t.bounds;
+        for (std::size_t k = firstMoverFrom(tb.min.x - widestMover_);
+             k < movers_.size() && movers_[k].bounds.min.x <= tb.max.x; ++k) {
+            const Key& m = movers_[k];
+            if (m.collider == t.collider || m.body == t.body || !tb.overlaps(m.bounds)) continue;
             // Two triggers of moving bodies find each other: count the pair once.
-            if (m.trigger && t.moving && t.collider->id_ > m.collider->id_) continue;
-            if (!overlaps(t.shape, m.shape)) continue;
+            if (m.collider->isTrigger && t.body && t.collider->id_ > m.collider->id_) continue;
+            // The bounds meet (rare): measure both shapes again for the exact test.
+            if (!overlaps(t.collider->worldShape(), m.collider->worldShape())) continue;
             Collider* a = t.collider;
             Collider* b = m.collider;
             if (a->id_ > b->id_) std::swap(a, b);
@@ -132,8 +255,7 @@ void Physics::findPairs() {
 }
 
 void Physics::step(float) {
-    if (registryChanged_ || passBodyVersion_ != bodyVersion_ || ++stepsSinceFullPass_ >= kFullPass)
-        fullPass();
+    syncIndex();
     refreshHot();
     findPairs();
 
@@ -348,8 +470,7 @@ void Physics::gatherNear(const Bounds& region, const SceneObject* body) {
     auto take = [&](Collider& c) {
         if (c.isTrigger || !c.participating() || c.body() == body) return;
         const WorldShape shape = c.worldShape();
-        if (shape.bounds.overlaps(wide))
-            near_.push_back({&c, shape, c.body(), false, c.body() != nullptr, true});
+        if (shape.bounds.overlaps(wide)) near_.push_back(shape);
     };
     // Static solids near by their indexed place, measured now.
     const float from = wide.min.x - kWide;
@@ -366,15 +487,15 @@ void Physics::gatherNear(const Bounds& region, const SceneObject* body) {
 
 Vec3 Physics::pushOut(const WorldShape& mover) const {
     Vec3 total{0.0f};
-    for (const Entry& e : near_) {
-        if (!e.shape.bounds.overlaps(mover.bounds)) continue;
+    for (const WorldShape& solid : near_) {
+        if (!solid.bounds.overlaps(mover.bounds)) continue;
         Vec3 push{0.0f};
         if (mover.kind == ColliderKind::Box)
-            push = boxOutOf(mover, e.shape);
-        else if (e.shape.kind == ColliderKind::Box)
-            push = capsuleOutOfBox(mover, e.shape);
+            push = boxOutOf(mover, solid);
+        else if (solid.kind == ColliderKind::Box)
+            push = capsuleOutOfBox(mover, solid);
         else
-            push = capsuleOutOfRound(mover, e.shape);
+            push = capsuleOutOfRound(mover, solid);
         // The deepest push along each horizontal direction wins, so two walls of a corner add up.
         if (std::abs(push.x) > std::abs(total.x)) total.x = push.x;
         if (std::abs(push.z) > std::abs(total.z)) total.z = push.z;
@@ -383,7 +504,7 @@ Vec3 Physics::pushOut(const WorldShape& mover) const {
 }
 
 Vec3 Physics::moveBody(SceneObject& body, const BodyShape& shape, const Vec3& delta) {
-    if (registryChanged_ || passBodyVersion_ != bodyVersion_) fullPass();
+    syncIndex();
     const Vec3 start = body.position();
     const Vec3 flat{delta.x, 0.0f, delta.z};
     const WorldShape from = bodyWorldShape(body, shape, start);

@@ -56,26 +56,22 @@ public:
     // Pairs in contact after the last step (for tests and the inspector).
     std::size_t contactCount() const { return contacts_.size(); }
 
-    // Static solids are indexed by where they were at the last full pass (every kFullPass steps, and
-    // whenever colliders or moving bodies come or go); a blocking query takes those near it and
-    // measures them afresh, so a door turning in place blocks as it stands. Static geometry that
-    // code carries further than kNear within two seconds should be a moving body (KinematicBody).
-    static constexpr int kFullPass = 100;
+    // Static solids are indexed by place, and again as soon as code moves one of them (its object
+    // or one above it). A blocking query takes the solids indexed near it and measures them now, so
+    // a collider resized in place blocks as it stands.
     static constexpr float kNear = 2.0f;
     static constexpr float kWide = 8.0f; // solids wider than this along x are always looked at
 
 private:
-    struct Entry {
+    // A hot collider as this step measured it.
+    struct Key {
+        Bounds bounds;
         Collider* collider;
-        WorldShape shape;
-        SceneObject* body;
-        bool trigger;
-        bool moving;
-        bool live; // takes part in this step
+        SceneObject* body; // none for a trigger of static geometry
     };
     struct Solid {
         Collider* collider;
-        Bounds bounds; // as of the last full pass
+        Bounds bounds; // as last measured
     };
     struct Pair {
         std::uint64_t key; // lower id << 32 | higher id
@@ -85,7 +81,15 @@ private:
     };
 
     void fullPass();
+    static void renumber(std::vector<Solid>& list, std::size_t from, std::size_t to);
+    static void watchPlacement(const Collider& solid);
+    void syncIndex();
+    void reindexBelow(const SceneObject& moved);
+    void reindex(Collider& solid);
+    void reposition(std::size_t index);
     void refreshHot();
+    void indexMovers();
+    std::size_t firstMoverFrom(float x) const;
     void findPairs();
     void dispatch();
     static void tell(Collider& self, Collider& other, int event);
@@ -93,17 +97,20 @@ private:
     Vec3 pushOut(const WorldShape& mover) const;
 
     World& world_;
-    std::vector<Collider*> colliders_; // registry; a collider knows its slot
-    bool registryChanged_ = true;
-    int stepsSinceFullPass_ = 0;
+    std::vector<Collider*> colliders_;  // registry; a collider knows its slot
+    bool registryChanged_ = true;       // or a collider changed between hot and cold
     std::uint32_t passBodyVersion_ = 0; // the body version at the last full pass
     // Hot: triggers and colliders of moving bodies, measured every step.
     std::vector<Collider*> hot_;
-    std::vector<Entry> entries_;        // parallel to hot_
-    std::vector<std::uint32_t> movers_; // live entries of moving bodies, by bounds.min.x
-    // Cold: static solids, by bounds.min.x, and the wide ones.
+    std::vector<Key> movers_;               // live colliders of moving bodies, by bounds.min.x
+    std::vector<Key> triggers_;             // live triggers
+    float widestMover_ = 0.0f;              // along x
+    std::vector<std::uint32_t> moverCells_; // see indexMovers()
+    float cellLow_ = 0.0f, cellWidth_ = 0.0f;
+    // Cold: static solids, by bounds.min.x, and the wide ones; a solid knows its slot.
     std::vector<Solid> solids_, wideSolids_;
-    std::vector<Entry> near_; // a query's solids, measured now
+    std::vector<SceneObject*> moved_; // objects holding solids that moved, taken from the world
+    std::vector<WorldShape> near_;    // a query's solids, measured now
     std::vector<Pair> contacts_, found_, enters_, stays_, exits_;
     std::uint32_t nextId_ = 1;
     std::uint32_t bodyVersion_ = 1;

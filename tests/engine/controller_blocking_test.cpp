@@ -92,6 +92,42 @@ TEST(ControllerBlocking, TurnedWallDeflectsAlongItsFace) {
     EXPECT_LT(p.x, -1.0f); // slid off to the side the wall slopes back to
 }
 
+// Static geometry that code carries about blocks where it is now, from the next move on, however
+// long it stood elsewhere before; also when it moves with an object it was put under.
+TEST(ControllerBlocking, MovedWallsBlockWhereTheyAre) {
+    struct Row {
+        const char* name;
+        void (*move)(Fixture&);
+        float minZ, maxZ;
+    };
+    const float stop = 3.0f - 0.3f;
+    const Vec3 away{100, 1, 3.25f};
+    static const Vec3 home{0, 1, 3.25f};
+    const Row rows[] = {
+        {"moved out of the way", [](Fixture&) {}, 7.4f, 7.6f},
+        {"moved back into the path", [](Fixture& f) { f.wall->setLocalPosition(home); }, stop - 0.02f,
+         stop + 0.001f},
+        {"carried back by the object it was put under",
+         [](Fixture& f) {
+             f.wall->setParent(f.panel); // the panel holds no solid of its own
+             f.seconds(2.5);
+             f.panel->setLocalPosition({-100, 0, 0});
+         },
+         stop - 0.02f, stop + 0.001f},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Fixture f;
+        f.wall->setLocalPosition(away);
+        f.seconds(2.5); // long enough for any periodic look at the geometry to see it there
+        row.move(f);
+        f.stick->set({0, 1});
+        f.seconds(3.0);
+        EXPECT_GE(f.player->position().z, row.minZ);
+        EXPECT_LE(f.player->position().z, row.maxZ);
+    }
+}
+
 TEST(ControllerBlocking, InputStepRunsTheHookAndFeedsTheAnimator) {
     Fixture f;
     int hooks = 0;

@@ -1,6 +1,8 @@
 // Transforms: world and local placement through a parent chain, Euler angles, the look rotation.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/core/world.h"
 
 namespace {
@@ -32,6 +34,33 @@ TEST(Transform, WorldAndLocalPlacementRoundTripThroughParents) {
     child.setParent(nullptr); // keeps its world placement
     expectNear(child.position(), {10, 4, 0});
     expectNear(child.localPosition(), {10, 4, 0});
+}
+
+// The physics keeps its index of static geometry current through these reports.
+TEST(Transform, ObjectsThatReportMovesAreListedOnceUntilTakenAndLeaveTheListWhenFreed) {
+    engine::World world;
+    engine::SceneObject& door = world.createObject("door");
+    engine::SceneObject& gate = world.createObject("gate");
+    engine::SceneObject& quiet = world.createObject("quiet");
+    door.reportMoves();
+    gate.reportMoves();
+    std::vector<engine::SceneObject*> moved;
+
+    gate.setLocalEulerAngles({0, 90, 0});
+    door.setLocalPosition({1, 0, 0});
+    door.setPosition({2, 0, 0});
+    quiet.setLocalPosition({1, 0, 0});
+    door.createChild("handle").setLocalPosition({0, 1, 0}); // moves with the door, reports nothing
+    world.takeMovedObjects(moved);
+    EXPECT_EQ(moved, (std::vector<engine::SceneObject*>{&gate, &door}));
+    world.takeMovedObjects(moved);
+    EXPECT_TRUE(moved.empty());
+
+    gate.setParent(&door);
+    world.destroy(door); // the gate goes with it
+    world.runFrame();
+    world.takeMovedObjects(moved);
+    EXPECT_TRUE(moved.empty());
 }
 
 TEST(Transform, EulerAnglesReadBackWhatWasSet) {

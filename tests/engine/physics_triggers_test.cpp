@@ -199,4 +199,40 @@ TEST(PhysicsTriggers, ShapesMeetAsTheyLook) {
     }
 }
 
+// A scene may scale a collider past what a float holds; its extent then is no number at all. Such a
+// collider meets nothing, and the sorting and searching around it stay sound (checked under the
+// sanitizers); the others meet as before.
+TEST(PhysicsTriggers, CollidersTooLargeToMeasureMeetNothingAndHarmNoOther) {
+    engine::World world;
+    world.setFrameStep(engine::World::kPhysicsStep);
+    SceneObject* firstWalker = nullptr;
+    world.addScene("Crowd", [&](engine::Scene& scene) {
+        for (int i = 0; i < 40; ++i) {
+            const bool huge = i % 2 == 1;
+            auto place = [&](SceneObject& o, float z) {
+                o.setLocalPosition({static_cast<float>(i) * 3.0f, 0, z});
+                if (huge) o.setLocalScale(Vec3(3e38f));
+            };
+            SceneObject& gate = scene.createRoot("Gate");
+            place(gate, 0);
+            auto& g = gate.add<engine::BoxCollider>();
+            g.size = Vec3(huge ? 3e38f : 2.0f);
+            g.isTrigger = true;
+            SceneObject& walker = scene.createRoot("Walker");
+            place(walker, 0);
+            walker.add<engine::KinematicBody>();
+            walker.add<engine::BoxCollider>().size = Vec3(huge ? 3e38f : 0.5f);
+            if (!firstWalker) firstWalker = &walker;
+            SceneObject& wall = scene.createRoot("Wall");
+            place(wall, 1.5f);
+            wall.add<engine::BoxCollider>().size = Vec3(huge ? 3e38f : 1.0f);
+        }
+    });
+    ASSERT_TRUE(world.loadSceneNow(0));
+    for (int i = 0; i < 3; ++i) world.runFrame();
+    EXPECT_EQ(world.physics().contactCount(), 20u);
+    const Vec3 moved = world.physics().moveBody(*firstWalker, engine::BodyShape{}, {0, 0, 2});
+    EXPECT_LT(moved.z, 1.0f); // stopped by its own wall
+}
+
 } // namespace
