@@ -1,6 +1,6 @@
-// PhysicsStep: one physics step at 1k and 10k colliders: mostly static solids, a tenth trigger
-// volumes, one in a hundred on moving bodies that move every step. The density stays the same as
-// the count grows, so a near-linear step costs about ten times as much at 10k as at 1k.
+// PhysicsStep: one physics step with 1k and 10k moving bodies and triggers - one in ten a moving
+// body that moves every step, the others trigger volumes - among as many static walls. The density
+// stays the same as the count grows, so a near-linear step costs about ten times as much at 10k.
 // WalkingFrame: a whole frame of a small level with a walking player (see below).
 // "allocs" counts heap allocations per iteration (none once the first frames have sized buffers).
 #include <benchmark/benchmark.h>
@@ -55,28 +55,29 @@ void PhysicsStep(benchmark::State& state) {
         SceneObject* block = nullptr;
         for (int i = 0; i < count; ++i) {
             const Vec3 at{static_cast<float>(i % side) * 3.0f, 0.0f, static_cast<float>(i / side) * 3.0f};
-            if (i % 101 == 0) { // scattered over rows and columns
+            if (i % 10 == 3) { // scattered over rows and columns
+                // It stands in the trigger to its right, or at the row's end in the one to its left
+                // (further in, as the walk below drifts up to 0.8 right).
                 SceneObject& m = scene.createRoot("Mover");
-                m.setLocalPosition(at + Vec3(1.5f, 0, 0));
+                m.setLocalPosition(at + Vec3(i % side == side - 1 ? -2.3f : 1.5f, 0, 0));
                 m.add<engine::KinematicBody>();
                 auto& c = m.add<engine::CapsuleCollider>();
                 c.radius = 0.3f;
                 c.height = 1.8f;
                 movers.push_back(&m);
-            } else if (i % 10 == 1) {
+            } else {
                 SceneObject& t = scene.createRoot("Trigger");
                 t.setLocalPosition(at);
                 auto& c = t.add<engine::BoxCollider>();
                 c.size = {2.5f, 2, 2.5f};
                 c.isTrigger = true;
-            } else {
-                // Static geometry in groups of ten under one parent, as scenes are built.
-                if (!block || i % 10 == 2) block = &scene.createRoot("Block");
-                SceneObject& s = block->createChild("Wall");
-                s.setLocalPosition(at);
-                s.setLocalEulerAngles({0, static_cast<float>(i % 90), 0});
-                s.add<engine::BoxCollider>().size = {1, 2, 0.3f};
             }
+            // Static geometry as much again, in groups of ten under one parent, as scenes are built.
+            if (!block || i % 10 == 0) block = &scene.createRoot("Block");
+            SceneObject& s = block->createChild("Wall");
+            s.setLocalPosition(at + Vec3(0, 0, 1.5f));
+            s.setLocalEulerAngles({0, static_cast<float>(i % 90), 0});
+            s.add<engine::BoxCollider>().size = {1, 2, 0.3f};
         }
     });
     if (!world.loadSceneNow(0)) state.SkipWithError("scene did not load");

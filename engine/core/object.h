@@ -114,6 +114,8 @@ public:
         return out;
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    // The components that are scripts, in the same order.
+    const std::vector<Script*>& scripts() const { return scripts_; }
 
     const std::shared_ptr<ObjectLife>& life() const { return life_; }
 

@@ -75,9 +75,10 @@ private:
     mutable SceneObject* body_ = nullptr;
     mutable SceneObject* bodyParent_ = nullptr; // the parent seen when body_ was found
     mutable std::uint32_t bodyVersion_ = 0;     // the physics' body version when body_ was found
-    static constexpr std::size_t kNotSolid = ~std::size_t{0};
-    std::size_t solidSlot_ = kNotSolid; // a static solid's place in the physics' index
-    bool wideSolid_ = false;            // in the index of wide solids
+    // A static collider's place in the physics' indexes.
+    enum class ColdList : std::uint8_t { None, Solid, WideSolid, Trigger };
+    ColdList coldList_ = ColdList::None;
+    std::size_t coldSlot_ = 0;
 };
 
 class BoxCollider : public Collider {

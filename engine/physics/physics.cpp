@@ -1,14 +1,14 @@
 // Trigger physics and the blocking queries of the controllers.
 //
-// Sections: registry · step (full pass, hot shapes, broadphase, pairs, calls) · movement
+// Sections: registry · step (static indexes, movers, grid, pairs, calls) · movement
 //
-// Only triggers and the colliders of moving bodies ("hot" colliders) take part in contacts, so a
-// step measures only those: it refreshes their world shapes, sorts the movers (few) by the low x
-// of their bounds, and lets each trigger look up the movers whose x range meets its own - no
-// all-pairs loop, and no sweep whose open list grows with a scene laid out in rows. Static solids
-// matter only to the blocking queries: they are indexed by place (again when code moves them), and
-// a query measures afresh just those near it. Nothing is allocated once the vectors have
-// grown to the scene's size.
+// A step measures only the colliders of moving bodies (the "movers"), as static geometry stays
+// where its index has it until code moves it (and then is indexed again at once). The movers go
+// into a grid over x and z, rebuilt each step; each static trigger and each trigger of a moving
+// body looks into the cells it covers, and only a mover whose bounds meet it is tested exactly.
+// So a step costs about the number of triggers plus the number of movers, however they are laid
+// out. Static solids matter only to the blocking queries, which measure afresh just those indexed
+// near them. Nothing is allocated once the vectors have grown to the scene's size.
 #include "engine/physics/physics.h"
 
 #include <algorithm>
@@ -53,66 +53,68 @@ void Physics::remove(Collider& collider) {
 // places ahead, each a step further than what leads to it.
 namespace {
 // Scaled past what a float holds, a collider's extent is no number: it meets nothing, and it stays
-// out of the orders by low x, which it would break.
+// out of the orders and grids, which it would break.
 bool measurable(const Bounds& b) {
-    return b.min.x <= b.max.x;
+    return b.min.x <= b.max.x && b.min.z <= b.max.z;
+}
+
+// Asks for every cache line of `bytes` bytes at `p`.
+void prefetchSpan(const void* p, std::size_t bytes) {
+    for (std::size_t offset = 0; offset < bytes; offset += 64)
+        __builtin_prefetch(static_cast<const char*>(p) + offset);
 }
 
 template <class Item, class ColliderOf>
 void prefetchAhead(const std::vector<Item>& list, std::size_t i, ColliderOf colliderOf) {
     constexpr std::size_t kStride = 4;
-    if (i + 3 * kStride < list.size()) __builtin_prefetch(colliderOf(list[i + 3 * kStride]));
-    if (i + 2 * kStride < list.size()) {
-        const SceneObject& ahead = colliderOf(list[i + 2 * kStride])->object();
-        __builtin_prefetch(&ahead);
-        __builtin_prefetch(&ahead.localPosition());
-    }
+    if (i + 3 * kStride < list.size()) prefetchSpan(colliderOf(list[i + 3 * kStride]), sizeof(BoxCollider));
+    if (i + 2 * kStride < list.size())
+        prefetchSpan(&colliderOf(list[i + 2 * kStride])->object(), sizeof(SceneObject));
     if (i + kStride < list.size())
         if (const SceneObject* parent = colliderOf(list[i + kStride])->object().parent())
-            __builtin_prefetch(&parent->localPosition());
+            prefetchSpan(parent, sizeof(SceneObject));
 }
 } // namespace
 
 void Physics::fullPass() {
     solids_.clear();
     wideSolids_.clear();
-    std::size_t h = 0;
+    staticTriggers_.clear();
+    hot_.clear();
     for (Collider* c : colliders_) {
-        c->solidSlot_ = Collider::kNotSolid;
-        if (c->isTrigger || c->body()) {
-            if (h < hot_.size())
-                hot_[h] = c;
-            else
-                hot_.push_back(c);
-            ++h;
+        c->coldList_ = Collider::ColdList::None;
+        if (c->body()) {
+            hot_.push_back(c);
             continue;
         }
-        // Cold: indexed live or not, as a disabled door may be switched on at any time.
+        // Static: indexed live or not, as a disabled door may be switched on at any time.
         watchPlacement(*c);
         const Bounds b = c->bounds();
         if (!measurable(b)) continue;
-        (b.max.x - b.min.x > kWide ? wideSolids_ : solids_).push_back({c, b});
+        if (c->isTrigger)
+            staticTriggers_.push_back({c, b});
+        else
+            (b.max.x - b.min.x > kWide ? wideSolids_ : solids_).push_back({c, b});
     }
-    hot_.resize(h);
     std::sort(solids_.begin(), solids_.end(),
-              [](const Solid& a, const Solid& b) { return a.bounds.min.x < b.bounds.min.x; });
-    renumber(solids_, 0, solids_.size());
-    renumber(wideSolids_, 0, wideSolids_.size());
-    for (Solid& s : wideSolids_) s.collider->wideSolid_ = true;
-    world_.takeMovedObjects(moved_); // every solid was measured just now
+              [](const Placed& a, const Placed& b) { return a.bounds.min.x < b.bounds.min.x; });
+    renumber(solids_, Collider::ColdList::Solid, 0, solids_.size());
+    renumber(wideSolids_, Collider::ColdList::WideSolid, 0, wideSolids_.size());
+    renumber(staticTriggers_, Collider::ColdList::Trigger, 0, staticTriggers_.size());
+    world_.takeMovedObjects(moved_); // every static collider was measured just now
     registryChanged_ = false;
     passBodyVersion_ = bodyVersion_;
 }
 
-void Physics::renumber(std::vector<Solid>& list, std::size_t from, std::size_t to) {
+void Physics::renumber(std::vector<Placed>& list, Collider::ColdList kind, std::size_t from, std::size_t to) {
     for (std::size_t i = from; i < to; ++i) {
-        list[i].collider->solidSlot_ = i;
-        list[i].collider->wideSolid_ = false;
+        list[i].collider->coldList_ = kind;
+        list[i].collider->coldSlot_ = i;
     }
 }
 
-// A static solid's object and every one above it report their moves, so that the index follows
-// geometry that code carries about.
+// A static collider's object and every one above it report their moves, so that the static
+// indexes follow geometry that code carries about.
 void Physics::watchPlacement(const Collider& solid) {
     for (SceneObject* o = &solid.object(); o; o = o->parent())
         if (!o->reportsMoves()) o->reportMoves();
@@ -133,123 +135,147 @@ void Physics::reindexBelow(const SceneObject& moved) {
 }
 
 void Physics::reindex(Collider& c) {
-    const bool hot = c.isTrigger || c.body();
-    if (c.solidSlot_ == Collider::kNotSolid) {
-        // Hot ones are measured every step anyway; a hot one turned static, or a solid that can be
-        // measured again, has the index sorted out.
-        if (!hot && measurable(c.bounds())) registryChanged_ = true;
-        return;
-    }
-    if (hot) {
-        registryChanged_ = true;
+    using ColdList = Collider::ColdList;
+    if (c.body()) {
+        // Moving bodies are measured every step; a static one that became one re-sorts all.
+        if (c.coldList_ != ColdList::None) registryChanged_ = true;
         return;
     }
     watchPlacement(c); // it may have a new parent
     const Bounds b = c.bounds();
-    if (!measurable(b)) {
-        registryChanged_ = true; // it leaves the index
+    const ColdList list = !measurable(b)              ? ColdList::None
+                          : c.isTrigger               ? ColdList::Trigger
+                          : b.max.x - b.min.x > kWide ? ColdList::WideSolid
+                                                      : ColdList::Solid;
+    if (list != c.coldList_) {
+        if (list != ColdList::None || c.coldList_ != ColdList::None) registryChanged_ = true;
         return;
     }
-    const bool wide = b.max.x - b.min.x > kWide;
-    if (wide != c.wideSolid_) {
-        registryChanged_ = true;
-        return;
-    }
-    Solid& s = (wide ? wideSolids_ : solids_)[c.solidSlot_];
-    const bool shifted = b.min.x != s.bounds.min.x;
-    s.bounds = b;
-    if (!wide && shifted) reposition(c.solidSlot_);
+    if (list == ColdList::None) return;
+    std::vector<Placed>& in = list == ColdList::Trigger ? staticTriggers_
+                              : list == ColdList::Solid ? solids_
+                                                        : wideSolids_;
+    Placed& p = in[c.coldSlot_];
+    const bool shifted = b.min.x != p.bounds.min.x;
+    p.bounds = b;
+    if (list == ColdList::Solid && shifted) reposition(c.coldSlot_);
 }
 
 // Moves solids_[index], whose low x changed, to where the order by low x wants it.
 void Physics::reposition(std::size_t index) {
-    auto byMinX = [](const Solid& a, const Solid& b) { return a.bounds.min.x < b.bounds.min.x; };
+    auto byMinX = [](const Placed& a, const Placed& b) { return a.bounds.min.x < b.bounds.min.x; };
     const auto begin = solids_.begin();
     const auto it = begin + static_cast<std::ptrdiff_t>(index);
     if (index > 0 && byMinX(*it, *(it - 1))) {
         const auto to = std::upper_bound(begin, it, *it, byMinX);
         std::rotate(to, it, it + 1);
-        renumber(solids_, static_cast<std::size_t>(to - begin), index + 1);
+        renumber(solids_, Collider::ColdList::Solid, static_cast<std::size_t>(to - begin), index + 1);
     } else if (it + 1 != solids_.end() && byMinX(*(it + 1), *it)) {
         const auto to = std::lower_bound(it + 1, solids_.end(), *it, byMinX);
         std::rotate(it, it + 1, to);
-        renumber(solids_, index, static_cast<std::size_t>(to - begin));
+        renumber(solids_, Collider::ColdList::Solid, index, static_cast<std::size_t>(to - begin));
     }
 }
 
 void Physics::refreshHot() {
     movers_.clear();
-    triggers_.clear();
-    widestMover_ = 0.0f;
+    moverShapes_.clear();
     for (std::size_t i = 0; i < hot_.size(); ++i) {
         prefetchAhead(hot_, i, [](Collider* c) { return c; });
         Collider& c = *hot_[i];
         if (!c.participating()) continue;
         SceneObject* body = c.body();
-        if (!c.isTrigger && !body) {
-            registryChanged_ = true; // it became static geometry: it joins the solids next step
+        if (!body) {
+            registryChanged_ = true; // it became static: it joins the static indexes next step
             continue;
         }
-        const Key key{c.bounds(), &c, body};
-        if (!measurable(key.bounds)) continue;
-        if (body) {
-            movers_.push_back(key);
-            widestMover_ = std::max(widestMover_, key.bounds.max.x - key.bounds.min.x);
+        const WorldShape shape = c.worldShape();
+        if (!measurable(shape.bounds)) continue;
+        movers_.push_back({shape.bounds, &c, body, static_cast<std::uint32_t>(moverShapes_.size())});
+        moverShapes_.push_back(shape);
+    }
+}
+
+// The movers go into a grid over x and z, rebuilt each step: cells at least as wide as the widest
+// mover and about one mover to a cell, each mover in the cell of its low corner. A trigger looks in
+// the cells that the low corners of the movers reaching it can be in.
+void Physics::gridMovers() {
+    Vec3 low{std::numeric_limits<float>::infinity()}, high{-std::numeric_limits<float>::infinity()};
+    Vec3 widest{0.0f};
+    for (const Mover& m : movers_) {
+        low = glm::min(low, m.bounds.min);
+        high = glm::max(high, m.bounds.min);
+        widest = glm::max(widest, m.bounds.max - m.bounds.min);
+    }
+    const float count = static_cast<float>(movers_.size());
+    const float spanX = high.x - low.x, spanZ = high.z - low.z;
+    grid_.origin = low;
+    grid_.reach = widest;
+    grid_.cell = std::max({widest.x, widest.z, std::sqrt(spanX * spanZ / count),
+                           std::max(spanX, spanZ) / (2.0f * count), 1e-3f});
+    // At most about five cells a mover; far-flung numbers get one cell for all.
+    const bool finite = std::isfinite(grid_.cell);
+    grid_.columns = finite ? static_cast<std::size_t>(spanX / grid_.cell) + 1 : 1;
+    grid_.rows = finite ? static_cast<std::size_t>(spanZ / grid_.cell) + 1 : 1;
+    // Counting sort of the movers by cell.
+    grid_.start.assign(grid_.columns * grid_.rows + 1, 0);
+    for (const Mover& m : movers_) ++grid_.start[cellOf(m.bounds.min.x, m.bounds.min.z) + 1];
+    for (std::size_t c = 1; c < grid_.start.size(); ++c) grid_.start[c] += grid_.start[c - 1];
+    grid_.fill.assign(grid_.start.begin(), grid_.start.end() - 1);
+    grid_.movers.resize(movers_.size());
+    for (std::uint32_t i = 0; i < movers_.size(); ++i)
+        grid_.movers[grid_.fill[cellOf(movers_[i].bounds.min.x, movers_[i].bounds.min.z)]++] = i;
+}
+
+std::size_t Physics::cellIndex(float v, float origin, std::size_t cells) const {
+    const float t = (v - origin) / grid_.cell;
+    if (!(t >= 0.0f)) return 0;
+    if (t >= static_cast<float>(cells - 1)) return cells - 1;
+    return static_cast<std::size_t>(t);
+}
+
+std::size_t Physics::cellOf(float x, float z) const {
+    return cellIndex(z, grid_.origin.z, grid_.rows) * grid_.columns +
+           cellIndex(x, grid_.origin.x, grid_.columns);
+}
+
+template <class Visit> void Physics::moversNear(const Bounds& b, Visit visit) const {
+    const std::size_t x0 = cellIndex(b.min.x - grid_.reach.x, grid_.origin.x, grid_.columns);
+    const std::size_t x1 = cellIndex(b.max.x, grid_.origin.x, grid_.columns);
+    const std::size_t z0 = cellIndex(b.min.z - grid_.reach.z, grid_.origin.z, grid_.rows);
+    const std::size_t z1 = cellIndex(b.max.z, grid_.origin.z, grid_.rows);
+    for (std::size_t z = z0; z <= z1; ++z) {
+        const std::size_t row = z * grid_.columns;
+        for (std::uint32_t k = grid_.start[row + x0]; k < grid_.start[row + x1 + 1]; ++k) {
+            const Mover& m = movers_[grid_.movers[k]];
+            if (b.overlaps(m.bounds)) visit(m);
         }
-        if (c.isTrigger) triggers_.push_back(key);
     }
-}
-
-// The movers, sorted by low x, get a coarse index: moverCells_[c] is the first mover at or past the
-// c-th of 2 x movers equal cells between the lowest and the highest low x. A trigger finds the first
-// mover that may reach it in a few steps from its cell, so the search costs the same per trigger
-// however many movers there are.
-void Physics::indexMovers() {
-    std::sort(movers_.begin(), movers_.end(),
-              [](const Key& a, const Key& b) { return a.bounds.min.x < b.bounds.min.x; });
-    const std::size_t cells = movers_.size() * 2;
-    cellLow_ = movers_.front().bounds.min.x;
-    cellWidth_ = (movers_.back().bounds.min.x - cellLow_) / static_cast<float>(cells);
-    moverCells_.resize(cells + 1);
-    std::size_t m = 0;
-    for (std::size_t c = 0; c <= cells; ++c) {
-        const float edge = cellLow_ + cellWidth_ * static_cast<float>(c);
-        while (m < movers_.size() && movers_[m].bounds.min.x < edge) ++m;
-        moverCells_[c] = static_cast<std::uint32_t>(m);
-    }
-}
-
-std::size_t Physics::firstMoverFrom(float x) const {
-    const float cell = cellWidth_ > 0.0f ? (x - cellLow_) / cellWidth_ : 0.0f;
-    const std::size_t last = moverCells_.size() - 1;
-    std::size_t m = !(cell > 0.0f)                     ? 0
-                    : cell >= static_cast<float>(last) ? moverCells_[last]
-                                                       : moverCells_[static_cast<std::size_t>(cell)];
-    // The cell is a hint; these two walks make the answer exact whatever the rounding.
-    while (m > 0 && !(movers_[m - 1].bounds.min.x < x)) --m;
-    while (m < movers_.size() && movers_[m].bounds.min.x < x) ++m;
-    return m;
 }
 
 void Physics::findPairs() {
     found_.clear();
     if (movers_.empty()) return;
-    indexMovers();
-    for (const Key& t : triggers_) {
-        const Bounds& tb = t.bounds;
-        for (std::size_t k = firstMoverFrom(tb.min.x - widestMover_);
-             k < movers_.size() && movers_[k].bounds.min.x <= tb.max.x; ++k) {
-            const Key& m = movers_[k];
-            if (m.collider == t.collider || m.body == t.body || !tb.overlaps(m.bounds)) continue;
+    gridMovers();
+    auto pair = [&](Collider* a, Collider* b) {
+        if (a->id_ > b->id_) std::swap(a, b);
+        found_.push_back({(std::uint64_t(a->id_) << 32) | b->id_, a, b});
+    };
+    // Static triggers: only those a mover reaches are looked at more closely.
+    for (const Placed& t : staticTriggers_)
+        moversNear(t.bounds, [&](const Mover& m) {
+            if (t.collider->participating() && overlaps(t.collider->worldShape(), moverShapes_[m.shape]))
+                pair(t.collider, m.collider);
+        });
+    // Triggers of moving bodies meet the colliders of other bodies.
+    for (const Mover& t : movers_) {
+        if (!t.collider->isTrigger) continue;
+        moversNear(t.bounds, [&](const Mover& m) {
+            if (m.body == t.body) return;
             // Two triggers of moving bodies find each other: count the pair once.
-            if (m.collider->isTrigger && t.body && t.collider->id_ > m.collider->id_) continue;
-            // The bounds meet (rare): measure both shapes again for the exact test.
-            if (!overlaps(t.collider->worldShape(), m.collider->worldShape())) continue;
-            Collider* a = t.collider;
-            Collider* b = m.collider;
-            if (a->id_ > b->id_) std::swap(a, b);
-            found_.push_back({(std::uint64_t(a->id_) << 32) | b->id_, a, b});
-        }
+            if (m.collider->isTrigger && t.collider->id_ > m.collider->id_) return;
+            if (overlaps(moverShapes_[t.shape], moverShapes_[m.shape])) pair(t.collider, m.collider);
+        });
     }
     std::sort(found_.begin(), found_.end());
 }
@@ -288,11 +314,11 @@ constexpr int kEnter = 0, kStay = 1, kExit = 2;
 
 void Physics::tell(Collider& self, Collider& other, int event) {
     SceneObject& o = self.object();
-    // By index: a callback may add components to the object.
-    for (std::size_t k = 0; k < o.components().size(); ++k) {
+    // By index: a callback may add scripts to the object.
+    for (std::size_t k = 0; k < o.scripts().size(); ++k) {
         if (!o.activeInHierarchy() || o.destroyed()) return;
-        auto* script = dynamic_cast<Script*>(o.components()[k].get());
-        if (!script || !script->created()) continue;
+        Script* script = o.scripts()[k];
+        if (!script->created()) continue;
         if (event == kEnter)
             script->onTriggerEnter(other);
         else if (event == kStay)
@@ -475,10 +501,10 @@ void Physics::gatherNear(const Bounds& region, const SceneObject* body) {
     // Static solids near by their indexed place, measured now.
     const float from = wide.min.x - kWide;
     auto it = std::lower_bound(solids_.begin(), solids_.end(), from,
-                               [](const Solid& s, float x) { return s.bounds.min.x < x; });
+                               [](const Placed& s, float x) { return s.bounds.min.x < x; });
     for (; it != solids_.end() && it->bounds.min.x <= wide.max.x; ++it)
         if (it->bounds.overlaps(wide)) take(*it->collider);
-    for (const Solid& s : wideSolids_)
+    for (const Placed& s : wideSolids_)
         if (s.bounds.overlaps(wide)) take(*s.collider);
     // Solid colliders of other moving bodies, wherever they are.
     for (Collider* c : hot_)

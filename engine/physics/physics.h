@@ -56,22 +56,35 @@ public:
     // Pairs in contact after the last step (for tests and the inspector).
     std::size_t contactCount() const { return contacts_.size(); }
 
-    // Static solids are indexed by place, and again as soon as code moves one of them (its object
-    // or one above it). A blocking query takes the solids indexed near it and measures them now, so
-    // a collider resized in place blocks as it stands.
+    // Static colliders (no moving body) are indexed by place when colliders or bodies come or go,
+    // and again as soon as code moves one (its object or one above it); a change to a static
+    // collider's size or trigger flag is seen at the next of those. A blocking query takes the
+    // solids indexed near it and measures them now, so a door turning in place blocks as it stands.
     static constexpr float kNear = 2.0f;
     static constexpr float kWide = 8.0f; // solids wider than this along x are always looked at
 
 private:
-    // A hot collider as this step measured it.
-    struct Key {
+    // A static collider where it was last measured.
+    struct Placed {
+        Collider* collider;
+        Bounds bounds;
+    };
+    // A collider of a moving body as this step measured it.
+    struct Mover {
         Bounds bounds;
         Collider* collider;
-        SceneObject* body; // none for a trigger of static geometry
+        SceneObject* body;
+        std::uint32_t shape; // in moverShapes_
     };
-    struct Solid {
-        Collider* collider;
-        Bounds bounds; // as last measured
+    // The movers by cell of a grid over x and z (see gridMovers).
+    struct Grid {
+        Vec3 origin{0.0f};
+        Vec3 reach{0.0f}; // the widest mover along each axis
+        float cell = 1.0f;
+        std::size_t columns = 1, rows = 1;
+        std::vector<std::uint32_t> start;  // per cell, its first entry in movers; one more at the end
+        std::vector<std::uint32_t> fill;   // the counting sort's cursor per cell
+        std::vector<std::uint32_t> movers; // indexes into movers_, by cell
     };
     struct Pair {
         std::uint64_t key; // lower id << 32 | higher id
@@ -81,15 +94,18 @@ private:
     };
 
     void fullPass();
-    static void renumber(std::vector<Solid>& list, std::size_t from, std::size_t to);
-    static void watchPlacement(const Collider& solid);
+    static void renumber(std::vector<Placed>& list, Collider::ColdList kind, std::size_t from,
+                         std::size_t to);
+    static void watchPlacement(const Collider& collider);
     void syncIndex();
     void reindexBelow(const SceneObject& moved);
-    void reindex(Collider& solid);
+    void reindex(Collider& collider);
     void reposition(std::size_t index);
     void refreshHot();
-    void indexMovers();
-    std::size_t firstMoverFrom(float x) const;
+    void gridMovers();
+    std::size_t cellIndex(float v, float origin, std::size_t cells) const;
+    std::size_t cellOf(float x, float z) const;
+    template <class Visit> void moversNear(const Bounds& bounds, Visit visit) const;
     void findPairs();
     void dispatch();
     static void tell(Collider& self, Collider& other, int event);
@@ -98,18 +114,16 @@ private:
 
     World& world_;
     std::vector<Collider*> colliders_;  // registry; a collider knows its slot
-    bool registryChanged_ = true;       // or a collider changed between hot and cold
+    bool registryChanged_ = true;       // or a collider changed between moving and static
     std::uint32_t passBodyVersion_ = 0; // the body version at the last full pass
-    // Hot: triggers and colliders of moving bodies, measured every step.
+    // Hot: the colliders of moving bodies, measured every step.
     std::vector<Collider*> hot_;
-    std::vector<Key> movers_;               // live colliders of moving bodies, by bounds.min.x
-    std::vector<Key> triggers_;             // live triggers
-    float widestMover_ = 0.0f;              // along x
-    std::vector<std::uint32_t> moverCells_; // see indexMovers()
-    float cellLow_ = 0.0f, cellWidth_ = 0.0f;
-    // Cold: static solids, by bounds.min.x, and the wide ones; a solid knows its slot.
-    std::vector<Solid> solids_, wideSolids_;
-    std::vector<SceneObject*> moved_; // objects holding solids that moved, taken from the world
+    std::vector<Mover> movers_;
+    std::vector<WorldShape> moverShapes_;
+    Grid grid_;
+    // Static: solids by bounds.min.x, the wide ones, and the triggers; each knows its list and slot.
+    std::vector<Placed> solids_, wideSolids_, staticTriggers_;
+    std::vector<SceneObject*> moved_; // objects holding static colliders that moved, from the world
     std::vector<WorldShape> near_;    // a query's solids, measured now
     std::vector<Pair> contacts_, found_, enters_, stays_, exits_;
     std::uint32_t nextId_ = 1;

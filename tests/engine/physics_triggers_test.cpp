@@ -128,6 +128,15 @@ const Case cases[] = {
           f.walker->setLocalPosition({3.5f, 0, 0});
       }},
      {"Gate.enter(Walker)", "Walker.enter(Gate)", "Gate.exit(Walker)", "Walker.exit(Gate)"}},
+    {"a trigger carried onto a body by an object it was put under",
+     {[](Fixture& f) {
+          f.walker->setLocalPosition({5, 0, 0});
+          f.gate->setParent(&f.world.createObject("Carrier"));
+      },
+      [](Fixture& f) {
+          f.gate->parent()->setLocalPosition({5, 0, 0});
+      }},
+     {"Gate.enter(Walker)", "Walker.enter(Gate)"}},
 };
 
 TEST(PhysicsTriggers, EnterStayExitTable) {
