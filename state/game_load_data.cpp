@@ -112,7 +112,8 @@ enum class ReadOutcome { Read, Missing, Failed };
 
 // Reads at most kMaxFileBytes of `path` into `bytes`; `reason` is set when it fails.
 ReadOutcome readFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& reason) {
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    // Without O_NONBLOCK, opening a named pipe put in the file's place would wait for a writer.
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (file.get() < 0) {
         if (errno == ENOENT || errno == ENOTDIR) return ReadOutcome::Missing;
         reason = systemError("cannot open " + path, errno);

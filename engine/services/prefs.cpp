@@ -150,15 +150,19 @@ void Prefs::load() {
     const std::filesystem::path path = file();
     std::error_code error;
     if (!std::filesystem::exists(path, error)) return;
-    std::ifstream in(path, std::ios::binary);
+    // A folder or a named pipe in the file's place is refused before it is opened (a pipe would
+    // wait for a writer).
+    const bool regular = std::filesystem::is_regular_file(path, error);
+    std::ifstream in;
+    if (regular) in.open(path, std::ios::binary);
     std::string text;
     if (in) {
         text.resize(kMaxFileSize + 1);
         in.read(text.data(), static_cast<std::streamsize>(text.size()));
         text.resize(static_cast<std::size_t>(in.gcount()));
     }
-    std::string why = "it cannot be opened";
-    auto values = in || in.eof() ? readPrefsText(text, &why) : std::nullopt;
+    std::string why = regular ? "it cannot be opened" : "it is not a regular file";
+    auto values = regular && (in || in.eof()) ? readPrefsText(text, &why) : std::nullopt;
     if (!values) {
         log().warning("Preference file " + path.string() + " is damaged (" + why +
                       "); starting with no preferences");

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "engine/core/log.h"
@@ -78,6 +79,17 @@ TEST_F(PrefsFile, ADamagedFileIsReportedReadAsEmptyAndKeptAside) {
         EXPECT_EQ(engine::Prefs(file).getInt("PolicyAgreed"), 1);
         fs::remove(fs::path(file) += ".damaged");
     }
+}
+
+TEST_F(PrefsFile, ANamedPipeInTheFilesPlaceIsReportedNotWaitedOn) {
+    ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+    engine::MemoryLog log;
+    engine::Prefs prefs(file);
+    EXPECT_EQ(prefs.getInt("PolicyAgreed"), 0); // a blocking open would hang here
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].text.find("not a regular file"), std::string::npos) << log.lines()[0].text;
+    EXPECT_TRUE(prefs.setInt("PolicyAgreed", 1)); // the pipe is set aside, a file written
+    EXPECT_EQ(engine::Prefs(file).getInt("PolicyAgreed"), 1);
 }
 
 TEST_F(PrefsFile, AFileThatCannotBeWrittenKeepsTheValueForTheRun) {

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "engine/core/log.h"
 #include "engine/services/paths.h"
 #include "state/game_data_helper.h"
@@ -208,6 +210,23 @@ TEST_F(ProgressFile, DamagedFilesFailAndChangeNothing) {
         EXPECT_NE(result.reason.find("GameDataFile.bin"), std::string::npos) << result.reason;
         EXPECT_EQ(record(), (game::ProgressValues{4, 9}));
         EXPECT_EQ(read(), bytes);
+    }
+}
+
+TEST_F(ProgressFile, SomethingElseInTheFilesPlaceFailsAtOnceAndChangesNothing) {
+    const std::pair<const char*, void (*)(const fs::path&)> cases[] = {
+        {"a named pipe", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+        {"a folder", [](const fs::path& p) { fs::create_directory(p); }},
+    };
+    for (const auto& [name, make] : cases) {
+        SCOPED_TRACE(name);
+        make(file());
+        game::GameSaveData::Instance().unlockLevel = 4;
+        const auto result = game::GameDataHelper::LoadProgress(); // a pipe would block here
+        EXPECT_FALSE(result.ok);
+        EXPECT_NE(result.reason.find("not a regular file"), std::string::npos) << result.reason;
+        EXPECT_EQ(game::GameSaveData::Instance().unlockLevel, 4);
+        fs::remove(file());
     }
 }
 
