@@ -71,7 +71,7 @@ public:
     // the persistent root; none when there is no such object.
     SceneObject* find(std::string_view name) const;
     // The objects that report moves (SceneObject::reportMoves) and moved since the last call, each
-    // once, oldest first; `into` is cleared first and keeps its capacity for the next call.
+    // once, oldest first. `into` trades buffers with the world's list, so neither allocates once grown.
     void takeMovedObjects(std::vector<SceneObject*>& into);
 
     // --- frame loop and clock --------------------------------------------------------------------
