@@ -5,6 +5,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/script.h"
 #include "engine/core/world.h"
+#include "engine/physics/physics.h"
 
 namespace engine {
 
@@ -80,6 +81,7 @@ void SceneObject::setParent(SceneObject* parent, bool keepWorldPlacement) {
         setRotation(worldRot);
     }
     moved();
+    world_->physics().bodiesChanged(); // colliders below may now belong to another moving body
     world_->activationChanged(*this);
 }
 

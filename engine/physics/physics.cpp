@@ -52,10 +52,11 @@ void Physics::remove(Collider& collider) {
 // Colliders, their objects and their parents lie all over the heap: ask for those of `list` a few
 // places ahead, each a step further than what leads to it.
 namespace {
-// Scaled past what a float holds, a collider's extent is no number: it meets nothing, and it stays
-// out of the orders and grids, which it would break.
+// Placed or scaled past what a float holds, a collider's extent is infinite or no number: it meets
+// nothing, and it stays out of the orders and the grid, which it would break.
 bool measurable(const Bounds& b) {
-    return b.min.x <= b.max.x && b.min.z <= b.max.z;
+    return std::isfinite(b.min.x) && std::isfinite(b.max.x) && std::isfinite(b.min.z) &&
+           std::isfinite(b.max.z);
 }
 
 // Asks for every cache line of `bytes` bytes at `p`.
@@ -283,6 +284,12 @@ void Physics::findPairs() {
 void Physics::step(float) {
     syncIndex();
     refreshHot();
+    if (registryChanged_) {
+        // A collider left its moving body: index it as static geometry before pairing, so that its
+        // contacts carry on.
+        fullPass();
+        refreshHot();
+    }
     findPairs();
 
     // Compare with the last step: new pairs enter, kept ones stay, lost ones exit - unless a side

@@ -208,9 +208,64 @@ TEST(PhysicsTriggers, ShapesMeetAsTheyLook) {
     }
 }
 
-// A scene may scale a collider past what a float holds; its extent then is no number at all. Such a
-// collider meets nothing, and the sorting and searching around it stay sound (checked under the
-// sanitizers); the others meet as before.
+// A collider that changes body - taken off one, or brought under one through an object above it -
+// is paired as what it is now from the next step on: no contact lost for a step, none kept that
+// its new body makes impossible.
+TEST(PhysicsTriggers, CollidersThatChangeBodyArePairedAsWhatTheyAreNow) {
+    struct Row {
+        const char* name;
+        void (*change)(SceneObject& sensor, SceneObject& other);
+        std::vector<std::string> expected;
+    };
+    const Row rows[] = {
+        {"a trigger taken off its body keeps its contact with another body",
+         [](SceneObject& sensor, SceneObject&) { sensor.setParent(nullptr); },
+         {"Sensor.enter(Other)", "Other.enter(Sensor)", "Sensor.stay(Other)", "Other.stay(Sensor)",
+          "Sensor.stay(Other)", "Other.stay(Sensor)"}},
+        {"a trigger whose grandparent goes under the other body becomes part of it",
+         [](SceneObject& sensor, SceneObject& other) {
+             sensor.setParent(nullptr);
+             SceneObject& holder = other.world().createObject("Holder");
+             sensor.setParent(&holder.createChild("Middle"));
+             other.world().runFrame(); // static now, still in contact
+             holder.setParent(&other);
+         },
+         {"Sensor.enter(Other)", "Other.enter(Sensor)", "Sensor.stay(Other)", "Other.stay(Sensor)",
+          "Sensor.exit(Other)", "Other.exit(Sensor)"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        engine::World world;
+        world.setFrameStep(engine::World::kPhysicsStep);
+        SceneObject* sensor = nullptr;
+        SceneObject* other = nullptr;
+        world.addScene("Bodies", [&](engine::Scene& scene) {
+            SceneObject& carrier = scene.createRoot("Carrier");
+            carrier.add<engine::KinematicBody>();
+            sensor = &carrier.createChild("Sensor");
+            auto& box = sensor->add<engine::BoxCollider>();
+            box.size = Vec3(2.0f);
+            box.isTrigger = true;
+            sensor->add<Recorder>();
+            other = &scene.createRoot("Other");
+            other->setLocalPosition({0.5f, 0, 0});
+            other->add<engine::KinematicBody>();
+            other->add<engine::BoxCollider>();
+            other->add<Recorder>();
+        });
+        ASSERT_TRUE(world.loadSceneNow(0));
+        journal.clear();
+        world.runFrame();
+        row.change(*sensor, *other);
+        world.runFrame();
+        world.runFrame();
+        EXPECT_EQ(journal, row.expected);
+    }
+}
+
+// A scene may place or scale a collider past what a float holds; its extent then is infinite or no
+// number at all. Such a collider meets nothing, and the sorting and searching around it stay sound (checked
+// under the sanitizers); the others meet as before.
 TEST(PhysicsTriggers, CollidersTooLargeToMeasureMeetNothingAndHarmNoOther) {
     engine::World world;
     world.setFrameStep(engine::World::kPhysicsStep);
@@ -238,8 +293,24 @@ TEST(PhysicsTriggers, CollidersTooLargeToMeasureMeetNothingAndHarmNoOther) {
         }
     });
     ASSERT_TRUE(world.loadSceneNow(0));
+    // One more walker, placed past the largest float.
+    auto walkBeyond = [](engine::World& w) {
+        SceneObject& far = w.createObject("Far");
+        far.setLocalPosition({3e38f, 0, 0});
+        SceneObject& beyond = far.createChild("Beyond");
+        beyond.setLocalPosition({1e38f, 0, 0});
+        beyond.add<engine::KinematicBody>();
+        beyond.add<engine::BoxCollider>();
+    };
+    walkBeyond(world);
     for (int i = 0; i < 3; ++i) world.runFrame();
     EXPECT_EQ(world.physics().contactCount(), 20u);
+    // And as the only mover, beside a trigger.
+    engine::World lone;
+    lone.createObject("Gate").add<engine::BoxCollider>().isTrigger = true;
+    walkBeyond(lone);
+    lone.physics().step(0.02f);
+    EXPECT_EQ(lone.physics().contactCount(), 0u);
     const Vec3 moved = world.physics().moveBody(*firstWalker, engine::BodyShape{}, {0, 0, 2});
     EXPECT_LT(moved.z, 1.0f); // stopped by its own wall
 }
