@@ -5,7 +5,7 @@
 // object is inactive takes part in nothing (and raises no exit). It also answers the blocking
 // queries of the controllers: a body shape moved through the solid colliders slides along them.
 //
-// Sections of physics.cpp: registry · world shapes · step (broadphase, pairs, calls) · movement
+// Sections of physics.cpp: registry · step (static indexes, movers, grid, pairs, calls) · movement
 #include <cstdint>
 #include <vector>
 
