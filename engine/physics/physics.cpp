@@ -49,8 +49,6 @@ void Physics::remove(Collider& collider) {
 
 // --- step ----------------------------------------------------------------------------------------
 
-// Colliders, their objects and their parents lie all over the heap: ask for those of `list` a few
-// places ahead, each a step further than what leads to it.
 namespace {
 // Placed or scaled past what a float holds, a collider's extent is infinite or no number: it meets
 // nothing, and it stays out of the orders and the grid, which it would break.
@@ -65,14 +63,14 @@ void prefetchSpan(const void* p, std::size_t bytes) {
         __builtin_prefetch(static_cast<const char*>(p) + offset);
 }
 
-template <class Item, class ColliderOf>
-void prefetchAhead(const std::vector<Item>& list, std::size_t i, ColliderOf colliderOf) {
+// Colliders, their objects and their parents lie all over the heap: ask for those of `hot` a few
+// places ahead of `i`, each a step further than what leads to it.
+void prefetchAhead(const std::vector<Collider*>& hot, std::size_t i) {
     constexpr std::size_t kStride = 4;
-    if (i + 3 * kStride < list.size()) prefetchSpan(colliderOf(list[i + 3 * kStride]), sizeof(BoxCollider));
-    if (i + 2 * kStride < list.size())
-        prefetchSpan(&colliderOf(list[i + 2 * kStride])->object(), sizeof(SceneObject));
-    if (i + kStride < list.size())
-        if (const SceneObject* parent = colliderOf(list[i + kStride])->object().parent())
+    if (i + 3 * kStride < hot.size()) prefetchSpan(hot[i + 3 * kStride], sizeof(BoxCollider));
+    if (i + 2 * kStride < hot.size()) prefetchSpan(&hot[i + 2 * kStride]->object(), sizeof(SceneObject));
+    if (i + kStride < hot.size())
+        if (const SceneObject* parent = hot[i + kStride]->object().parent())
             prefetchSpan(parent, sizeof(SceneObject));
 }
 } // namespace
@@ -91,11 +89,8 @@ void Physics::fullPass() {
         // Static: indexed live or not, as a disabled door may be switched on at any time.
         watchPlacement(*c);
         const Bounds b = c->bounds();
-        if (!measurable(b)) continue;
-        if (c->isTrigger)
-            staticTriggers_.push_back({c, b});
-        else
-            (b.max.x - b.min.x > kWide ? wideSolids_ : solids_).push_back({c, b});
+        if (const Collider::ColdList list = coldListOf(*c, b); list != Collider::ColdList::None)
+            listOf(list).push_back({c, b});
     }
     std::sort(solids_.begin(), solids_.end(),
               [](const Placed& a, const Placed& b) { return a.bounds.min.x < b.bounds.min.x; });
@@ -135,31 +130,35 @@ void Physics::reindexBelow(const SceneObject& moved) {
     for (std::size_t i = 0; i < moved.childCount(); ++i) reindexBelow(moved.child(i));
 }
 
-void Physics::reindex(Collider& c) {
+// Which static list a collider with these bounds belongs in (none when they cannot be measured).
+Collider::ColdList Physics::coldListOf(const Collider& c, const Bounds& b) {
     using ColdList = Collider::ColdList;
-    if (c.body()) {
-        // Moving bodies are measured every step; a static one that became one re-sorts all.
-        if (c.coldList_ != ColdList::None) registryChanged_ = true;
-        return;
-    }
-    watchPlacement(c); // it may have a new parent
+    if (!measurable(b)) return ColdList::None;
+    if (c.isTrigger) return ColdList::Trigger;
+    return b.max.x - b.min.x > kWide ? ColdList::WideSolid : ColdList::Solid;
+}
+
+std::vector<Physics::Placed>& Physics::listOf(Collider::ColdList list) {
+    return list == Collider::ColdList::Trigger ? staticTriggers_
+           : list == Collider::ColdList::Solid ? solids_
+                                               : wideSolids_;
+}
+
+// A collider below a moved object. Those of moving bodies are measured every step anyway; a static
+// one that gained a body, or a new parent, changed the body version, and the full pass sees to it.
+void Physics::reindex(Collider& c) {
+    if (c.body()) return;
     const Bounds b = c.bounds();
-    const ColdList list = !measurable(b)              ? ColdList::None
-                          : c.isTrigger               ? ColdList::Trigger
-                          : b.max.x - b.min.x > kWide ? ColdList::WideSolid
-                                                      : ColdList::Solid;
+    const Collider::ColdList list = coldListOf(c, b);
     if (list != c.coldList_) {
-        if (list != ColdList::None || c.coldList_ != ColdList::None) registryChanged_ = true;
+        registryChanged_ = true; // it changes list
         return;
     }
-    if (list == ColdList::None) return;
-    std::vector<Placed>& in = list == ColdList::Trigger ? staticTriggers_
-                              : list == ColdList::Solid ? solids_
-                                                        : wideSolids_;
-    Placed& p = in[c.coldSlot_];
+    if (list == Collider::ColdList::None) return;
+    Placed& p = listOf(list)[c.coldSlot_];
     const bool shifted = b.min.x != p.bounds.min.x;
     p.bounds = b;
-    if (list == ColdList::Solid && shifted) reposition(c.coldSlot_);
+    if (list == Collider::ColdList::Solid && shifted) reposition(c.coldSlot_);
 }
 
 // Moves solids_[index], whose low x changed, to where the order by low x wants it.
@@ -180,20 +179,12 @@ void Physics::reposition(std::size_t index) {
 
 void Physics::refreshHot() {
     movers_.clear();
-    moverShapes_.clear();
     for (std::size_t i = 0; i < hot_.size(); ++i) {
-        prefetchAhead(hot_, i, [](Collider* c) { return c; });
+        prefetchAhead(hot_, i);
         Collider& c = *hot_[i];
         if (!c.participating()) continue;
-        SceneObject* body = c.body();
-        if (!body) {
-            registryChanged_ = true; // it became static: it joins the static indexes next step
-            continue;
-        }
         const WorldShape shape = c.worldShape();
-        if (!measurable(shape.bounds)) continue;
-        movers_.push_back({shape.bounds, &c, body, static_cast<std::uint32_t>(moverShapes_.size())});
-        moverShapes_.push_back(shape);
+        if (measurable(shape.bounds)) movers_.push_back({shape, &c, c.body()});
     }
 }
 
@@ -204,9 +195,9 @@ void Physics::gridMovers() {
     Vec3 low{std::numeric_limits<float>::infinity()}, high{-std::numeric_limits<float>::infinity()};
     Vec3 widest{0.0f};
     for (const Mover& m : movers_) {
-        low = glm::min(low, m.bounds.min);
-        high = glm::max(high, m.bounds.min);
-        widest = glm::max(widest, m.bounds.max - m.bounds.min);
+        low = glm::min(low, m.shape.bounds.min);
+        high = glm::max(high, m.shape.bounds.min);
+        widest = glm::max(widest, m.shape.bounds.max - m.shape.bounds.min);
     }
     const float count = static_cast<float>(movers_.size());
     const float spanX = high.x - low.x, spanZ = high.z - low.z;
@@ -220,12 +211,12 @@ void Physics::gridMovers() {
     grid_.rows = finite ? static_cast<std::size_t>(spanZ / grid_.cell) + 1 : 1;
     // Counting sort of the movers by cell.
     grid_.start.assign(grid_.columns * grid_.rows + 1, 0);
-    for (const Mover& m : movers_) ++grid_.start[cellOf(m.bounds.min.x, m.bounds.min.z) + 1];
+    for (const Mover& m : movers_) ++grid_.start[cellOf(m.shape.bounds.min.x, m.shape.bounds.min.z) + 1];
     for (std::size_t c = 1; c < grid_.start.size(); ++c) grid_.start[c] += grid_.start[c - 1];
     grid_.fill.assign(grid_.start.begin(), grid_.start.end() - 1);
     grid_.movers.resize(movers_.size());
     for (std::uint32_t i = 0; i < movers_.size(); ++i)
-        grid_.movers[grid_.fill[cellOf(movers_[i].bounds.min.x, movers_[i].bounds.min.z)]++] = i;
+        grid_.movers[grid_.fill[cellOf(movers_[i].shape.bounds.min.x, movers_[i].shape.bounds.min.z)]++] = i;
 }
 
 std::size_t Physics::cellIndex(float v, float origin, std::size_t cells) const {
@@ -249,7 +240,7 @@ template <class Visit> void Physics::moversNear(const Bounds& b, Visit visit) co
         const std::size_t row = z * grid_.columns;
         for (std::uint32_t k = grid_.start[row + x0]; k < grid_.start[row + x1 + 1]; ++k) {
             const Mover& m = movers_[grid_.movers[k]];
-            if (b.overlaps(m.bounds)) visit(m);
+            if (b.overlaps(m.shape.bounds)) visit(m);
         }
     }
 }
@@ -265,17 +256,17 @@ void Physics::findPairs() {
     // Static triggers: only those a mover reaches are looked at more closely.
     for (const Placed& t : staticTriggers_)
         moversNear(t.bounds, [&](const Mover& m) {
-            if (t.collider->participating() && overlaps(t.collider->worldShape(), moverShapes_[m.shape]))
+            if (t.collider->participating() && overlaps(t.collider->worldShape(), m.shape))
                 pair(t.collider, m.collider);
         });
     // Triggers of moving bodies meet the colliders of other bodies.
     for (const Mover& t : movers_) {
         if (!t.collider->isTrigger) continue;
-        moversNear(t.bounds, [&](const Mover& m) {
+        moversNear(t.shape.bounds, [&](const Mover& m) {
             if (m.body == t.body) return;
             // Two triggers of moving bodies find each other: count the pair once.
             if (m.collider->isTrigger && t.collider->id_ > m.collider->id_) return;
-            if (overlaps(moverShapes_[t.shape], moverShapes_[m.shape])) pair(t.collider, m.collider);
+            if (overlaps(t.shape, m.shape)) pair(t.collider, m.collider);
         });
     }
     std::sort(found_.begin(), found_.end());
@@ -284,12 +275,6 @@ void Physics::findPairs() {
 void Physics::step(float) {
     syncIndex();
     refreshHot();
-    if (registryChanged_) {
-        // A collider left its moving body: index it as static geometry before pairing, so that its
-        // contacts carry on.
-        fullPass();
-        refreshHot();
-    }
     findPairs();
 
     // Compare with the last step: new pairs enter, kept ones stay, lost ones exit - unless a side

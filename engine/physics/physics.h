@@ -71,10 +71,9 @@ private:
     };
     // A collider of a moving body as this step measured it.
     struct Mover {
-        Bounds bounds;
+        WorldShape shape;
         Collider* collider;
         SceneObject* body;
-        std::uint32_t shape; // in moverShapes_
     };
     // The movers by cell of a grid over x and z (see gridMovers).
     struct Grid {
@@ -99,6 +98,8 @@ private:
     static void watchPlacement(const Collider& collider);
     void syncIndex();
     void reindexBelow(const SceneObject& moved);
+    static Collider::ColdList coldListOf(const Collider& collider, const Bounds& bounds);
+    std::vector<Placed>& listOf(Collider::ColdList list);
     void reindex(Collider& collider);
     void reposition(std::size_t index);
     void refreshHot();
@@ -114,12 +115,11 @@ private:
 
     World& world_;
     std::vector<Collider*> colliders_;  // registry; a collider knows its slot
-    bool registryChanged_ = true;       // or a collider changed between moving and static
+    bool registryChanged_ = true;       // or a static collider changed list
     std::uint32_t passBodyVersion_ = 0; // the body version at the last full pass
     // Hot: the colliders of moving bodies, measured every step.
     std::vector<Collider*> hot_;
     std::vector<Mover> movers_;
-    std::vector<WorldShape> moverShapes_;
     Grid grid_;
     // Static: solids by bounds.min.x, the wide ones, and the triggers; each knows its list and slot.
     std::vector<Placed> solids_, wideSolids_, staticTriggers_;
