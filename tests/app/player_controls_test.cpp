@@ -1,16 +1,16 @@
-// The desktop player's controls and the geometry it relies on, without a window: UI rects on the
+// The players' controls and the geometry they rely on, without a window: UI rects on the
 // screen, which button a press reaches, the joystick under a drag and under the direction keys, the
 // action key's button, the shape meshes' extents and the left-handed projection.
 #include <gtest/gtest.h>
 
-#include <imgui.h>
-
-#include "app/desktop/render/camera_select.h"
-#include "app/desktop/render/meshes.h"
-#include "app/desktop/render/view.h"
-#include "app/desktop/ui/ad_screen.h"
-#include "app/desktop/ui/layout.h"
-#include "app/desktop/ui/overlay.h"
+#include "app/player/render/camera_select.h"
+#include "app/player/render/meshes.h"
+#include "app/player/render/view.h"
+#include "app/player/ui/ad_screen.h"
+#include "app/player/ui/draw_list.h"
+#include "app/player/ui/font.h"
+#include "app/player/ui/layout.h"
+#include "app/player/ui/overlay.h"
 #include "engine/ads/networks.h"
 #include "engine/core/world.h"
 #include "engine/media/camera.h"
@@ -21,8 +21,8 @@
 
 namespace {
 
-using desktop::InputState;
-using desktop::ScreenRect;
+using player::InputState;
+using player::ScreenRect;
 
 // ---- rects -----------------------------------------------------------------------------------------
 
@@ -33,7 +33,7 @@ struct RectCase {
     glm::vec2 min, max;
 };
 
-TEST(DesktopLayout, RectsFollowTheirAnchorsOnAnyWindow) {
+TEST(UiLayout, RectsFollowTheirAnchorsOnAnyWindow) {
     const RectCase cases[] = {
         {"centre", {1280, 720}, {0.5f, 0.5f}, {0, 0}, {100, 50}, {590, 335}, {690, 385}},
         {"lower-left, moved up and right", {1280, 720}, {0, 0}, {60, 40}, {100, 50}, {10, 655}, {110, 705}},
@@ -52,7 +52,7 @@ TEST(DesktopLayout, RectsFollowTheirAnchorsOnAnyWindow) {
         rt.anchor = c.anchor;
         rt.position = c.position;
         rt.size = c.size;
-        const ScreenRect r = desktop::placeRect({{0, 0}, c.window}, rt, desktop::uiScale(c.window));
+        const ScreenRect r = player::placeRect({{0, 0}, c.window}, rt, player::uiScale(c.window));
         EXPECT_NEAR(r.min.x, c.min.x, 0.01f) << c.name;
         EXPECT_NEAR(r.min.y, c.min.y, 0.01f) << c.name;
         EXPECT_NEAR(r.max.x, c.max.x, 0.01f) << c.name;
@@ -62,18 +62,19 @@ TEST(DesktopLayout, RectsFollowTheirAnchorsOnAnyWindow) {
 
 // ---- buttons, sticks and keys ------------------------------------------------------------------------
 
-// A canvas with buttons and a touch panel, drawn the way the player draws it: an ImGui frame with no
+// A canvas with buttons and a touch panel, put on a draw list the way the players draw it, with no
 // window behind it.
 class Controls : public ::testing::Test {
 protected:
+    static void SetUpTestSuite() {
+        std::string error;
+        ASSERT_TRUE(font().load("assets/fonts/DejaVuSans.ttf", error)) << error;
+    }
+    static player::Font& font() {
+        static player::Font f;
+        return f;
+    }
     void SetUp() override {
-        ImGui::CreateContext();
-        ImGuiIO& io = ImGui::GetIO();
-        io.DisplaySize = ImVec2(1280, 720);
-        io.IniFilename = nullptr;
-        unsigned char* pixels = nullptr;
-        int w = 0, h = 0;
-        io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
         world.addScene("Fixture", [this](engine::Scene& s) {
             auto& canvas = s.createRoot("Canvas");
             canvas.add<engine::Canvas>();
@@ -95,7 +96,6 @@ protected:
         });
         ASSERT_TRUE(world.loadSceneNow(0));
     }
-    void TearDown() override { ImGui::DestroyContext(); }
 
     engine::Button& button(engine::SceneObject& canvas, const char* name, glm::vec2 at, glm::vec2 size) {
         auto& o = canvas.createChild(name);
@@ -112,9 +112,8 @@ protected:
     // A frame of the world and one of the UI, then the input between frames.
     void frame(InputState input = {}) {
         world.runFrame();
-        ImGui::NewFrame();
-        overlay.draw(world, {1280, 720});
-        ImGui::EndFrame();
+        list.clear();
+        overlay.draw(world, {1280, 720}, list);
         overlay.handle(input, false);
     }
     static InputState pressAt(glm::vec2 p) {
@@ -125,7 +124,8 @@ protected:
     }
 
     engine::World world;
-    desktop::Overlay overlay;
+    player::DrawList list{font()};
+    player::Overlay overlay;
     engine::Button* back = nullptr;
     engine::Button* front = nullptr;
     engine::Button* lone = nullptr;
@@ -243,17 +243,16 @@ TEST_F(Controls, TheActionKeyPressesTheButtonThatCameLast) {
 }
 
 TEST_F(Controls, AFullScreenAdTakesEveryPressUntilItsCloseButton) {
-    desktop::AdScreen ads;
+    player::AdScreen ads;
     ads.takeOver(world);
     int ended = 0;
     world.adNetworks().showFullScreen("admob", "interstitial", "test-unit",
                                       [&](engine::FullScreenEnd) { ++ended; });
     auto adFrame = [&](const InputState& input) {
         world.runFrame();
-        ImGui::NewFrame();
-        overlay.draw(world, {1280, 720});
-        ads.draw(world, {1280, 720}, nullptr);
-        ImGui::EndFrame();
+        list.clear();
+        overlay.draw(world, {1280, 720}, list);
+        ads.draw(world, {1280, 720}, list);
         overlay.handle(input, ads.handle(world, input));
     };
     adFrame({});
@@ -299,7 +298,7 @@ TEST(DesktopCameras, TheCarCameraBeatsTheCutSceneCameraWhichBeatsTheFollowCamera
         cut->setActive(c.cut);
         car->setActive(c.car);
         const engine::SceneObject* chosen = nullptr;
-        const auto view = desktop::activeCamera(world, &chosen);
+        const auto view = player::activeCamera(world, &chosen);
         EXPECT_EQ(chosen, c.expected) << c.follow << c.cut << c.car;
         EXPECT_EQ(view.has_value(), c.expected != nullptr);
         if (c.expected == cut) {
@@ -311,7 +310,7 @@ TEST(DesktopCameras, TheCarCameraBeatsTheCutSceneCameraWhichBeatsTheFollowCamera
 
 // ---- geometry ------------------------------------------------------------------------------------
 
-TEST(DesktopGeometry, EachShapeSpansItsSize) {
+TEST(ViewGeometry, EachShapeSpansItsSize) {
     struct Case {
         engine::ShapeKind kind;
         engine::Vec3 size;
@@ -325,10 +324,10 @@ TEST(DesktopGeometry, EachShapeSpansItsSize) {
         {engine::ShapeKind::Plane, {10, 1, 6}, {10, 0, 6}},
     };
     for (const auto& c : cases) {
-        const auto mesh = desktop::makeMesh(c.kind);
-        const auto s = desktop::shapeScale(c.kind, c.size);
+        const auto mesh = player::makeMesh(c.kind);
+        const auto s = player::shapeScale(c.kind, c.size);
         engine::Vec3 lo{1e9f}, hi{-1e9f};
-        for (std::size_t i = 0; i < mesh.vertices.size(); i += desktop::MeshData::kFloatsPerVertex) {
+        for (std::size_t i = 0; i < mesh.vertices.size(); i += player::MeshData::kFloatsPerVertex) {
             const engine::Vec3 p =
                 engine::Vec3{mesh.vertices[i], mesh.vertices[i + 1], mesh.vertices[i + 2]} * s.scale +
                 engine::Vec3{0, mesh.vertices[i + 6] * s.stretch, 0};
@@ -338,14 +337,14 @@ TEST(DesktopGeometry, EachShapeSpansItsSize) {
         for (int a = 0; a < 3; ++a)
             EXPECT_NEAR(hi[a] - lo[a], c.extent[a], 1e-3f) << static_cast<int>(c.kind) << " axis " << a;
         for (auto index : mesh.indices)
-            ASSERT_LT(index, mesh.vertices.size() / desktop::MeshData::kFloatsPerVertex);
+            ASSERT_LT(index, mesh.vertices.size() / player::MeshData::kFloatsPerVertex);
     }
 }
 
-TEST(DesktopGeometry, TheLeftHandedWorldLandsTheRightWayRoundInClipSpace) {
-    desktop::CameraView camera;
+TEST(ViewGeometry, TheLeftHandedWorldLandsTheRightWayRoundInClipSpace) {
+    player::CameraView camera;
     camera.position = {0, 0, -10};
-    const engine::Mat4 m = desktop::projectionMatrix(camera, 16.0f / 9.0f) * desktop::viewMatrix(camera);
+    const engine::Mat4 m = player::projectionMatrix(camera, 16.0f / 9.0f) * player::viewMatrix(camera);
     auto ndc = [&](engine::Vec3 p) {
         const glm::vec4 c = m * glm::vec4(p, 1);
         return engine::Vec3(c) / c.w;
@@ -363,7 +362,7 @@ TEST(DesktopGeometry, TheLeftHandedWorldLandsTheRightWayRoundInClipSpace) {
     // Turned right by 90 degrees about y, the camera looks along +x and the world's +z is on its left.
     camera.position = {0, 0, 0};
     camera.rotation = engine::fromEulerDegrees({0, 90, 0});
-    const engine::Mat4 turned = desktop::projectionMatrix(camera, 1.0f) * desktop::viewMatrix(camera);
+    const engine::Mat4 turned = player::projectionMatrix(camera, 1.0f) * player::viewMatrix(camera);
     const glm::vec4 c = turned * glm::vec4(5, 0, 5, 1);
     EXPECT_GT(c.w, 0.0f);
     EXPECT_LT(c.x / c.w, 0.0f);

@@ -1,8 +1,8 @@
-#include "app/desktop/ui/layout.h"
+#include "app/player/ui/layout.h"
 
 #include <algorithm>
 
-namespace desktop {
+namespace player {
 
 float uiScale(glm::vec2 window) {
     return std::max(0.0f, std::min(window.x / kReferenceScreen.x, window.y / kReferenceScreen.y));
@@ -16,4 +16,4 @@ ScreenRect placeRect(const ScreenRect& parent, const engine::RectTransform& rect
     return {centre - half, centre + half};
 }
 
-} // namespace desktop
+} // namespace player

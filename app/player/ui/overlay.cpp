@@ -1,30 +1,21 @@
-// The game's UI. Sections: fonts, drawing (canvases, objects, texts, minimap), input.
-#include "app/desktop/ui/overlay.h"
+// The game's UI. Sections: drawing (canvases, objects, texts, minimap), input.
+#include "app/player/ui/overlay.h"
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 
-#include <imgui.h>
-
-#include "app/desktop/scene_walk.h"
+#include "app/player/scene_walk.h"
+#include "app/player/ui/font.h"
 #include "engine/ui/minimap.h"
 #include "engine/ui/text_units.h"
 
-namespace desktop {
+namespace player {
 namespace {
 
-ImU32 colourOf(glm::vec4 c) {
-    return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a));
-}
-ImVec2 im(glm::vec2 v) {
-    return ImVec2(v.x, v.y);
-}
 glm::vec4 lighter(glm::vec4 c) {
     return {c.r + (1 - c.r) * 0.25f, c.g + (1 - c.g) * 0.25f, c.b + (1 - c.b) * 0.25f, c.a};
 }
 
-constexpr float kFontPixels = 48.0f; // drawn smaller or larger at any size; large keeps titles sharp
 // A joystick's object larger than this (reference pixels) is a whole panel: its stick then sits in
 // the panel's lower-left corner.
 constexpr float kStickAreaLimit = 400.0f;
@@ -34,27 +25,9 @@ constexpr float kStickReach = 1.3f;
 
 } // namespace
 
-// ---- fonts ---------------------------------------------------------------------------------------
-
-void Overlay::loadFonts() {
-    ImGuiIO& io = ImGui::GetIO();
-    io.Fonts->AddFontDefault(); // the inspector's
-    for (const char* file : {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-                             "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"}) {
-        std::error_code ec;
-        if (!std::filesystem::exists(file, ec)) continue;
-        font_ = io.Fonts->AddFontFromFileTTF(file, kFontPixels);
-        if (font_) break;
-    }
-}
-
-ImFont* Overlay::font() const {
-    return font_ ? font_ : ImGui::GetFont();
-}
-
 // ---- drawing -------------------------------------------------------------------------------------
 
-void Overlay::draw(engine::World& world, glm::vec2 screen) {
+void Overlay::draw(engine::World& world, glm::vec2 screen, DrawList& list) {
     ++frame_;
     previous_.swap(targets_);
     targets_.clear();
@@ -70,7 +43,7 @@ void Overlay::draw(engine::World& world, glm::vec2 screen) {
     std::stable_sort(canvases_.begin(), canvases_.end(), [](engine::SceneObject* a, engine::SceneObject* b) {
         return a->get<engine::Canvas>()->order < b->get<engine::Canvas>()->order;
     });
-    const Node n{ImGui::GetBackgroundDrawList(), uiScale(screen)};
+    const Node n{&list, uiScale(screen)};
     const ScreenRect whole{{0.0f, 0.0f}, screen};
     for (engine::SceneObject* canvas : canvases_) drawObject(n, *canvas, whole, true);
     // The minimap needs the world; it is drawn in its own pass over the rects it recorded.
@@ -96,14 +69,14 @@ void Overlay::drawObject(const Node& n, engine::SceneObject& object, const Scree
         const float fill = image->fillAmount();
         if (fill > 0.0f) {
             const glm::vec2 max{rect.min.x + rect.size().x * fill, rect.max.y};
-            n.list->AddRectFilled(im(rect.min), im(max), colourOf(colour), button ? 6.0f * n.scale : 0.0f);
+            n.list->rect(rect.min, max, colour, button ? 6.0f * n.scale : 0.0f);
         }
     } else if (button) {
         // A button without a picture still shows where it is.
         const glm::vec4 colour =
             pressable ? (hovered ? glm::vec4{0.45f, 0.55f, 0.8f, 0.95f} : glm::vec4{0.3f, 0.38f, 0.6f, 0.9f})
                       : glm::vec4{0.3f, 0.3f, 0.3f, 0.6f};
-        n.list->AddRectFilled(im(rect.min), im(rect.max), colourOf(colour), 6.0f * n.scale);
+        n.list->rect(rect.min, rect.max, colour, 6.0f * n.scale);
     }
     if (pressable) targets_.push_back({button, rect, sinceOf(button)});
     // What is drawn takes the presses on it: a pressable button, or nothing for the ones below.
@@ -121,9 +94,9 @@ void Overlay::drawObject(const Node& n, engine::SceneObject& object, const Scree
         }
         const glm::vec2 v = stick->value();
         const glm::vec2 knob = s.centre + glm::vec2{v.x, -v.y} * s.radius;
-        n.list->AddCircleFilled(im(s.centre), s.radius, colourOf({1, 1, 1, 0.18f}), 48);
-        n.list->AddCircle(im(s.centre), s.radius, colourOf({1, 1, 1, 0.5f}), 48, 2.0f * n.scale);
-        n.list->AddCircleFilled(im(knob), s.radius * 0.42f, colourOf({1, 1, 1, 0.55f}), 32);
+        n.list->circle(s.centre, s.radius, {1, 1, 1, 0.18f}, 48);
+        n.list->ring(s.centre, s.radius, {1, 1, 1, 0.5f}, 48, 2.0f * n.scale);
+        n.list->circle(knob, s.radius * 0.42f, {1, 1, 1, 0.55f}, 32);
         sticks_.push_back(s);
         const glm::vec2 reach{s.radius * kStickReach};
         hits_.push_back({{s.centre - reach, s.centre + reach}, -1, static_cast<int>(sticks_.size()) - 1});
@@ -145,28 +118,24 @@ void Overlay::drawText(const Node& n, const std::string& text, glm::vec4 colour,
         std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     const std::string converted = ascii ? std::string() : engine::displayText(text);
     const std::string& shown = ascii ? text : converted;
-    ImFont* font = this->font();
     const float pixels = size * n.scale;
     const float wrap = std::max(rect.size().x, pixels);
-    const ImVec2 extent =
-        font->CalcTextSizeA(pixels, FLT_MAX, wrap, shown.c_str(), shown.c_str() + shown.size());
-    const glm::vec2 at = rect.centre() - glm::vec2{extent.x, extent.y} * 0.5f;
-    n.list->AddText(font, pixels, im(at), colourOf(colour), shown.c_str(), shown.c_str() + shown.size(),
-                    wrap);
+    const glm::vec2 extent = n.list->font().measure(shown, pixels, wrap);
+    n.list->text(rect.centre() - extent * 0.5f, pixels, colour, shown, wrap);
 }
 
 void Overlay::drawMinimap(const Node& n, engine::World& world, const engine::MapDisplay& map,
                           const ScreenRect& rect) {
     const glm::vec2 centre = rect.centre();
     const float radius = std::min(rect.size().x, rect.size().y) * 0.5f;
-    n.list->AddCircleFilled(im(centre), radius, colourOf({0.08f, 0.12f, 0.1f, 0.8f}), 64);
-    n.list->AddCircle(im(centre), radius, colourOf({1, 1, 1, 0.7f}), 64, 2.0f * n.scale);
+    n.list->circle(centre, radius, {0.08f, 0.12f, 0.1f, 0.8f}, 64);
+    n.list->ring(centre, radius, {1, 1, 1, 0.7f}, 64, 2.0f * n.scale);
 
     // Blips are -1..1 at the map's range, x right and y forward (north up on the map).
     for (const engine::MapBlip& b : map.blips(world)) {
         glm::vec2 p{b.at.x, -b.at.y};
         if (glm::length(p) > 0.92f) p = glm::normalize(p) * 0.92f;
-        n.list->AddCircleFilled(im(centre + p * radius), 6.0f * n.scale, colourOf(b.colour), 16);
+        n.list->circle(centre + p * radius, 6.0f * n.scale, b.colour, 16);
     }
     const engine::SceneObject* player = map.centre.get();
     if (player) {
@@ -175,8 +144,8 @@ void Overlay::drawMinimap(const Node& n, engine::World& world, const engine::Map
         dir = glm::length(dir) > 1e-4f ? glm::normalize(dir) : glm::vec2{0, -1};
         const glm::vec2 side{-dir.y, dir.x};
         const float s = 9.0f * n.scale;
-        n.list->AddTriangleFilled(im(centre + dir * s * 1.4f), im(centre - dir * s + side * s),
-                                  im(centre - dir * s - side * s), colourOf({1, 1, 1, 1}));
+        n.list->triangle(centre + dir * s * 1.4f, centre - dir * s + side * s, centre - dir * s - side * s,
+                         {1, 1, 1, 1});
     }
 }
 
@@ -287,4 +256,4 @@ void Overlay::handle(const InputState& input, bool blocked) {
         if (engine::Button* b = actionButton()) b->press();
 }
 
-} // namespace desktop
+} // namespace player

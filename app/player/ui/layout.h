@@ -8,7 +8,7 @@
 
 #include "engine/ui/ui.h"
 
-namespace desktop {
+namespace player {
 
 // Window pixels, y down.
 struct ScreenRect {
@@ -25,4 +25,4 @@ inline constexpr glm::vec2 kReferenceScreen{1280.0f, 720.0f};
 float uiScale(glm::vec2 window);
 ScreenRect placeRect(const ScreenRect& parent, const engine::RectTransform& rect, float scale);
 
-} // namespace desktop
+} // namespace player
