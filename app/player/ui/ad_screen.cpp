@@ -34,7 +34,7 @@ void AdScreen::release(engine::World& world) {
 void AdScreen::draw(engine::World& world, glm::vec2 screen, DrawList& list) {
     auto& ads = world.adNetworks();
     // Banners sit over the game's UI; a full-screen ad covers everything of the game.
-    const float scale = uiScale(screen);
+    const float scale = engine::uiScale(screen);
     const float text = 18.0f * std::max(scale, 0.75f);
 
     for (const auto& banner : ads.bannersOnScreen()) {

@@ -6,7 +6,7 @@
 
 #include "app/player/input.h"
 #include "app/player/ui/draw_list.h"
-#include "app/player/ui/layout.h"
+#include "engine/ui/layout.h"
 
 namespace engine {
 class World;
@@ -23,10 +23,10 @@ public:
     // Between frames: true while a full-screen ad is up (the game gets no input then).
     bool handle(engine::World& world, const InputState& input);
     // Where the last drawn frame put the close button.
-    const ScreenRect& closeButton() const { return close_; }
+    const engine::PixelRect& closeButton() const { return close_; }
 
 private:
-    ScreenRect close_;
+    engine::PixelRect close_;
     bool fullScreen_ = false;
 };
 
