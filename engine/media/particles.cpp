@@ -38,6 +38,12 @@ float randomSigned(int seed, std::uint64_t index, std::uint64_t channel) {
     return 2.0f * random01(seed, index, channel) - 1.0f;
 }
 
+// A fully saturated colour at `turn` (0..1) round the colour wheel, red at 0.
+Vec3 brightHue(float turn) {
+    const Vec3 wheel = glm::abs(glm::fract(Vec3(turn) + Vec3(1.0f, 2.0f / 3.0f, 1.0f / 3.0f)) * 6.0f - 3.0f);
+    return glm::clamp(wheel - 1.0f, 0.0f, 1.0f);
+}
+
 enum Channel : std::uint64_t { Life, AreaX, AreaY, AreaZ, VelX, VelY, VelZ, Sway, Tint };
 
 } // namespace
@@ -107,10 +113,7 @@ std::size_t ParticleSystem::particles(double now, std::span<Particle> out) const
             out_.position = p;
             out_.size = glm::mix(size.x, size.y, t);
             out_.colour = glm::mix(colour, endColour, t);
-            if (!palette.empty()) {
-                const auto pick = static_cast<std::size_t>(random01(seed, k, Tint) * static_cast<float>(palette.size()));
-                out_.colour *= palette[std::min(pick, palette.size() - 1)];
-            }
+            if (hues > 0.0f) out_.colour *= glm::vec4(brightHue(hues * random01(seed, k, Tint)), 1.0f);
             out_.colour.a *= std::min(1.0f, t * 8.0f); // a quick fade in, so that none pops up
         }
     }
@@ -177,6 +180,7 @@ void ParticleSystem::bind(Binder<ParticleSystem>& b) {
     bindWithin(b, "lifetime", &ParticleSystem::lifetime, 0.01f, 60.0f);
     bindWithin(b, "lifetimeSpread", &ParticleSystem::lifetimeSpread, 0.0f, 1.0f);
     bindWithin(b, "drag", &ParticleSystem::drag, 0.0f, 100.0f);
+    bindWithin(b, "hues", &ParticleSystem::hues, 0.0f, 1.0f);
     b.field("area", &ParticleSystem::area)
         .field("velocity", &ParticleSystem::velocity)
         .field("spread", &ParticleSystem::spread)
@@ -185,7 +189,6 @@ void ParticleSystem::bind(Binder<ParticleSystem>& b) {
         .field("size", &ParticleSystem::size)
         .field("colour", &ParticleSystem::colour)
         .field("endColour", &ParticleSystem::endColour)
-        .field("palette", &ParticleSystem::palette)
         .field("seed", &ParticleSystem::seed);
     bindChoice(b, "sprite", &ParticleSystem::sprite, kSprites);
     bindChoice(b, "blend", &ParticleSystem::blend, kBlends);

@@ -6,7 +6,6 @@
 // ask for the live particles when they draw (particles()); the simulation knows nothing of drawing.
 #include <cstddef>
 #include <span>
-#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
@@ -47,12 +46,12 @@ public:
     // Life: seconds, less up to `lifetimeSpread` (a part, 0..1) at random.
     float lifetime = 2.0f;
     float lifetimeSpread = 0.0f;
-    // Looks over a life: size and colour go from start to end; each particle's colour is also
-    // tinted by one entry of `palette` (if any), picked at random.
+    // Looks over a life: size and colour go from start to end. With `hues` > 0 each particle is
+    // also tinted by a bright colour picked at random from that part of the colour wheel (1: all).
     glm::vec2 size{0.3f, 0.3f};
     glm::vec4 colour{1.0f};
     glm::vec4 endColour{1.0f, 1.0f, 1.0f, 0.0f};
-    std::vector<glm::vec4> palette;
+    float hues = 0.0f;
     ParticleSprite sprite = ParticleSprite::Puff;
     ParticleBlend blend = ParticleBlend::Alpha;
     ParticleFacing facing = ParticleFacing::Camera;

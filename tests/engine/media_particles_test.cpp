@@ -146,14 +146,14 @@ TEST_F(Particles, SceneFileSettingsOutOfRangeAreRefused) {
         {R"("rate": -1)", "rate must be within"},
         {R"("lifetime": 0)", "lifetime must be within"},
         {R"("burst": 5000)", "burst must be within"},
-        {R"("palette": [[1, 0, 0]])", "palette"},
+        {R"("hues": 2)", "hues must be within"},
     };
     for (const Case& c : cases) {
         const std::string message = engine::validateSceneText(scene(c.fields), "fx.json", registry);
         EXPECT_NE(message.find(c.message), std::string::npos) << c.fields << " gave: " << message;
     }
     EXPECT_EQ(engine::validateSceneText(scene(R"("sprite": "heart", "blend": "additive", "facing": "up",
-        "rate": 4, "palette": [[1, 0, 0, 1]], "playing": true)"), "fx.json", registry), "");
+        "rate": 4, "hues": 0.5, "playing": true)"), "fx.json", registry), "");
 }
 
 } // namespace
