@@ -14,9 +14,16 @@ void Canvas::bind(Binder<Canvas>& b) {
 }
 
 void RectTransform::bind(Binder<RectTransform>& b) {
-    b.field("anchor", &RectTransform::anchor)
+    // "anchor" is the short form for a rect pinned to one point of its parent.
+    b.property<glm::vec2>(
+         "anchor", [](const RectTransform& r) { return r.anchorMin; },
+         [](RectTransform& r, const glm::vec2& at) { r.setAnchor(at); })
+        .field("anchorMin", &RectTransform::anchorMin)
+        .field("anchorMax", &RectTransform::anchorMax)
+        .field("pivot", &RectTransform::pivot)
         .field("position", &RectTransform::position)
-        .field("size", &RectTransform::size);
+        .field("size", &RectTransform::size)
+        .field("safeArea", &RectTransform::safeArea);
 }
 
 void Image::bind(Binder<Image>& b) {
@@ -36,6 +43,10 @@ void Text::bind(Binder<Text>& b) {
 
 void Button::bind(Binder<Button>& b) {
     b.field("label", &Button::label);
+}
+
+void Joystick::bind(Binder<Joystick>& b) {
+    b.field("blockedBy", &Joystick::blockedBy);
 }
 
 void MinimapMarker::bind(Binder<MinimapMarker>& b) {

@@ -24,13 +24,21 @@ public:
     static void bind(Binder<Canvas>& b);
 };
 
-// Where a UI object sits: an anchor on its parent's rect (0..1 on each axis), an offset from it in
-// pixels of a 1280x720 reference screen, and a size.
+// Where a UI object sits on its parent's rect (engine/ui/layout.h has the whole rule): two anchors
+// (0..1 of the parent on each axis; equal anchors pin a point, different ones stretch), a pivot
+// (0..1 of its own rect), the pivot's offset from its anchor point and the size beyond the anchors'
+// span, both in pixels of a 1280x720 reference screen. `safeArea` lays it out within the view's
+// safe area instead of its whole parent.
 class RectTransform : public Component {
 public:
-    glm::vec2 anchor{0.5f, 0.5f};
+    glm::vec2 anchorMin{0.5f, 0.5f};
+    glm::vec2 anchorMax{0.5f, 0.5f};
+    glm::vec2 pivot{0.5f, 0.5f};
     glm::vec2 position{0.0f};
     glm::vec2 size{100.0f, 100.0f};
+    bool safeArea = false;
+    // Pins both anchors to one point.
+    void setAnchor(glm::vec2 at) { anchorMin = anchorMax = at; }
     static void bind(Binder<RectTransform>& b);
 };
 

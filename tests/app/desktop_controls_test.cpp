@@ -1,6 +1,6 @@
-// The desktop player's controls and the geometry it relies on, without a window: UI rects on the
-// screen, which button a press reaches, the joystick under a drag and under the direction keys, the
-// action key's button, the shape meshes' extents and the left-handed projection.
+// The desktop player's controls and the geometry it relies on, without a window: which button a press
+// reaches, the joystick under a drag and under the direction keys, the action key's button, the shape meshes'
+// extents and the left-handed projection.
 #include <gtest/gtest.h>
 
 #include <imgui.h>
@@ -9,7 +9,6 @@
 #include "app/desktop/render/meshes.h"
 #include "app/desktop/render/view.h"
 #include "app/desktop/ui/ad_screen.h"
-#include "app/desktop/ui/layout.h"
 #include "app/desktop/ui/overlay.h"
 #include "engine/ads/networks.h"
 #include "engine/core/world.h"
@@ -22,43 +21,6 @@
 namespace {
 
 using desktop::InputState;
-using desktop::ScreenRect;
-
-// ---- rects -----------------------------------------------------------------------------------------
-
-struct RectCase {
-    const char* name;
-    glm::vec2 window;
-    glm::vec2 anchor, position, size;
-    glm::vec2 min, max;
-};
-
-TEST(DesktopLayout, RectsFollowTheirAnchorsOnAnyWindow) {
-    const RectCase cases[] = {
-        {"centre", {1280, 720}, {0.5f, 0.5f}, {0, 0}, {100, 50}, {590, 335}, {690, 385}},
-        {"lower-left, moved up and right", {1280, 720}, {0, 0}, {60, 40}, {100, 50}, {10, 655}, {110, 705}},
-        {"upper-right", {1280, 720}, {1, 1}, {-50, -25}, {100, 50}, {1180, 0}, {1280, 50}},
-        {"twice the reference size", {2560, 1440}, {0.5f, 0}, {0, 60}, {640, 40}, {640, 1280}, {1920, 1360}},
-        {"a wider window keeps the right edge",
-         {1920, 720},
-         {1, 0.5f},
-         {-50, 0},
-         {100, 100},
-         {1820, 310},
-         {1920, 410}},
-    };
-    for (const auto& c : cases) {
-        engine::RectTransform rt;
-        rt.anchor = c.anchor;
-        rt.position = c.position;
-        rt.size = c.size;
-        const ScreenRect r = desktop::placeRect({{0, 0}, c.window}, rt, desktop::uiScale(c.window));
-        EXPECT_NEAR(r.min.x, c.min.x, 0.01f) << c.name;
-        EXPECT_NEAR(r.min.y, c.min.y, 0.01f) << c.name;
-        EXPECT_NEAR(r.max.x, c.max.x, 0.01f) << c.name;
-        EXPECT_NEAR(r.max.y, c.max.y, 0.01f) << c.name;
-    }
-}
 
 // ---- buttons, sticks and keys ------------------------------------------------------------------------
 
@@ -88,7 +50,7 @@ protected:
             cover->setActive(false);
             auto& panel = canvas.createChild("Walk");
             auto& rt = panel.add<engine::RectTransform>();
-            rt.anchor = {0, 0};
+            rt.setAnchor({0, 0});
             rt.position = {200, 200};
             rt.size = {200, 200};
             stick = &panel.add<engine::Joystick>();

@@ -76,7 +76,7 @@ void fixture(engine::Scene& s) {
     canvas.add<engine::Canvas>();
     auto& bar = canvas.createChild("Bar");
     auto& rect = bar.add<engine::RectTransform>();
-    rect.anchor = {0.5f, 0.0f};
+    rect.setAnchor({0.5f, 0.0f});
     rect.position = {0, 60};
     rect.size = {640, 40};
     auto& image = bar.add<engine::Image>();

@@ -38,7 +38,7 @@ void AdScreen::draw(engine::World& world, glm::vec2 screen, ImFont* font) {
     auto& ads = world.adNetworks();
     // Banners sit over the game's UI and under the inspector; a full-screen ad covers everything.
     ImDrawList* list = ImGui::GetBackgroundDrawList();
-    const float scale = uiScale(screen);
+    const float scale = engine::uiScale(screen);
     const float text = 18.0f * std::max(scale, 0.75f);
 
     for (const auto& banner : ads.bannersOnScreen()) {

@@ -5,7 +5,7 @@
 #include <glm/glm.hpp>
 
 #include "app/desktop/input.h"
-#include "app/desktop/ui/layout.h"
+#include "engine/ui/layout.h"
 
 struct ImFont;
 
@@ -24,10 +24,10 @@ public:
     // Between frames: true while a full-screen ad is up (the game gets no input then).
     bool handle(engine::World& world, const InputState& input);
     // Where the last drawn frame put the close button.
-    const ScreenRect& closeButton() const { return close_; }
+    const engine::PixelRect& closeButton() const { return close_; }
 
 private:
-    ScreenRect close_;
+    engine::PixelRect close_;
     bool fullScreen_ = false;
 };
 

@@ -7,7 +7,7 @@
 
 #include <imgui.h>
 
-#include "app/desktop/scene_walk.h"
+#include "engine/core/object.h"
 #include "engine/ui/minimap.h"
 #include "engine/ui/text_units.h"
 
@@ -25,12 +25,6 @@ glm::vec4 lighter(glm::vec4 c) {
 }
 
 constexpr float kFontPixels = 48.0f; // drawn smaller or larger at any size; large keeps titles sharp
-// A joystick's object larger than this (reference pixels) is a whole panel: its stick then sits in
-// the panel's lower-left corner.
-constexpr float kStickAreaLimit = 400.0f;
-constexpr float kPanelStickRadius = 90.0f;
-// A press this far from a stick's centre (in radii) still takes hold of it.
-constexpr float kStickReach = 1.3f;
 
 } // namespace
 
@@ -58,35 +52,36 @@ void Overlay::draw(engine::World& world, glm::vec2 screen) {
     ++frame_;
     previous_.swap(targets_);
     targets_.clear();
-    sticks_.clear();
-    hits_.clear();
-    canvases_.clear();
-    walkActive(world, [&](engine::SceneObject& o) {
-        if (!o.get<engine::Canvas>()) return;
-        for (auto* p = o.parent(); p; p = p->parent())
-            if (p->get<engine::Canvas>()) return; // drawn with the canvas above it
-        canvases_.push_back(&o);
-    });
-    std::stable_sort(canvases_.begin(), canvases_.end(), [](engine::SceneObject* a, engine::SceneObject* b) {
-        return a->get<engine::Canvas>()->order < b->get<engine::Canvas>()->order;
-    });
-    const Node n{ImGui::GetBackgroundDrawList(), uiScale(screen)};
-    const ScreenRect whole{{0.0f, 0.0f}, screen};
-    for (engine::SceneObject* canvas : canvases_) drawObject(n, *canvas, whole, true);
+    layout_ = engine::layoutScreen(world, {screen, {}});
+    const Node n{ImGui::GetBackgroundDrawList(), layout_.scale};
+    for (const engine::UiItem& item : layout_.items) drawItem(n, item);
     // The minimap needs the world; it is drawn in its own pass over the rects it recorded.
     for (const auto& [map, rect] : maps_) drawMinimap(n, world, *map, rect);
     maps_.clear();
 }
 
-void Overlay::drawObject(const Node& n, engine::SceneObject& object, const ScreenRect& parent, bool canvas) {
-    if (!object.activeInHierarchy()) return;
-    // A canvas always covers the whole screen, whatever rect it carries.
-    const auto* rt = canvas ? nullptr : object.get<engine::RectTransform>();
-    const ScreenRect rect = rt ? placeRect(parent, *rt, n.scale) : parent;
+namespace {
+// A rect of an item's own frame, turned with it when it turns.
+void fillRect(ImDrawList* list, const engine::UiPlacement& place, const engine::PixelRect& r, ImU32 colour,
+              float rounding) {
+    if (place.angle == 0.0f) {
+        list->AddRectFilled(im(place.toView(r.min)), im(place.toView(r.max)), colour, rounding);
+        return;
+    }
+    const engine::UiPlacement part{r, place.angle, place.shift};
+    const auto c = part.corners();
+    list->AddQuadFilled(im(c[0]), im(c[1]), im(c[2]), im(c[3]), colour);
+}
+} // namespace
+
+void Overlay::drawItem(const Node& n, const engine::UiItem& item) {
+    engine::SceneObject& object = *item.object;
+    const engine::UiPlacement& place = item.place;
+    const engine::PixelRect& rect = place.rect;
     const auto* image = object.get<engine::Image>();
     auto* button = object.get<engine::Button>();
-    const bool pressable = button && button->pressable();
-    const bool hovered = pressable && rect.contains(pointer_);
+    const bool pressable = item.button.get() != nullptr;
+    const bool hovered = pressable && place.contains(pointer_);
 
     if (image && image->enabled()) {
         glm::vec4 colour = image->colour;
@@ -95,50 +90,38 @@ void Overlay::drawObject(const Node& n, engine::SceneObject& object, const Scree
         // The fill grows from the left edge (a loading bar).
         const float fill = image->fillAmount();
         if (fill > 0.0f) {
-            const glm::vec2 max{rect.min.x + rect.size().x * fill, rect.max.y};
-            n.list->AddRectFilled(im(rect.min), im(max), colourOf(colour), button ? 6.0f * n.scale : 0.0f);
+            const engine::PixelRect filled{rect.min, {rect.min.x + rect.size().x * fill, rect.max.y}};
+            fillRect(n.list, place, filled, colourOf(colour), button ? 6.0f * n.scale : 0.0f);
         }
     } else if (button) {
         // A button without a picture still shows where it is.
         const glm::vec4 colour =
             pressable ? (hovered ? glm::vec4{0.45f, 0.55f, 0.8f, 0.95f} : glm::vec4{0.3f, 0.38f, 0.6f, 0.9f})
                       : glm::vec4{0.3f, 0.3f, 0.3f, 0.6f};
-        n.list->AddRectFilled(im(rect.min), im(rect.max), colourOf(colour), 6.0f * n.scale);
+        fillRect(n.list, place, rect, colourOf(colour), 6.0f * n.scale);
     }
-    if (pressable) targets_.push_back({button, rect, sinceOf(button)});
-    // What is drawn takes the presses on it: a pressable button, or nothing for the ones below.
-    if (button || (image && image->enabled() && image->colour.a > 0.0f && image->fillAmount() > 0.0f))
-        hits_.push_back({rect, pressable ? static_cast<int>(targets_.size()) - 1 : -1, -1});
+    if (pressable) targets_.push_back({item.button, place.bounds(), sinceOf(button)});
 
     if (const auto* map = object.get<engine::MapDisplay>(); map && map->enabled())
-        maps_.push_back({map, rect});
+        maps_.push_back({map, place.bounds()});
 
-    if (auto* stick = object.get<engine::Joystick>(); stick && stick->live()) {
-        Stick s{stick, rect.centre(), std::min(rect.size().x, rect.size().y) * 0.5f};
-        if (!rt || std::max(rect.size().x, rect.size().y) > kStickAreaLimit * n.scale) {
-            s.radius = kPanelStickRadius * n.scale;
-            s.centre = {rect.min.x + s.radius * 1.8f, rect.max.y - s.radius * 1.8f};
-        }
-        const glm::vec2 v = stick->value();
+    if (item.stick) {
+        const engine::UiStick& s = *item.stick;
+        const glm::vec2 v = s.joystick ? s.joystick->value() : glm::vec2{0.0f};
         const glm::vec2 knob = s.centre + glm::vec2{v.x, -v.y} * s.radius;
         n.list->AddCircleFilled(im(s.centre), s.radius, colourOf({1, 1, 1, 0.18f}), 48);
         n.list->AddCircle(im(s.centre), s.radius, colourOf({1, 1, 1, 0.5f}), 48, 2.0f * n.scale);
         n.list->AddCircleFilled(im(knob), s.radius * 0.42f, colourOf({1, 1, 1, 0.55f}), 32);
-        sticks_.push_back(s);
-        const glm::vec2 reach{s.radius * kStickReach};
-        hits_.push_back({{s.centre - reach, s.centre + reach}, -1, static_cast<int>(sticks_.size()) - 1});
     }
 
     if (const auto* text = object.get<engine::Text>(); text && text->enabled())
-        drawText(n, text->text, text->colour, text->fontSize, rect);
+        drawText(n, text->text, text->colour, text->fontSize, place);
     else if (button && !button->label.empty() && object.childCount() == 0)
-        drawText(n, button->label, {1, 1, 1, 1}, 24.0f, rect);
-
-    for (std::size_t i = 0; i < object.childCount(); ++i) drawObject(n, object.child(i), rect, false);
+        drawText(n, button->label, {1, 1, 1, 1}, 24.0f, place);
 }
 
 void Overlay::drawText(const Node& n, const std::string& text, glm::vec4 colour, float size,
-                       const ScreenRect& rect) {
+                       const engine::UiPlacement& place) {
     if (text.empty()) return;
     // Plain ASCII is drawn as it is; anything else goes through the check for half characters.
     const bool ascii =
@@ -147,16 +130,17 @@ void Overlay::drawText(const Node& n, const std::string& text, glm::vec4 colour,
     const std::string& shown = ascii ? text : converted;
     ImFont* font = this->font();
     const float pixels = size * n.scale;
-    const float wrap = std::max(rect.size().x, pixels);
+    const float wrap = std::max(place.rect.size().x, pixels);
     const ImVec2 extent =
         font->CalcTextSizeA(pixels, FLT_MAX, wrap, shown.c_str(), shown.c_str() + shown.size());
-    const glm::vec2 at = rect.centre() - glm::vec2{extent.x, extent.y} * 0.5f;
+    // Text stays upright; it moves with its rect's centre.
+    const glm::vec2 at = place.centre() - glm::vec2{extent.x, extent.y} * 0.5f;
     n.list->AddText(font, pixels, im(at), colourOf(colour), shown.c_str(), shown.c_str() + shown.size(),
                     wrap);
 }
 
 void Overlay::drawMinimap(const Node& n, engine::World& world, const engine::MapDisplay& map,
-                          const ScreenRect& rect) {
+                          const engine::PixelRect& rect) {
     const glm::vec2 centre = rect.centre();
     const float radius = std::min(rect.size().x, rect.size().y) * 0.5f;
     n.list->AddCircleFilled(im(centre), radius, colourOf({0.08f, 0.12f, 0.1f, 0.8f}), 64);
@@ -178,6 +162,12 @@ void Overlay::drawMinimap(const Node& n, engine::World& world, const engine::Map
         n.list->AddTriangleFilled(im(centre + dir * s * 1.4f), im(centre - dir * s + side * s),
                                   im(centre - dir * s - side * s), colourOf({1, 1, 1, 1}));
     }
+}
+
+const engine::UiStick* Overlay::stickOf(const engine::Joystick* joystick) const {
+    for (const engine::UiItem& item : layout_.items)
+        if (item.stick && item.stick->joystick.get() == joystick) return &*item.stick;
+    return nullptr;
 }
 
 long Overlay::sinceOf(const engine::Button* button) const {
@@ -226,19 +216,14 @@ void Overlay::handle(const InputState& input, bool blocked) {
         if (!c.pressed) continue;
         // A press goes to what is drawn topmost under it: a pressable button is pressed, a stick
         // taken hold of; anything else (a panel, a button that cannot be pressed) keeps it.
-        for (auto it = hits_.rbegin(); it != hits_.rend(); ++it) {
-            if (!it->rect.contains(c.at)) continue;
-            if (it->target >= 0) {
-                if (auto* b = targets_[static_cast<std::size_t>(it->target)].button.get()) b->press();
-            } else if (it->stick >= 0) {
-                const Stick& s = sticks_[static_cast<std::size_t>(it->stick)];
-                auto* j = s.joystick.get();
-                const bool held = std::any_of(grabs_.begin(), grabs_.end(),
-                                              [&](const Grab& g) { return g.joystick.get() == j; });
-                if (glm::length(c.at - s.centre) > s.radius * kStickReach) continue;
-                if (j && !held) grabs_.push_back({c.id, s.joystick});
-            }
-            break;
+        const engine::UiHit hit = engine::hitTest(layout_, c.at);
+        if (engine::Button* b = hit.button()) {
+            b->press();
+        } else if (hit.stick) {
+            auto* j = hit.item->stick->joystick.get();
+            const bool held = std::any_of(grabs_.begin(), grabs_.end(),
+                                          [&](const Grab& g) { return g.joystick.get() == j; });
+            if (j && !held) grabs_.push_back({c.id, hit.item->stick->joystick});
         }
     }
     // A held stick follows its contact, and lets go when the contact ends or the stick goes away.
@@ -246,9 +231,8 @@ void Overlay::handle(const InputState& input, bool blocked) {
         engine::Joystick* j = g->joystick.get();
         const auto c = std::find_if(contacts_.begin(), contacts_.end(),
                                     [&](const Contact& x) { return x.id == g->contact; });
-        const auto s = std::find_if(sticks_.begin(), sticks_.end(),
-                                    [&](const Stick& x) { return x.joystick.get() == j; });
-        if (!j || c == contacts_.end() || !c->down || s == sticks_.end()) {
+        const engine::UiStick* s = stickOf(j);
+        if (!j || c == contacts_.end() || !c->down || !s) {
             if (j) j->release();
             g = grabs_.erase(g);
             continue;
@@ -262,8 +246,8 @@ void Overlay::handle(const InputState& input, bool blocked) {
     // The direction keys drive the first live stick that no contact holds.
     const bool keys = !input.uiWantsKeyboard && (input.keyStick.x != 0.0f || input.keyStick.y != 0.0f);
     engine::Joystick* live = nullptr;
-    for (const auto& s : sticks_) {
-        auto* j = s.joystick.get();
+    for (const engine::UiItem& item : layout_.items) {
+        auto* j = item.stick ? item.stick->joystick.get() : nullptr;
         const bool held =
             std::any_of(grabs_.begin(), grabs_.end(), [&](const Grab& g) { return g.joystick.get() == j; });
         if (j && j->live() && !held) {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "app/desktop/input.h"
-#include "app/desktop/ui/layout.h"
 #include "engine/core/ref.h"
+#include "engine/ui/layout.h"
 #include "engine/ui/touch.h"
 #include "engine/ui/ui.h"
 
@@ -41,7 +41,7 @@ public:
     // What the last `draw` showed, for tests and the player's scripted input.
     struct Target {
         engine::Ref<engine::Button> button;
-        ScreenRect rect;
+        engine::PixelRect rect;
         long since; // frame count at which it became pressable on screen
     };
     const std::vector<Target>& targets() const { return targets_; }
@@ -49,37 +49,27 @@ public:
     // became pressable after every other; none when that is not clear.
     engine::Button* actionButton() const;
 
+    // The UI as last drawn, for the next `handle`.
+    const engine::UiLayout& layout() const { return layout_; }
+
 private:
-    struct Stick {
-        engine::Ref<engine::Joystick> joystick;
-        glm::vec2 centre;
-        float radius;
-    };
     struct Node {
         ImDrawList* list;
         float scale;
     };
-    void drawObject(const Node& n, engine::SceneObject& object, const ScreenRect& parent, bool canvas);
+    void drawItem(const Node& n, const engine::UiItem& item);
     void drawMinimap(const Node& n, engine::World& world, const engine::MapDisplay& map,
-                     const ScreenRect& rect);
+                     const engine::PixelRect& rect);
     void drawText(const Node& n, const std::string& text, glm::vec4 colour, float size,
-                  const ScreenRect& rect);
+                  const engine::UiPlacement& place);
     long sinceOf(const engine::Button* button) const;
+    const engine::UiStick* stickOf(const engine::Joystick* joystick) const;
 
     ImFont* font_ = nullptr;
-    std::vector<engine::SceneObject*> canvases_;
+    engine::UiLayout layout_;
     std::vector<Target> targets_;
     std::vector<Target> previous_;
-    std::vector<Stick> sticks_;
-    // Everything that takes presses, in drawing order: a pressable button (index into targets_), a
-    // stick (index into sticks_), or neither (a panel or a button that cannot be pressed).
-    struct Hit {
-        ScreenRect rect;
-        int target;
-        int stick;
-    };
-    std::vector<Hit> hits_;
-    std::vector<std::pair<const engine::MapDisplay*, ScreenRect>> maps_;
+    std::vector<std::pair<const engine::MapDisplay*, engine::PixelRect>> maps_;
     struct Contact {
         long id; // -1 the mouse, else a finger
         glm::vec2 at;
