@@ -113,14 +113,7 @@ bool Runner::betweenFrames() {
 
 Drive Runner::runScenario(Scenario scenario) {
     for (const Command& command : scenario.commands) {
-        const std::string where = scenario.name + ":" + std::to_string(command.line);
-        running_ = where + ": " + command.text;
-        try {
-            co_await runCommand(command, where);
-        } catch (const std::exception& e) {
-            throw Stop{kExitAction, where + ": " + command.text + " failed: " + e.what()};
-        }
-        if (auto fault = world_.takeFault()) throw failed(*fault);
+        co_await runStep(command, scenario.name + ":" + std::to_string(command.line));
         // The game's own quit ends the run: later lines are not run.
         if (world_.quitRequested()) co_return;
     }
@@ -160,15 +153,21 @@ Drive Runner::runLines(std::istream& in, std::string name) {
             throw Stop{kExitUsage, where + ": " + error->message};
         for (Command& command : scenario.commands) {
             command.line = number;
-            try {
-                co_await runCommand(command, where);
-            } catch (const std::exception& e) {
-                throw Stop{kExitAction, where + ": " + command.text + " failed: " + e.what()};
-            }
+            co_await runStep(command, where);
         }
         out_.flush();
         if (world_.quitRequested()) co_return;
     }
+}
+
+Drive Runner::runStep(const Command& command, const std::string& where) {
+    running_ = where + ": " + command.text;
+    try {
+        co_await runCommand(command, where);
+    } catch (const std::exception& e) {
+        throw Stop{kExitAction, where + ": " + command.text + " failed: " + e.what()};
+    }
+    if (auto fault = world_.takeFault()) throw failed(*fault);
 }
 
 Drive Runner::runCommand(const Command& c, const std::string& where) {

@@ -102,6 +102,9 @@ public:
 
 private:
     Drive runScenario(Scenario scenario);
+    // One command of a script: a failure inside it, or a script's fault while it ran, ends the run
+    // with a message naming it.
+    Drive runStep(const Command& command, const std::string& where);
     Drive runLines(std::istream& in, std::string name);
     Drive runCommand(const Command& command, const std::string& where);
     Drive top(Drive body);
