@@ -4,6 +4,7 @@
 // Sections: set-up and the frame hook · the scenario · commands
 #include "app/runner/runner.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 
@@ -13,7 +14,9 @@
 #include "engine/ads/networks.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/motion/follow_camera.h"
 #include "engine/scene/binder.h"
+#include "engine/ui/touch.h"
 #include "engine/ui/ui.h"
 
 namespace game::runner {
@@ -142,6 +145,12 @@ Drive Runner::runCommand(const Command& c, const std::string& where) {
         break;
     case Command::Kind::Quit:
         world_.quit();
+        break;
+    case Command::Kind::Stick:
+        co_await holdStick(c.axes, c.seconds, where);
+        break;
+    case Command::Kind::Drag:
+        co_await dragCamera(c.axes, where);
         break;
     }
 }
@@ -284,6 +293,37 @@ void Runner::expect(const Expr& expr, const std::string& expected, const std::st
     if (actual != wanted)
         throw Stop{kExitExpectation,
                    where + ": expected " + expr.text + " to be " + wanted + ", but it is " + actual};
+}
+
+Drive Runner::holdStick(glm::vec2 axes, double seconds, const std::string& where) {
+    if (engine::liveJoysticks(world_).empty())
+        throw Stop{kExitAction, where + ": no stick is live (no touch panel with a stick is shown)"};
+    // Set again every frame, as a thumb kept on the screen would be: a stick that comes up meanwhile
+    // (the driving controls after getting in) takes the same input.
+    std::vector<engine::Ref<engine::Joystick>> held;
+    const double until = world_.time() + seconds;
+    while (world_.time() < until - 1e-6) {
+        for (engine::Joystick* j : engine::liveJoysticks(world_)) {
+            j->set(axes);
+            if (std::none_of(held.begin(), held.end(), [&](const auto& h) { return h.get() == j; }))
+                held.emplace_back(j);
+        }
+        co_await frame();
+    }
+    for (const auto& j : held)
+        if (j) j->release();
+}
+
+Drive Runner::dragCamera(glm::vec2 fraction, const std::string& where) {
+    engine::FollowCamera* shown = nullptr;
+    for (engine::Script* s : world_.scripts())
+        if (auto* c = dynamic_cast<engine::FollowCamera*>(s); c && c->object().activeInHierarchy()) {
+            shown = c;
+            break;
+        }
+    if (!shown) throw Stop{kExitAction, where + ": no follow camera is shown"};
+    shown->drag(fraction);
+    co_await frame();
 }
 
 void Runner::printScene() {

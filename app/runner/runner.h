@@ -86,6 +86,10 @@ public:
     void print(const Expr& expr, const std::string& where);
     void expect(const Expr& expr, const std::string& expected, const std::string& where);
     void printScene();
+    // Holds every live stick at `axes` for `seconds` of game time, then lets go.
+    Drive holdStick(glm::vec2 axes, double seconds, const std::string& where);
+    // Turns the shown follow camera as a drag by fractions of the view would, then runs one frame.
+    Drive dragCamera(glm::vec2 fraction, const std::string& where);
     engine::SceneObject* resolve(const Target& target, const std::string& where);
     Pilot& pilot() { return *pilot_; }
 

@@ -45,6 +45,10 @@ void Button::bind(Binder<Button>& b) {
     b.field("label", &Button::label).field("labelSize", &Button::labelSize);
 }
 
+void Joystick::bind(Binder<Joystick>& b) {
+    b.field("blockedBy", &Joystick::blockedBy);
+}
+
 void MinimapMarker::bind(Binder<MinimapMarker>& b) {
     b.field("colour", &MinimapMarker::colour)
         .property<bool>(
