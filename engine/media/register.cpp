@@ -5,6 +5,7 @@
 #include "engine/media/animator.h"
 #include "engine/media/audio_source.h"
 #include "engine/media/camera.h"
+#include "engine/media/footsteps.h"
 #include "engine/media/particles.h"
 #include "engine/media/shape.h"
 #include "engine/scene/binder.h"
@@ -57,6 +58,7 @@ void registerMediaClasses(Registry& registry) {
     registry.add<Animator>("Animator");
     registry.add<AudioSource>("AudioSource");
     registry.add<Camera>("Camera");
+    registry.add<Footsteps>("Footsteps");
     registry.add<ParticleSystem>("ParticleSystem");
     registry.add<Shape>("Shape");
 }

@@ -1,26 +1,24 @@
-#include "app/desktop/ui/ad_screen.h"
+#include "app/player/ui/ad_screen.h"
 
 #include <algorithm>
 #include <string>
 
-#include <imgui.h>
-
+#include "app/player/ui/font.h"
 #include "engine/ads/networks.h"
 #include "engine/core/world.h"
 
-namespace desktop {
+namespace player {
 namespace {
 
 constexpr float kBannerHeight = 50.0f; // reference pixels (a phone banner)
 
-ImU32 rgba(float r, float g, float b, float a) {
-    return ImGui::ColorConvertFloat4ToU32(ImVec4(r, g, b, a));
+glm::vec4 rgba(float r, float g, float b, float a) {
+    return {r, g, b, a};
 }
 
-void centredText(ImDrawList* list, ImFont* font, float pixels, glm::vec2 centre, ImU32 colour,
-                 const std::string& text) {
-    const ImVec2 size = font->CalcTextSizeA(pixels, FLT_MAX, 0.0f, text.c_str());
-    list->AddText(font, pixels, ImVec2(centre.x - size.x / 2, centre.y - size.y / 2), colour, text.c_str());
+void centredText(DrawList& list, float pixels, glm::vec2 centre, glm::vec4 colour, const std::string& text) {
+    const glm::vec2 size = list.font().measure(text, pixels, 0.0f);
+    list.text(centre - size * 0.5f, pixels, colour, text);
 }
 
 } // namespace
@@ -33,11 +31,9 @@ void AdScreen::release(engine::World& world) {
     world.adNetworks().setAutoClose(true);
 }
 
-void AdScreen::draw(engine::World& world, glm::vec2 screen, ImFont* font) {
-    if (!font) font = ImGui::GetFont();
+void AdScreen::draw(engine::World& world, glm::vec2 screen, DrawList& list) {
     auto& ads = world.adNetworks();
-    // Banners sit over the game's UI and under the inspector; a full-screen ad covers everything.
-    ImDrawList* list = ImGui::GetBackgroundDrawList();
+    // Banners sit over the game's UI; a full-screen ad covers everything of the game.
     const float scale = engine::uiScale(screen);
     const float text = 18.0f * std::max(scale, 0.75f);
 
@@ -46,29 +42,27 @@ void AdScreen::draw(engine::World& world, glm::vec2 screen, ImFont* font) {
         const float y = banner.position == engine::AdPosition::Bottom ? screen.y - h : 0.0f;
         const float w = std::min(screen.x, 728.0f * scale);
         const float x = (screen.x - w) / 2;
-        list->AddRectFilled(ImVec2(x, y), ImVec2(x + w, y + h), rgba(0.96f, 0.96f, 0.9f, 0.97f));
-        list->AddRect(ImVec2(x, y), ImVec2(x + w, y + h), rgba(0.3f, 0.3f, 0.3f, 1), 0, 0, 2);
-        centredText(list, font, text, {x + w / 2, y + h / 2}, rgba(0.15f, 0.15f, 0.15f, 1),
+        list.rect({x, y}, {x + w, y + h}, rgba(0.96f, 0.96f, 0.9f, 0.97f));
+        list.rectOutline({x, y}, {x + w, y + h}, rgba(0.3f, 0.3f, 0.3f, 1), 2);
+        centredText(list, text, {x + w / 2, y + h / 2}, rgba(0.15f, 0.15f, 0.15f, 1),
                     "Test banner: " + banner.network + " " + banner.id);
     }
 
     const engine::FullScreenAd* ad = ads.fullScreenAd();
     fullScreen_ = ad != nullptr;
     if (!ad) return;
-    list = ImGui::GetForegroundDrawList();
-    list->AddRectFilled(ImVec2(0, 0), ImVec2(screen.x, screen.y), rgba(0.1f, 0.12f, 0.2f, 1));
+    list.rect({0, 0}, screen, rgba(0.1f, 0.12f, 0.2f, 1));
     const glm::vec2 mid = screen * 0.5f;
-    centredText(list, font, 40.0f * scale, mid - glm::vec2{0, 60 * scale}, rgba(1, 1, 1, 1), "Test ad");
-    centredText(list, font, 22.0f * scale, mid, rgba(0.85f, 0.85f, 0.9f, 1), ad->label);
+    centredText(list, 40.0f * scale, mid - glm::vec2{0, 60 * scale}, rgba(1, 1, 1, 1), "Test ad");
+    centredText(list, 22.0f * scale, mid, rgba(0.85f, 0.85f, 0.9f, 1), ad->label);
     const float s = 56.0f * scale;
     close_ = {{screen.x - s * 1.4f, s * 0.4f}, {screen.x - s * 0.4f, s * 1.4f}};
-    list->AddRectFilled(ImVec2(close_.min.x, close_.min.y), ImVec2(close_.max.x, close_.max.y),
-                        rgba(0.9f, 0.9f, 0.9f, 1), s * 0.5f);
+    list.rect(close_.min, close_.max, rgba(0.9f, 0.9f, 0.9f, 1), s * 0.5f);
     const glm::vec2 c = close_.centre();
     const float k = s * 0.22f;
-    list->AddLine(ImVec2(c.x - k, c.y - k), ImVec2(c.x + k, c.y + k), rgba(0.1f, 0.1f, 0.1f, 1), 4 * scale);
-    list->AddLine(ImVec2(c.x - k, c.y + k), ImVec2(c.x + k, c.y - k), rgba(0.1f, 0.1f, 0.1f, 1), 4 * scale);
-    centredText(list, font, 18.0f * scale, {mid.x, screen.y - 40 * scale}, rgba(0.7f, 0.7f, 0.8f, 1),
+    list.line({c.x - k, c.y - k}, {c.x + k, c.y + k}, rgba(0.1f, 0.1f, 0.1f, 1), 4 * scale);
+    list.line({c.x - k, c.y + k}, {c.x + k, c.y - k}, rgba(0.1f, 0.1f, 0.1f, 1), 4 * scale);
+    centredText(list, 18.0f * scale, {mid.x, screen.y - 40 * scale}, rgba(0.7f, 0.7f, 0.8f, 1),
                 "Close it with the button at the top right (or Escape)");
 }
 
@@ -87,4 +81,4 @@ bool AdScreen::handle(engine::World& world, const InputState& input) {
     return true;
 }
 
-} // namespace desktop
+} // namespace player

@@ -4,7 +4,7 @@
 // +z onto OpenGL's depth range, which is where the flip of z happens.
 #include "engine/core/math.h"
 
-namespace desktop {
+namespace player {
 
 struct CameraView {
     engine::Vec3 position{0.0f};
@@ -17,4 +17,4 @@ struct CameraView {
 engine::Mat4 viewMatrix(const CameraView& camera);
 engine::Mat4 projectionMatrix(const CameraView& camera, float aspect);
 
-} // namespace desktop
+} // namespace player

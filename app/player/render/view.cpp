@@ -1,8 +1,8 @@
-#include "app/desktop/render/view.h"
+#include "app/player/render/view.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
-namespace desktop {
+namespace player {
 
 engine::Mat4 viewMatrix(const CameraView& camera) {
     // The inverse of the camera's placement (rotation, then position); scale plays no part.
@@ -14,4 +14,4 @@ engine::Mat4 projectionMatrix(const CameraView& camera, float aspect) {
     return glm::perspectiveLH_NO(glm::radians(camera.fieldOfView), aspect, camera.nearClip, camera.farClip);
 }
 
-} // namespace desktop
+} // namespace player

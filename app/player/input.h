@@ -5,7 +5,7 @@
 
 #include <glm/glm.hpp>
 
-namespace desktop {
+namespace player {
 
 // A finger on a touch screen, from the frame it went down to the frame it came up (both included).
 struct Touch {
@@ -36,4 +36,4 @@ struct InputState {
     bool uiWantsKeyboard = false;
 };
 
-} // namespace desktop
+} // namespace player

@@ -1,5 +1,5 @@
 // The 3D view. Sections: shaders, set-up, gathering the shapes, drawing.
-#include "app/desktop/render/scene_renderer.h"
+#include "app/player/render/scene_renderer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,11 +8,11 @@
 
 #include <glm/gtc/type_ptr.hpp>
 
-#include "app/desktop/render/meshes.h"
-#include "app/desktop/render/shader.h"
-#include "app/desktop/scene_walk.h"
+#include "app/player/render/meshes.h"
+#include "app/player/render/shader.h"
+#include "app/player/scene_walk.h"
 
-namespace desktop {
+namespace player {
 namespace {
 
 // ---- shaders -------------------------------------------------------------------------------------
@@ -295,4 +295,4 @@ void SceneRenderer::drawItems(const std::vector<Item>& items) {
     }
 }
 
-} // namespace desktop
+} // namespace player

@@ -1,59 +1,31 @@
-// The game's UI. Sections: fonts, drawing (canvases, objects, texts, minimap), input.
-#include "app/desktop/ui/overlay.h"
+// The game's UI. Sections: drawing (canvases, objects, texts, minimap), input.
+#include "app/player/ui/overlay.h"
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 
-#include <imgui.h>
-
+#include "app/player/ui/font.h"
 #include "engine/core/object.h"
 #include "engine/ui/minimap.h"
 #include "engine/ui/text_units.h"
 
-namespace desktop {
+namespace player {
 namespace {
 
-ImU32 colourOf(glm::vec4 c) {
-    return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a));
-}
-ImVec2 im(glm::vec2 v) {
-    return ImVec2(v.x, v.y);
-}
 glm::vec4 lighter(glm::vec4 c) {
     return {c.r + (1 - c.r) * 0.25f, c.g + (1 - c.g) * 0.25f, c.b + (1 - c.b) * 0.25f, c.a};
 }
 
-constexpr float kFontPixels = 48.0f; // drawn smaller or larger at any size; large keeps titles sharp
-
 } // namespace
-
-// ---- fonts ---------------------------------------------------------------------------------------
-
-void Overlay::loadFonts() {
-    ImGuiIO& io = ImGui::GetIO();
-    io.Fonts->AddFontDefault(); // the inspector's
-    for (const char* file : {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-                             "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"}) {
-        std::error_code ec;
-        if (!std::filesystem::exists(file, ec)) continue;
-        font_ = io.Fonts->AddFontFromFileTTF(file, kFontPixels);
-        if (font_) break;
-    }
-}
-
-ImFont* Overlay::font() const {
-    return font_ ? font_ : ImGui::GetFont();
-}
 
 // ---- drawing -------------------------------------------------------------------------------------
 
-void Overlay::draw(engine::World& world, glm::vec2 screen) {
+void Overlay::draw(engine::World& world, glm::vec2 screen, DrawList& list) {
     ++frame_;
     previous_.swap(targets_);
     targets_.clear();
     layout_ = engine::layoutScreen(world, {screen, {}});
-    const Node n{ImGui::GetBackgroundDrawList(), layout_.scale};
+    const Node n{&list, layout_.scale};
     for (const engine::UiItem& item : layout_.items) {
         drawItem(n, item);
         // The minimap is drawn in its place, so the panels over it hide it.
@@ -64,15 +36,15 @@ void Overlay::draw(engine::World& world, glm::vec2 screen) {
 
 namespace {
 // A rect of an item's own frame, turned with it when it turns.
-void fillRect(ImDrawList* list, const engine::UiPlacement& place, const engine::PixelRect& r, ImU32 colour,
+void fillRect(DrawList* list, const engine::UiPlacement& place, const engine::PixelRect& r, glm::vec4 colour,
               float rounding) {
     if (place.angle == 0.0f) {
-        list->AddRectFilled(im(place.toView(r.min)), im(place.toView(r.max)), colour, rounding);
+        list->rect(place.toView(r.min), place.toView(r.max), colour, rounding);
         return;
     }
     const engine::UiPlacement part{r, place.angle, place.shift};
     const auto c = part.corners();
-    list->AddQuadFilled(im(c[0]), im(c[1]), im(c[2]), im(c[3]), colour);
+    list->convex({c[0], c[1], c[2], c[3]}, colour);
 }
 } // namespace
 
@@ -93,14 +65,14 @@ void Overlay::drawItem(const Node& n, const engine::UiItem& item) {
         const float fill = image->fillAmount();
         if (fill > 0.0f) {
             const engine::PixelRect filled{rect.min, {rect.min.x + rect.size().x * fill, rect.max.y}};
-            fillRect(n.list, place, filled, colourOf(colour), button ? 6.0f * n.scale : 0.0f);
+            fillRect(n.list, place, filled, colour, button ? 6.0f * n.scale : 0.0f);
         }
     } else if (button) {
         // A button without a picture still shows where it is.
         const glm::vec4 colour =
             pressable ? (hovered ? glm::vec4{0.45f, 0.55f, 0.8f, 0.95f} : glm::vec4{0.3f, 0.38f, 0.6f, 0.9f})
                       : glm::vec4{0.3f, 0.3f, 0.3f, 0.6f};
-        fillRect(n.list, place, rect, colourOf(colour), 6.0f * n.scale);
+        fillRect(n.list, place, rect, colour, 6.0f * n.scale);
     }
     if (pressable) targets_.push_back({item.button, place.bounds(), sinceOf(button)});
 
@@ -108,9 +80,9 @@ void Overlay::drawItem(const Node& n, const engine::UiItem& item) {
         const engine::UiStick& s = *item.stick;
         const glm::vec2 v = s.joystick ? s.joystick->value() : glm::vec2{0.0f};
         const glm::vec2 knob = s.centre + glm::vec2{v.x, -v.y} * s.radius;
-        n.list->AddCircleFilled(im(s.centre), s.radius, colourOf({1, 1, 1, 0.18f}), 48);
-        n.list->AddCircle(im(s.centre), s.radius, colourOf({1, 1, 1, 0.5f}), 48, 2.0f * n.scale);
-        n.list->AddCircleFilled(im(knob), s.radius * 0.42f, colourOf({1, 1, 1, 0.55f}), 32);
+        n.list->circle(s.centre, s.radius, {1, 1, 1, 0.18f}, 48);
+        n.list->ring(s.centre, s.radius, {1, 1, 1, 0.5f}, 48, 2.0f * n.scale);
+        n.list->circle(knob, s.radius * 0.42f, {1, 1, 1, 0.55f}, 32);
     }
 
     if (const auto* text = object.get<engine::Text>(); text && text->enabled())
@@ -127,29 +99,25 @@ void Overlay::drawText(const Node& n, const std::string& text, glm::vec4 colour,
         std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     const std::string converted = ascii ? std::string() : engine::displayText(text);
     const std::string& shown = ascii ? text : converted;
-    ImFont* font = this->font();
     const float pixels = size * n.scale;
     const float wrap = std::max(place.rect.size().x, pixels);
-    const ImVec2 extent =
-        font->CalcTextSizeA(pixels, FLT_MAX, wrap, shown.c_str(), shown.c_str() + shown.size());
+    const glm::vec2 extent = n.list->font().measure(shown, pixels, wrap);
     // Text stays upright; it moves with its rect's centre.
-    const glm::vec2 at = place.centre() - glm::vec2{extent.x, extent.y} * 0.5f;
-    n.list->AddText(font, pixels, im(at), colourOf(colour), shown.c_str(), shown.c_str() + shown.size(),
-                    wrap);
+    n.list->text(place.centre() - extent * 0.5f, pixels, colour, shown, wrap);
 }
 
 void Overlay::drawMinimap(const Node& n, engine::World& world, const engine::MapDisplay& map,
                           const engine::PixelRect& rect) {
     const glm::vec2 centre = rect.centre();
     const float radius = std::min(rect.size().x, rect.size().y) * 0.5f;
-    n.list->AddCircleFilled(im(centre), radius, colourOf({0.08f, 0.12f, 0.1f, 0.8f}), 64);
-    n.list->AddCircle(im(centre), radius, colourOf({1, 1, 1, 0.7f}), 64, 2.0f * n.scale);
+    n.list->circle(centre, radius, {0.08f, 0.12f, 0.1f, 0.8f}, 64);
+    n.list->ring(centre, radius, {1, 1, 1, 0.7f}, 64, 2.0f * n.scale);
 
     // Blips are -1..1 at the map's range, x right and y forward (north up on the map).
     for (const engine::MapBlip& b : map.blips(world)) {
         glm::vec2 p{b.at.x, -b.at.y};
         if (glm::length(p) > 0.92f) p = glm::normalize(p) * 0.92f;
-        n.list->AddCircleFilled(im(centre + p * radius), 6.0f * n.scale, colourOf(b.colour), 16);
+        n.list->circle(centre + p * radius, 6.0f * n.scale, b.colour, 16);
     }
     const engine::SceneObject* player = map.centre.get();
     if (player) {
@@ -158,8 +126,8 @@ void Overlay::drawMinimap(const Node& n, engine::World& world, const engine::Map
         dir = glm::length(dir) > 1e-4f ? glm::normalize(dir) : glm::vec2{0, -1};
         const glm::vec2 side{-dir.y, dir.x};
         const float s = 9.0f * n.scale;
-        n.list->AddTriangleFilled(im(centre + dir * s * 1.4f), im(centre - dir * s + side * s),
-                                  im(centre - dir * s - side * s), colourOf({1, 1, 1, 1}));
+        n.list->triangle(centre + dir * s * 1.4f, centre - dir * s + side * s, centre - dir * s - side * s,
+                         {1, 1, 1, 1});
     }
 }
 
@@ -270,4 +238,4 @@ void Overlay::handle(const InputState& input, bool blocked) {
         if (engine::Button* b = actionButton()) b->press();
 }
 
-} // namespace desktop
+} // namespace player

@@ -1,9 +1,9 @@
-#include "app/desktop/render/meshes.h"
+#include "app/player/render/meshes.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace desktop {
+namespace player {
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
@@ -110,4 +110,4 @@ ShapeScale shapeScale(engine::ShapeKind kind, const engine::Vec3& size) {
     return {{size.x, diameter, size.z}, (height - diameter) / 2};
 }
 
-} // namespace desktop
+} // namespace player

@@ -5,16 +5,16 @@
 // the first in scene order among equals. Objects without a Camera use the default lens.
 #include <optional>
 
-#include "app/desktop/render/view.h"
+#include "app/player/render/view.h"
 
 namespace engine {
 class World;
 class SceneObject;
 } // namespace engine
 
-namespace desktop {
+namespace player {
 
 // The chosen camera's view, or none when no camera is on.
 std::optional<CameraView> activeCamera(engine::World& world, const engine::SceneObject** chosen = nullptr);
 
-} // namespace desktop
+} // namespace player

@@ -9,15 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "app/desktop/render/gl.h"
-#include "app/desktop/render/view.h"
+#include "app/player/render/gl.h"
+#include "app/player/render/view.h"
 #include "engine/media/shape.h"
 
 namespace engine {
 class World;
 }
 
-namespace desktop {
+namespace player {
 
 class SceneRenderer {
 public:
@@ -66,4 +66,4 @@ private:
     int lastDraws_ = 0;
 };
 
-} // namespace desktop
+} // namespace player

@@ -1,13 +1,13 @@
-#include "app/desktop/render/camera_select.h"
+#include "app/player/render/camera_select.h"
 
 #include <algorithm>
 
-#include "app/desktop/scene_walk.h"
+#include "app/player/scene_walk.h"
 #include "engine/media/camera.h"
 #include "engine/motion/follow_camera.h"
 #include "engine/motion/vehicle.h"
 
-namespace desktop {
+namespace player {
 
 std::optional<CameraView> activeCamera(engine::World& world, const engine::SceneObject** chosen) {
     // A vehicle's camera wins outright; then any camera that is not a follow camera; then a follow one.
@@ -41,4 +41,4 @@ std::optional<CameraView> activeCamera(engine::World& world, const engine::Scene
     return view;
 }
 
-} // namespace desktop
+} // namespace player

@@ -1,6 +1,6 @@
-#include "app/desktop/render/shader.h"
+#include "app/player/render/shader.h"
 
-namespace desktop {
+namespace player {
 namespace {
 
 GLuint compile(GLenum stage, const char* source, std::string& error) {
@@ -44,4 +44,4 @@ GLuint buildProgram(const char* vertexSource, const char* fragmentSource, std::s
     return 0;
 }
 
-} // namespace desktop
+} // namespace player

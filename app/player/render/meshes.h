@@ -8,7 +8,7 @@
 
 #include "engine/media/shape.h"
 
-namespace desktop {
+namespace player {
 
 struct MeshData {
     static constexpr int kFloatsPerVertex = 7;
@@ -27,4 +27,4 @@ struct ShapeScale {
 };
 ShapeScale shapeScale(engine::ShapeKind kind, const engine::Vec3& size);
 
-} // namespace desktop
+} // namespace player

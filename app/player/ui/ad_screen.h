@@ -4,23 +4,22 @@
 // all input; its close button closes it through the ad networks.
 #include <glm/glm.hpp>
 
-#include "app/desktop/input.h"
+#include "app/player/input.h"
+#include "app/player/ui/draw_list.h"
 #include "engine/ui/layout.h"
-
-struct ImFont;
 
 namespace engine {
 class World;
 }
 
-namespace desktop {
+namespace player {
 
 class AdScreen {
 public:
     // Stops the networks closing full-screen ads by themselves (a person closes them here).
     void takeOver(engine::World& world);
     void release(engine::World& world);
-    void draw(engine::World& world, glm::vec2 screen, ImFont* font);
+    void draw(engine::World& world, glm::vec2 screen, DrawList& list);
     // Between frames: true while a full-screen ad is up (the game gets no input then).
     bool handle(engine::World& world, const InputState& input);
     // Where the last drawn frame put the close button.
@@ -31,4 +30,4 @@ private:
     bool fullScreen_ = false;
 };
 
-} // namespace desktop
+} // namespace player

@@ -1,22 +1,20 @@
 #pragma once
 // The game's UI over the 3D view: every active canvas (lowest order first) with its images (fill
-// amounts shown), texts, buttons, touch joysticks and the minimap, drawn on ImGui's background draw
-// list. Between frames it turns the player's input into button presses (only pressable buttons,
-// through Button::press, when nothing drawn over them is under the pointer) and joystick values (a pointer
-// drag on the stick, or the direction keys on the live stick). Each finger on a touch screen presses and
-// drags on its own, so one thumb can hold the stick while the other presses a button.
+// amounts shown), texts, buttons, touch joysticks and the minimap, put on the 2D batcher's draw list. Between
+// frames it turns the player's input into button presses (only pressable buttons, through Button::press, when
+// nothing drawn over them is under the pointer) and joystick values (a pointer drag on the stick, or the
+// direction keys on the live stick). Each finger on a touch screen presses and drags on its own, so one thumb
+// can hold the stick while the other presses a button.
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "app/desktop/input.h"
+#include "app/player/input.h"
+#include "app/player/ui/draw_list.h"
 #include "engine/core/ref.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/touch.h"
 #include "engine/ui/ui.h"
-
-struct ImDrawList;
-struct ImFont;
 
 namespace engine {
 class World;
@@ -24,16 +22,12 @@ class SceneObject;
 class MapDisplay;
 } // namespace engine
 
-namespace desktop {
+namespace player {
 
 class Overlay {
 public:
-    // Adds the game's font to ImGui's atlas; before the first UI frame.
-    void loadFonts();
-    // The game's font (ImGui's own when none could be loaded); the ad screens write with it too.
-    ImFont* font() const;
     // Draws the canvases and records the pressable rects and sticks for the next `handle`.
-    void draw(engine::World& world, glm::vec2 screen);
+    void draw(engine::World& world, glm::vec2 screen, DrawList& list);
     // Between frames. `blocked` (a full-screen ad, the inspector's window under the pointer) lets
     // nothing through but releases a held stick.
     void handle(const InputState& input, bool blocked);
@@ -54,7 +48,7 @@ public:
 
 private:
     struct Node {
-        ImDrawList* list;
+        DrawList* list;
         float scale;
     };
     void drawItem(const Node& n, const engine::UiItem& item);
@@ -65,7 +59,6 @@ private:
     long sinceOf(const engine::Button* button) const;
     const engine::UiStick* stickOf(const engine::Joystick* joystick) const;
 
-    ImFont* font_ = nullptr;
     engine::UiLayout layout_;
     std::vector<Target> targets_;
     std::vector<Target> previous_;
@@ -86,4 +79,4 @@ private:
     long frame_ = 0;
 };
 
-} // namespace desktop
+} // namespace player

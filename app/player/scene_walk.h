@@ -6,7 +6,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/world.h"
 
-namespace desktop {
+namespace player {
 
 template <class F> void walkActive(engine::SceneObject& object, F& visit) {
     if (!object.activeInHierarchy() || object.destroyed()) return;
@@ -21,4 +21,4 @@ template <class F> void walkActive(engine::World& world, F&& visit) {
     }
 }
 
-} // namespace desktop
+} // namespace player

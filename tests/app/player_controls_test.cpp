@@ -1,15 +1,15 @@
-// The desktop player's controls and the geometry it relies on, without a window: which button a press
+// The players' controls and the geometry they rely on, without a window: which button a press
 // reaches, the joystick under a drag and under the direction keys, the action key's button, the shape meshes'
 // extents and the left-handed projection.
 #include <gtest/gtest.h>
 
-#include <imgui.h>
-
-#include "app/desktop/render/camera_select.h"
-#include "app/desktop/render/meshes.h"
-#include "app/desktop/render/view.h"
-#include "app/desktop/ui/ad_screen.h"
-#include "app/desktop/ui/overlay.h"
+#include "app/player/render/camera_select.h"
+#include "app/player/render/meshes.h"
+#include "app/player/render/view.h"
+#include "app/player/ui/ad_screen.h"
+#include "app/player/ui/draw_list.h"
+#include "app/player/ui/font.h"
+#include "app/player/ui/overlay.h"
 #include "engine/ads/networks.h"
 #include "engine/core/world.h"
 #include "engine/media/camera.h"
@@ -20,22 +20,23 @@
 
 namespace {
 
-using desktop::InputState;
+using player::InputState;
 
 // ---- buttons, sticks and keys ------------------------------------------------------------------------
 
-// A canvas with buttons and a touch panel, drawn the way the player draws it: an ImGui frame with no
+// A canvas with buttons and a touch panel, put on a draw list the way the players draw it, with no
 // window behind it.
 class Controls : public ::testing::Test {
 protected:
+    static void SetUpTestSuite() {
+        std::string error;
+        ASSERT_TRUE(font().load("assets/fonts/DejaVuSans.ttf", error)) << error;
+    }
+    static player::Font& font() {
+        static player::Font f;
+        return f;
+    }
     void SetUp() override {
-        ImGui::CreateContext();
-        ImGuiIO& io = ImGui::GetIO();
-        io.DisplaySize = ImVec2(1280, 720);
-        io.IniFilename = nullptr;
-        unsigned char* pixels = nullptr;
-        int w = 0, h = 0;
-        io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
         world.addScene("Fixture", [this](engine::Scene& s) {
             auto& canvas = s.createRoot("Canvas");
             canvas.add<engine::Canvas>();
@@ -57,7 +58,6 @@ protected:
         });
         ASSERT_TRUE(world.loadSceneNow(0));
     }
-    void TearDown() override { ImGui::DestroyContext(); }
 
     engine::Button& button(engine::SceneObject& canvas, const char* name, glm::vec2 at, glm::vec2 size) {
         auto& o = canvas.createChild(name);
@@ -74,9 +74,8 @@ protected:
     // A frame of the world and one of the UI, then the input between frames.
     void frame(InputState input = {}) {
         world.runFrame();
-        ImGui::NewFrame();
-        overlay.draw(world, {1280, 720});
-        ImGui::EndFrame();
+        list.clear();
+        overlay.draw(world, {1280, 720}, list);
         overlay.handle(input, false);
     }
     static InputState pressAt(glm::vec2 p) {
@@ -87,7 +86,8 @@ protected:
     }
 
     engine::World world;
-    desktop::Overlay overlay;
+    player::DrawList list{font()};
+    player::Overlay overlay;
     engine::Button* back = nullptr;
     engine::Button* front = nullptr;
     engine::Button* lone = nullptr;
@@ -205,17 +205,16 @@ TEST_F(Controls, TheActionKeyPressesTheButtonThatCameLast) {
 }
 
 TEST_F(Controls, AFullScreenAdTakesEveryPressUntilItsCloseButton) {
-    desktop::AdScreen ads;
+    player::AdScreen ads;
     ads.takeOver(world);
     int ended = 0;
     world.adNetworks().showFullScreen("admob", "interstitial", "test-unit",
                                       [&](engine::FullScreenEnd) { ++ended; });
     auto adFrame = [&](const InputState& input) {
         world.runFrame();
-        ImGui::NewFrame();
-        overlay.draw(world, {1280, 720});
-        ads.draw(world, {1280, 720}, nullptr);
-        ImGui::EndFrame();
+        list.clear();
+        overlay.draw(world, {1280, 720}, list);
+        ads.draw(world, {1280, 720}, list);
         overlay.handle(input, ads.handle(world, input));
     };
     adFrame({});
@@ -233,7 +232,7 @@ TEST_F(Controls, AFullScreenAdTakesEveryPressUntilItsCloseButton) {
 
 // ---- cameras -------------------------------------------------------------------------------------
 
-TEST(DesktopCameras, TheCarCameraBeatsTheCutSceneCameraWhichBeatsTheFollowCamera) {
+TEST(ViewCameras, TheCarCameraBeatsTheCutSceneCameraWhichBeatsTheFollowCamera) {
     engine::World world;
     engine::SceneObject *follow = nullptr, *cut = nullptr, *car = nullptr;
     world.addScene("Cameras", [&](engine::Scene& s) {
@@ -261,7 +260,7 @@ TEST(DesktopCameras, TheCarCameraBeatsTheCutSceneCameraWhichBeatsTheFollowCamera
         cut->setActive(c.cut);
         car->setActive(c.car);
         const engine::SceneObject* chosen = nullptr;
-        const auto view = desktop::activeCamera(world, &chosen);
+        const auto view = player::activeCamera(world, &chosen);
         EXPECT_EQ(chosen, c.expected) << c.follow << c.cut << c.car;
         EXPECT_EQ(view.has_value(), c.expected != nullptr);
         if (c.expected == cut) {
@@ -273,7 +272,7 @@ TEST(DesktopCameras, TheCarCameraBeatsTheCutSceneCameraWhichBeatsTheFollowCamera
 
 // ---- geometry ------------------------------------------------------------------------------------
 
-TEST(DesktopGeometry, EachShapeSpansItsSize) {
+TEST(ViewGeometry, EachShapeSpansItsSize) {
     struct Case {
         engine::ShapeKind kind;
         engine::Vec3 size;
@@ -287,10 +286,10 @@ TEST(DesktopGeometry, EachShapeSpansItsSize) {
         {engine::ShapeKind::Plane, {10, 1, 6}, {10, 0, 6}},
     };
     for (const auto& c : cases) {
-        const auto mesh = desktop::makeMesh(c.kind);
-        const auto s = desktop::shapeScale(c.kind, c.size);
+        const auto mesh = player::makeMesh(c.kind);
+        const auto s = player::shapeScale(c.kind, c.size);
         engine::Vec3 lo{1e9f}, hi{-1e9f};
-        for (std::size_t i = 0; i < mesh.vertices.size(); i += desktop::MeshData::kFloatsPerVertex) {
+        for (std::size_t i = 0; i < mesh.vertices.size(); i += player::MeshData::kFloatsPerVertex) {
             const engine::Vec3 p =
                 engine::Vec3{mesh.vertices[i], mesh.vertices[i + 1], mesh.vertices[i + 2]} * s.scale +
                 engine::Vec3{0, mesh.vertices[i + 6] * s.stretch, 0};
@@ -300,14 +299,14 @@ TEST(DesktopGeometry, EachShapeSpansItsSize) {
         for (int a = 0; a < 3; ++a)
             EXPECT_NEAR(hi[a] - lo[a], c.extent[a], 1e-3f) << static_cast<int>(c.kind) << " axis " << a;
         for (auto index : mesh.indices)
-            ASSERT_LT(index, mesh.vertices.size() / desktop::MeshData::kFloatsPerVertex);
+            ASSERT_LT(index, mesh.vertices.size() / player::MeshData::kFloatsPerVertex);
     }
 }
 
-TEST(DesktopGeometry, TheLeftHandedWorldLandsTheRightWayRoundInClipSpace) {
-    desktop::CameraView camera;
+TEST(ViewGeometry, TheLeftHandedWorldLandsTheRightWayRoundInClipSpace) {
+    player::CameraView camera;
     camera.position = {0, 0, -10};
-    const engine::Mat4 m = desktop::projectionMatrix(camera, 16.0f / 9.0f) * desktop::viewMatrix(camera);
+    const engine::Mat4 m = player::projectionMatrix(camera, 16.0f / 9.0f) * player::viewMatrix(camera);
     auto ndc = [&](engine::Vec3 p) {
         const glm::vec4 c = m * glm::vec4(p, 1);
         return engine::Vec3(c) / c.w;
@@ -325,7 +324,7 @@ TEST(DesktopGeometry, TheLeftHandedWorldLandsTheRightWayRoundInClipSpace) {
     // Turned right by 90 degrees about y, the camera looks along +x and the world's +z is on its left.
     camera.position = {0, 0, 0};
     camera.rotation = engine::fromEulerDegrees({0, 90, 0});
-    const engine::Mat4 turned = desktop::projectionMatrix(camera, 1.0f) * desktop::viewMatrix(camera);
+    const engine::Mat4 turned = player::projectionMatrix(camera, 1.0f) * player::viewMatrix(camera);
     const glm::vec4 c = turned * glm::vec4(5, 0, 5, 1);
     EXPECT_GT(c.w, 0.0f);
     EXPECT_LT(c.x / c.w, 0.0f);
