@@ -1,6 +1,7 @@
 #include "app/game.h"
 
 #include "ads/register.h"
+#include "engine/motion/navigation.h"
 #include "engine/scene/engine_classes.h"
 #include "engine/scene/scene_file.h"
 #include "engine/services/device.h"
@@ -35,6 +36,16 @@ std::variant<std::unique_ptr<Game>, std::string> Game::create(const GameSetup& s
     } catch (const engine::SceneLoadError& e) {
         return std::string(e.what());
     }
+    if (setup.checkNavigation)
+        for (int i = 0; i < game->world_->sceneCount(); ++i) {
+            std::string problem;
+            const engine::NavSettings& settings = game->world_->navigation().settings;
+            if (!game->world_->inspectScene(i, [&](const engine::Scene& scene) {
+                    problem = engine::checkNavBake(scene, settings, setup.assets);
+                }))
+                return "Scene \"" + game->world_->sceneName(i) + "\" cannot be built";
+            if (!problem.empty()) return problem;
+        }
     return game;
 }
 

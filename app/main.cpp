@@ -43,10 +43,6 @@ std::optional<std::string> readScript(const std::string& file, std::string& why)
         }
         return !in.bad();
     };
-    if (file == "-") {
-        if (!readAll(std::cin)) return std::nullopt;
-        return text;
-    }
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         why = "cannot read the script " + file;
@@ -81,14 +77,18 @@ int main(int argc, char** argv) {
         if (std::string error = desktop::parseOptions(options.rest, desktopOptions); !error.empty())
             return usageError(error);
         if (!options.rest.empty()) return usageError("unknown option '" + options.rest.front() + "'");
+        desktopOptions.width = options.viewWidth;
+        desktopOptions.height = options.viewHeight;
     }
 #else
     if (!options.headless) return usageError("this build has no desktop player; run it with --headless");
 #endif
 
-    // The script is read and parsed before the game is set up, so that a bad line is reported at once.
+    // A script file is read and parsed before the game is set up, so that a bad line is reported at
+    // once; standard input is read line by line as the run goes.
     std::optional<Scenario> scenario;
-    if (options.script) {
+    const bool linesFromInput = options.script && *options.script == "-";
+    if (options.script && !linesFromInput) {
         std::string why;
         auto text = readScript(*options.script, why);
         if (!text) return usageError(why);
@@ -118,11 +118,15 @@ int main(int argc, char** argv) {
         }
 
     std::optional<Runner> runner;
-    if (scenario || options.autoplay || options.headless) {
+    if (scenario || linesFromInput || options.autoplay || options.headless) {
         runner.emplace(game.world(), game.registry(), std::cout, std::cerr,
-                       RunnerSettings{options.timestamps});
+                       RunnerSettings{.timestamps = options.timestamps,
+                                      .viewWidth = options.viewWidth,
+                                      .viewHeight = options.viewHeight});
         if (options.autoplay)
             runner->autoplay(options.character);
+        else if (linesFromInput)
+            runner->playLines(std::cin, "stdin");
         else
             runner->play(scenario ? std::move(*scenario) : Scenario{});
     }

@@ -46,6 +46,10 @@ void Runner::play(Scenario scenario) {
     top_ = top(runScenario(std::move(scenario)));
 }
 
+void Runner::playLines(std::istream& in, std::string name) {
+    top_ = top(runLines(in, std::move(name)));
+}
+
 void Runner::autoplay(int character) {
     top_ = top(autoplayDrive(*this, character));
 }
@@ -103,6 +107,51 @@ Drive Runner::runScenario(Scenario scenario) {
             throw Stop{kExitAction, where + ": " + command.text + " failed: " + e.what()};
         }
         // The game's own quit ends the run: later lines are not run.
+        if (world_.quitRequested()) co_return;
+    }
+}
+
+namespace {
+// One line of `in` without its end, at most the longest a script line may be; false at the end.
+bool readLine(std::istream& in, std::string& line, bool& tooLong) {
+    line.clear();
+    tooLong = false;
+    char c = 0;
+    bool any = false;
+    while (in.get(c)) {
+        any = true;
+        if (c == '\n') return true;
+        if (line.size() < ScenarioLimits::maxLineLength + 1) line.push_back(c);
+    }
+    tooLong = line.size() > ScenarioLimits::maxLineLength;
+    return any;
+}
+} // namespace
+
+Drive Runner::runLines(std::istream& in, std::string name) {
+    std::string line;
+    bool tooLong = false;
+    for (int number = 1; readLine(in, line, tooLong); ++number) {
+        tooLong = tooLong || line.size() > ScenarioLimits::maxLineLength;
+        const std::string where = name + ":" + std::to_string(number);
+        if (tooLong)
+            throw Stop{kExitUsage, where + ": the line is longer than " +
+                                       std::to_string(ScenarioLimits::maxLineLength) + " characters"};
+        auto parsed = parseScenario(line, name);
+        if (auto* error = std::get_if<ScenarioError>(&parsed))
+            throw Stop{kExitUsage, where + ": " + error->message};
+        Scenario scenario = std::get<Scenario>(std::move(parsed));
+        if (auto error = checkScenario(scenario, registry_))
+            throw Stop{kExitUsage, where + ": " + error->message};
+        for (Command& command : scenario.commands) {
+            command.line = number;
+            try {
+                co_await runCommand(command, where);
+            } catch (const std::exception& e) {
+                throw Stop{kExitAction, where + ": " + command.text + " failed: " + e.what()};
+            }
+        }
+        out_.flush();
         if (world_.quitRequested()) co_return;
     }
 }

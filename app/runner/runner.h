@@ -13,6 +13,7 @@
 //
 // The desktop player calls betweenFrames before each of its frames in the same way.
 #include <functional>
+#include <istream>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -41,6 +42,8 @@ struct Stop {
 
 struct RunnerSettings {
     bool timestamps = false;
+    int viewWidth = 1280; // the view that taps and screen places are measured on, in pixels
+    int viewHeight = 720;
     // Game seconds that a walk-to or drive-to may take before it gives up.
     double walkTimeout = 120.0;
 };
@@ -56,6 +59,10 @@ public:
     Runner& operator=(const Runner&) = delete;
 
     void play(Scenario scenario);
+    // Plays scenario lines from `in` as they arrive: each line is read, checked and run before the
+    // next is read, and what it printed is flushed, so another program can play as it goes. A bad
+    // line ends the run with exit 2. `in` must outlive the run.
+    void playLines(std::istream& in, std::string name);
     void autoplay(int character);
 
     // Before each frame: runs the steps that come before it. False once the run has ended.
@@ -95,6 +102,7 @@ public:
 
 private:
     Drive runScenario(Scenario scenario);
+    Drive runLines(std::istream& in, std::string name);
     Drive runCommand(const Command& command, const std::string& where);
     Drive top(Drive body);
     void end(int code);

@@ -77,6 +77,18 @@ std::unique_ptr<Scene> World::build(int index) {
     return scene;
 }
 
+bool World::inspectScene(int index, const std::function<void(const Scene&)>& look) {
+    if (index < 0 || index >= sceneCount()) {
+        log().error("Scene index " + std::to_string(index) + " is not in the scene list");
+        return false;
+    }
+    auto scene = build(index);
+    if (!scene) return false;
+    look(*scene);
+    std::erase_if(scripts_, [&](Script* s) { return s->object().scene() == scene.get(); });
+    return true;
+}
+
 bool World::loadSceneNow(int index) {
     if (index < 0 || index >= sceneCount()) {
         log().error("Scene index " + std::to_string(index) + " is not in the scene list");
@@ -98,7 +110,7 @@ void World::applyRequestedLoad() {
 }
 
 void World::startScene(Scene& scene) {
-    navigation_->build(scene);
+    navigation_->load(scene);
     scene.running_ = true;
     // Over a snapshot: a script created here may move its root to the persistent root (or destroy it),
     // which must not make the next root be skipped.

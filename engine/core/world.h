@@ -55,6 +55,9 @@ public:
     void loadScene(int index);
     // Builds and starts a scene at once (the launch). False, with the error logged, when it fails.
     bool loadSceneNow(int index);
+    // Builds a scene without starting it, shows it to `look` and drops it: none of its scripts runs.
+    // False, with the error logged, when it cannot be built. Launch checks and tools read scenes so.
+    bool inspectScene(int index, const std::function<void(const Scene&)>& look);
     Scene* currentScene() const { return current_.get(); }
     int currentSceneIndex() const { return current_ ? current_->buildIndex() : -1; }
     Scene& persistentScene() { return *persistent_; }

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <streambuf>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "app/runner/runner.h"
 #include "engine/core/log.h"
@@ -190,6 +192,50 @@ TEST_F(RunnerFixture, TeleportPutsTheBodyOnTheObjectOrCannotWithExitThree) {
     EXPECT_EQ(run("teleport Goal\nexpect find(Body).position (6, 0, 4)\n"), 0) << err.str();
     EXPECT_EQ(run("teleport find(Canvas).child(9)\n"), 3);
     EXPECT_EQ(err.str(), "t.scenario:1: find(Canvas).child(9): Canvas has 5 children, no child 9\n");
+}
+
+// The stick is held for its time and let go; with no live panel there is nothing to hold.
+TEST_F(RunnerFixture, StickHoldsTheLiveStickForItsTimeThenLetsGo) {
+    EXPECT_EQ(run("stick 1 0 1\n"), 0) << err.str();
+    const engine::Vec3 at = world.currentScene()->findPath("Body")->position();
+    EXPECT_GT(at.x, 2.0f); // right, at most 2.5 units a second
+    EXPECT_NEAR(at.z, 0.0f, 1e-4f);
+    EXPECT_EQ(world.frame(), 60);
+    EXPECT_EQ(world.currentScene()->findPath("Canvas/WalkPanel")->get<engine::Joystick>()->held(),
+              glm::vec2(0.0f));
+    world.currentScene()->findPath("Canvas/WalkPanel")->setActive(false);
+    EXPECT_EQ(run("stick 0 1 1\n"), 3);
+    EXPECT_NE(err.str().find("t.scenario:1: no stick is live"), std::string::npos) << err.str();
+}
+
+// Lines from a stream: each runs, and what it printed is out, before the next line is even read; a
+// bad line ends the run with exit 2, naming it.
+TEST_F(RunnerFixture, LinesFromAStreamRunAsTheyArrive) {
+    struct Feed : std::streambuf {
+        std::vector<std::string> lines;
+        std::ostringstream& out;
+        std::vector<std::string> seenBefore; // the output when each line was handed over
+        std::string current;
+        Feed(std::vector<std::string> l, std::ostringstream& o) : lines(std::move(l)), out(o) {}
+        int underflow() override {
+            if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
+            if (seenBefore.size() == lines.size()) return traits_type::eof();
+            seenBefore.push_back(out.str());
+            current = lines[seenBefore.size() - 1] + "\n";
+            setg(current.data(), current.data(), current.data() + current.size());
+            return traits_type::to_int_type(*gptr());
+        }
+    } feed({"press Menu.Level(3)", "print Menu.lastLevel", "wait 0.5", "jump", "print Menu.lastLevel"}, out);
+    std::istream in(&feed);
+    game::runner::Runner runner(world, registry, out, err);
+    runner.playLines(in, "stdin");
+    for (int guard = 0; runner.betweenFrames() && guard < 1000; ++guard) world.runFrame();
+    EXPECT_EQ(runner.exitCode(), 2);
+    EXPECT_EQ(err.str(), "stdin:4: unknown command 'jump'\n");
+    ASSERT_EQ(feed.seenBefore.size(), 4u); // the line after the bad one is never read
+    EXPECT_EQ(feed.seenBefore[1], "");
+    EXPECT_EQ(feed.seenBefore[2], "= Menu.lastLevel 3\n");
+    EXPECT_EQ(world.frame(), 30);
 }
 
 } // namespace

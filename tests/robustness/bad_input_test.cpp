@@ -53,15 +53,16 @@ TEST(BadInput, EndsWithOneMessageAndExitCode2) {
          {"--headless", "--script", "SCRIPT"},
          "# warm-up\n\njump 3\n",
          ":3: unknown command 'jump'"},
-        {"a bad argument", {"--headless", "--script", "-"}, "wait 1\nwait -1\n", "stdin:2: "},
+        // (Standard input is played line by line, so the lines before a bad one have run.)
+        {"a bad argument", {"--headless", "--script", "SCRIPT"}, "wait 1\nwait -1\n", ":2: "},
         {"a binary file",
-         {"--headless", "--script", "-"},
+         {"--headless", "--script", "SCRIPT"},
          std::string("wait 1\n\0\xff\xfe\n", 10),
-         "stdin:2: "},
+         ":2: "},
         {"an over-long line",
-         {"--headless", "--script", "-"},
+         {"--headless", "--script", "SCRIPT"},
          "print " + longLine + "\n",
-         "stdin:1: the line is longer"},
+         ":1: the line is longer"},
         {"a class nobody registered",
          {"--headless", "--script", "SCRIPT"},
          "wait 1\npress NoSuch.Thing\n",
@@ -89,6 +90,23 @@ TEST(BadInput, EndsWithOneMessageAndExitCode2) {
         EXPECT_EQ(run.out, "");
         EXPECT_NE(run.err.substr(0, run.err.find('\n')).find(c.message), std::string::npos) << run.err;
         EXPECT_TRUE(onlyUsageAfterFirstLine(run.err)) << run.err;
+    }
+}
+
+// Standard input is played as it arrives: the lines before a bad one have run, the bad one ends the
+// run with exit 2, naming it.
+TEST(BadInput, AScriptOnStandardInputStopsAtItsBadLine) {
+    for (const std::string& bad :
+         {std::string("wait -1"), std::string("\0\xff\xfe", 3), std::string(5000, 'a')}) {
+        ScratchFolder scratch;
+        const Finished run =
+            runProgram(STUDENTDAY_PATH,
+                       {"--headless", "--data-dir", (scratch.path() / "data").string(), "--script", "-"},
+                       "scene\n" + bad + "\nscene\n");
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_NE(run.out.find("= scene Consent 0\n"), std::string::npos) << run.out;
+        EXPECT_EQ(run.out.find("= scene Consent 0\n"), run.out.rfind("= scene Consent 0\n")) << run.out;
+        EXPECT_EQ(run.err.rfind("stdin:2: ", 0), 0u) << run.err;
     }
 }
 
