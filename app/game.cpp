@@ -1,6 +1,7 @@
 #include "app/game.h"
 
 #include "ads/register.h"
+#include "engine/core/log.h"
 #include "engine/motion/navigation.h"
 #include "engine/scene/engine_classes.h"
 #include "engine/scene/scene_file.h"
@@ -51,6 +52,20 @@ std::variant<std::unique_ptr<Game>, std::string> Game::create(const GameSetup& s
 
 bool Game::launch() {
     return world_->loadSceneNow(0);
+}
+
+void Game::returnToMainMenuOnFault() {
+    world_->setFaultHandler([this](const std::string&) {
+        constexpr const char* kMainMenu = "MainMenu";
+        const engine::Scene* scene = world_->currentScene();
+        if (scene && scene->name() == kMainMenu) {
+            engine::log().error("The main menu failed; the game ends");
+            world_->quit();
+            return;
+        }
+        engine::log().warning("Returning to the main menu after that error");
+        world_->loadSceneNow(world_->sceneIndex(kMainMenu));
+    });
 }
 
 } // namespace game

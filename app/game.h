@@ -40,6 +40,10 @@ public:
 
     // Loads scene index 0. False (the error in the log) when it cannot be built.
     bool launch();
+    // For a player (not the runner, which ends its run instead): after a frame in which a script
+    // failed (its error is in the log), the game goes back to the main menu rather than play on in a
+    // state nobody planned for. When the main menu itself fails there is nothing safer: it quits.
+    void returnToMainMenuOnFault();
 
 private:
     Game() = default;

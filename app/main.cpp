@@ -64,14 +64,9 @@ int main(int argc, char** argv) {
     if (auto* message = std::get_if<std::string>(&parsed)) return usageError(*message);
     AppOptions options = std::get<AppOptions>(std::move(parsed));
 
+    // Every argument is checked before the query is answered.
 #ifdef STUDENTDAY_HAS_DESKTOP
     constexpr bool hasDesktop = true;
-#else
-    constexpr bool hasDesktop = false;
-#endif
-    if (options.hasDesktopQuery) return hasDesktop ? 0 : 1;
-
-#ifdef STUDENTDAY_HAS_DESKTOP
     desktop::Options desktopOptions;
     if (!options.headless) {
         if (std::string error = desktop::parseOptions(options.rest, desktopOptions); !error.empty())
@@ -81,6 +76,12 @@ int main(int argc, char** argv) {
         desktopOptions.height = options.viewHeight;
     }
 #else
+    constexpr bool hasDesktop = false;
+    if (options.hasDesktopQuery && !options.rest.empty())
+        return usageError("unknown option '" + options.rest.front() + "'");
+#endif
+    if (options.hasDesktopQuery) return hasDesktop ? 0 : 1;
+#ifndef STUDENTDAY_HAS_DESKTOP
     if (!options.headless) return usageError("this build has no desktop player; run it with --headless");
 #endif
 
@@ -139,7 +140,10 @@ int main(int argc, char** argv) {
 #ifdef STUDENTDAY_HAS_DESKTOP
     if (!options.headless) {
         desktop::BetweenFrames between;
-        if (runner) between = [&](long) { return runner->betweenFrames(); };
+        if (runner)
+            between = [&](long) { return runner->betweenFrames(); };
+        else
+            game.returnToMainMenuOnFault();
         const int code = desktop::run(game.world(), game.registry(), desktopOptions, between);
         if (runner && runner->ended()) return runner->exitCode();
         return code;

@@ -70,7 +70,6 @@ std::variant<AppOptions, std::string> parseCommandLine(const std::vector<std::st
             o.rest.push_back(a);
         }
     }
-    if (o.hasDesktopQuery) return o;
     if (characterGiven && !o.autoplay) return "--character goes with --autoplay";
     if (o.script && o.autoplay) return "--script and --autoplay cannot go together";
     if (o.headless && !o.rest.empty()) return "unknown option '" + o.rest.front() + "'";

@@ -59,15 +59,23 @@ Drive Runner::top(Drive body) {
         co_await body;
         end(kExitDone);
     } catch (const Stop& stop) {
-        out_.flush();
-        if (!stop.message.empty()) err_ << stop.message << "\n";
-        end(stop.code);
+        end(stop);
     } catch (const std::exception& e) {
         // The game failed inside one of the runner's steps: the run did not succeed.
         out_.flush();
         err_ << e.what() << "\n";
         end(kExitAction);
     }
+}
+
+void Runner::end(const Stop& stop) {
+    out_.flush();
+    if (!stop.message.empty()) err_ << stop.message << "\n";
+    end(stop.code);
+}
+
+Stop Runner::failed(const std::string& fault) const {
+    return Stop{kExitAction, (running_.empty() ? "autoplay" : running_) + ": the game failed: " + fault};
 }
 
 void Runner::end(int code) {
@@ -82,6 +90,11 @@ bool Runner::betweenFrames() {
     if (ended_) return false;
     if (world_.quitRequested()) {
         end(kExitDone);
+        return false;
+    }
+    // A script failed in the last frame (its error is in the log): the run did not succeed.
+    if (auto fault = world_.takeFault()) {
+        end(failed(*fault));
         return false;
     }
     if (!started_) {
@@ -100,12 +113,7 @@ bool Runner::betweenFrames() {
 
 Drive Runner::runScenario(Scenario scenario) {
     for (const Command& command : scenario.commands) {
-        const std::string where = scenario.name + ":" + std::to_string(command.line);
-        try {
-            co_await runCommand(command, where);
-        } catch (const std::exception& e) {
-            throw Stop{kExitAction, where + ": " + command.text + " failed: " + e.what()};
-        }
+        co_await runStep(command, scenario.name + ":" + std::to_string(command.line));
         // The game's own quit ends the run: later lines are not run.
         if (world_.quitRequested()) co_return;
     }
@@ -145,15 +153,21 @@ Drive Runner::runLines(std::istream& in, std::string name) {
             throw Stop{kExitUsage, where + ": " + error->message};
         for (Command& command : scenario.commands) {
             command.line = number;
-            try {
-                co_await runCommand(command, where);
-            } catch (const std::exception& e) {
-                throw Stop{kExitAction, where + ": " + command.text + " failed: " + e.what()};
-            }
+            co_await runStep(command, where);
         }
         out_.flush();
         if (world_.quitRequested()) co_return;
     }
+}
+
+Drive Runner::runStep(const Command& command, const std::string& where) {
+    running_ = where + ": " + command.text;
+    try {
+        co_await runCommand(command, where);
+    } catch (const std::exception& e) {
+        throw Stop{kExitAction, where + ": " + command.text + " failed: " + e.what()};
+    }
+    if (auto fault = world_.takeFault()) throw failed(*fault);
 }
 
 Drive Runner::runCommand(const Command& c, const std::string& where) {
@@ -291,7 +305,7 @@ void Runner::call(const Operation& op, const std::string& where) {
     engine::Component* instance = liveInstance(world_, registry_, op.className);
     if (!instance) throw Stop{kExitAction, where + ": there is no live " + op.className};
     const engine::MethodInfo* m = registry_.find(op.className)->method(op.method);
-    m->call(*instance, op.argument.value_or(0));
+    world_.contain(*instance, op.method, [&] { m->call(*instance, op.argument.value_or(0)); });
 }
 
 Drive Runner::walkTo(const Target& target, bool drive, const std::string& where,

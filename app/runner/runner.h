@@ -4,7 +4,7 @@
 // `error: TEXT` (with timestamps, after the game time `12.350 `), `print` results as
 // `= EXPR VALUE`, and a failure as one message naming the script line. The exit code says how the
 // run ended: 0 done (the script's end, `quit`, or the game's own quit), 1 an expectation failed,
-// 2 a bad script, 3 an action that could not be done.
+// 2 a bad script, 3 an action that could not be done or a script that failed (its error logged).
 //
 //   Runner runner(world, registry, std::cout, std::cerr, {});
 //   runner.play(std::move(scenario));            // or runner.autoplay(character)
@@ -102,10 +102,16 @@ public:
 
 private:
     Drive runScenario(Scenario scenario);
+    // One command of a script: a failure inside it, or a script's fault while it ran, ends the run
+    // with a message naming it.
+    Drive runStep(const Command& command, const std::string& where);
     Drive runLines(std::istream& in, std::string name);
     Drive runCommand(const Command& command, const std::string& where);
     Drive top(Drive body);
     void end(int code);
+    void end(const Stop& stop); // its message to the error stream, then its code
+    // The stop of a run in which a script failed, naming the command that was running.
+    Stop failed(const std::string& fault) const;
 
     engine::World& world_;
     const engine::Registry& registry_;
@@ -116,6 +122,7 @@ private:
     int logSink_ = 0;
     FrameSlot slot_;
     Drive top_;
+    std::string running_; // "first.scenario:4: call ...": the scenario command running now
     bool started_ = false;
     bool ended_ = false;
     int exitCode_ = kExitDone;

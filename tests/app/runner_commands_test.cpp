@@ -22,22 +22,28 @@
 
 namespace {
 
-// The fixture's game: a counter of presses, a quit operation and one that trips over an unset
-// reference.
+// The fixture's game: a counter of presses, a quit operation, one that trips over an unset
+// reference and one that makes the next frame's update trip over it.
 struct Menu : engine::Script {
     static int pressed;
     static int lastLevel;
     static float record;
     engine::Ref<engine::SceneObject> unset;
+    bool breakNextFrame = false;
     void Play() { ++pressed; }
     void Level(int n) { lastLevel = n; }
     void Quit() { world().quit(); }
     void Broken() { unset->setActive(false); }
+    void BreakLater() { breakNextFrame = true; }
+    void onUpdate() override {
+        if (std::exchange(breakNextFrame, false)) Broken();
+    }
     static void bind(engine::Binder<Menu>& b) {
         b.method("Play", &Menu::Play)
             .method("Level", &Menu::Level)
             .method("Quit", &Menu::Quit)
             .method("Broken", &Menu::Broken)
+            .method("BreakLater", &Menu::BreakLater)
             .staticField("pressed", &Menu::pressed)
             .staticField("lastLevel", &Menu::lastLevel)
             .staticField("record", &Menu::record);
@@ -155,9 +161,39 @@ TEST_F(RunnerFixture, TheGamesOwnQuitEndsTheRunAndSkipsLaterLines) {
     EXPECT_EQ(run("press Menu.Quit\nexpect Menu.pressed 99\n"), 0);
 }
 
-TEST_F(RunnerFixture, AGameFaultInsideACommandEndsTheRunWithExitThree) {
-    EXPECT_EQ(run("frames 1\ncall Menu.Broken\nexpect Menu.pressed 99\n"), 3);
-    EXPECT_EQ(err.str().rfind("t.scenario:2: call Menu.Broken failed: ", 0), 0u) << err.str();
+TEST_F(RunnerFixture, AGameFaultEndsTheRunWithExitThreeNamingTheLineRunning) {
+    struct Case {
+        const char* script;
+        const char* message; // the start of the error stream
+    };
+    const Case cases[] = {
+        {"frames 1\ncall Menu.Broken\nexpect Menu.pressed 99\n",
+         "t.scenario:2: call Menu.Broken: the game failed: "},
+        {"call Menu.BreakLater\nwait 1\nexpect Menu.pressed 99\n", "t.scenario:2: wait 1: the game failed: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        out.str("");
+        err.str("");
+        EXPECT_EQ(run(c.script), 3);
+        EXPECT_EQ(err.str().rfind(c.message, 0), 0u) << err.str();
+        // The log has the one error line, naming the script; the runner's message repeats it.
+        const std::string printed = out.str();
+        const std::size_t error = printed.find("error: Menu on Logic failed in ");
+        EXPECT_NE(error, std::string::npos) << printed;
+        EXPECT_EQ(printed.find("error: ", error + 1), std::string::npos) << printed;
+        EXPECT_NE(err.str().find(printed.substr(error + 7, printed.find('\n', error) - error - 7)),
+                  std::string::npos);
+    }
+    EXPECT_EQ(world.frame(), 2) << "the run ends right after the frame that failed";
+}
+
+TEST_F(RunnerFixture, ALongScriptRunsInALoopNotInNestedCalls) {
+    // Commands that need no frame, many thousands of them: the stack must not grow with each.
+    std::string script;
+    for (int i = 0; i < 30000; ++i) script += "call Menu.Play\nframes 0\n";
+    script += "expect Menu.pressed 30000\n";
+    EXPECT_EQ(run(script), 0) << err.str();
 }
 
 TEST_F(RunnerFixture, LogLinesArePrintedWithTheirLevel) {

@@ -1,6 +1,7 @@
 // Bad command lines, scenario scripts and resource folders, given to the real program: each ends it
 // with exit code 2 and one message on standard error (the usage text may follow it), before the
-// game prints anything.
+// game prints anything. A level the scene does not have makes the game's own script fail: that
+// ends the run with exit 3, one error line naming the script and a message naming the line.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -36,6 +37,10 @@ TEST(BadInput, EndsWithOneMessageAndExitCode2) {
     const std::string longLine(5000, 'a');
     const std::vector<BadInput> cases = {
         {"an unknown option", {"--headless", "--bogus"}, "", "studentday: unknown option '--bogus'"},
+        {"an unknown option beside a query",
+         {"--has-desktop", "--bogus"},
+         "",
+         "studentday: unknown option '--bogus'"},
         {"an option without its value",
          {"--headless", "--data-dir"},
          "",
@@ -90,6 +95,33 @@ TEST(BadInput, EndsWithOneMessageAndExitCode2) {
         EXPECT_EQ(run.out, "");
         EXPECT_NE(run.err.substr(0, run.err.find('\n')).find(c.message), std::string::npos) << run.err;
         EXPECT_TRUE(onlyUsageAfterFirstLine(run.err)) << run.err;
+    }
+}
+
+TEST(BadInput, ALevelTheSceneLacksFailsTheRunWithExitThree) {
+    const std::string toLevels = "wait 3\n"
+                                 "press PrivacyPolicyController.OnClickContinueButton\n"
+                                 "frames 2\n"
+                                 "press MainMenuScript.playbtnfun\n"
+                                 "frames 2\n"
+                                 "press CharacterSelection.Selected\n"
+                                 "frames 3\n";
+    for (const char* level : {"0", "11", "-2147483648"}) {
+        SCOPED_TRACE(level);
+        ScratchFolder scratch;
+        const std::string script =
+            toLevels + "call SelectionScene.LevelSelectionBtnFun(" + level + ")\nframes 40\n";
+        const Finished run = runProgram(
+            STUDENTDAY_PATH,
+            {"--headless", "--data-dir", (scratch.path() / "data").string(), "--script", "-"}, script);
+        EXPECT_EQ(run.exitCode, 3) << run.err;
+        const std::string failed = "error: LoadingScript on Canvas/LoadingPanel failed in update: ";
+        const std::size_t at = run.out.find(failed);
+        EXPECT_NE(at, std::string::npos) << run.out;
+        EXPECT_EQ(run.out.find("error: ", at + 1), std::string::npos) << "one error line\n" << run.out;
+        EXPECT_EQ(
+            run.err.rfind("stdin:9: frames 40: the game failed: LoadingScript on Canvas/LoadingPanel", 0), 0u)
+            << run.err;
     }
 }
 
