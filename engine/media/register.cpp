@@ -1,4 +1,5 @@
-// Scene-file settings of the media classes (the audio source binds itself in audio.cpp).
+// Scene-file settings of the media classes (the audio source, the footsteps and the particle system
+// bind themselves in their own files).
 #include <string>
 
 #include "engine/core/world.h"
@@ -44,14 +45,6 @@ void Shape::bind(Binder<Shape>& b) {
          })
         .field("size", &Shape::size)
         .field("colour", &Shape::colour);
-}
-
-void ParticleSystem::bind(Binder<ParticleSystem>& b) {
-    b.field("colour", &ParticleSystem::colour)
-        .field("rate", &ParticleSystem::rate)
-        .property<bool>(
-            "playing", [](const ParticleSystem& p) { return p.isPlaying(); },
-            [](ParticleSystem& p, const bool& on) { on ? p.play() : p.stop(); });
 }
 
 void registerMediaClasses(Registry& registry) {
