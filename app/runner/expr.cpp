@@ -21,7 +21,7 @@ namespace game::runner {
 namespace {
 
 constexpr std::array kProperties{"active", "activeSelf", "localPosition", "position", "localEuler", "text",
-                                 "fill",   "enabled",    "parent",        "playing",  "count"};
+                                 "fill",   "enabled",    "parent",        "playing",  "count",    "state"};
 
 bool isProperty(std::string_view name) {
     for (const char* p : kProperties)
@@ -222,6 +222,10 @@ engine::Value property(const engine::Value& v, const std::string& name) {
         if (auto* p = componentOf<engine::ParticleSystem>(v)) return p->isPlaying();
         fail(".playing needs an audio source or a particle system; " + needObject(v, what).path() +
              " has none");
+    }
+    if (name == "state") {
+        if (auto* a = componentOf<engine::Animator>(v)) return std::string(a->state());
+        fail(".state needs an animator; " + needObject(v, what).path() + " has none");
     }
     if (name == "enabled") {
         if (v.is<engine::Component*>()) return v.as<engine::Component*>()->enabled();

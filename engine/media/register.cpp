@@ -1,10 +1,12 @@
-// Scene-file settings of the media classes (the audio source binds itself in audio.cpp).
+// Scene-file settings of the media classes (the audio source binds itself in audio.cpp, the animator
+// in animator.cpp).
 #include <string>
 
 #include "engine/core/world.h"
 #include "engine/media/animator.h"
 #include "engine/media/audio_source.h"
 #include "engine/media/camera.h"
+#include "engine/media/model_component.h"
 #include "engine/media/particles.h"
 #include "engine/media/shape.h"
 #include "engine/scene/binder.h"
@@ -53,11 +55,30 @@ void ParticleSystem::bind(Binder<ParticleSystem>& b) {
             [](ParticleSystem& p, const bool& on) { on ? p.play() : p.stop(); });
 }
 
+Animator* Model::animator() const {
+    for (const SceneObject* o = &object(); o; o = o->parent())
+        if (Animator* a = o->get<Animator>()) return a;
+    return nullptr;
+}
+
+void Model::bind(Binder<Model>& b) {
+    b.property<std::string>(
+         "file", [](const Model& m) { return m.file; },
+         [](Model& m, const std::string& path) {
+             LoadedModel loaded = loadModel(path);
+             if (!loaded.model) throw SceneLoadError(loaded.error);
+             m.file = path;
+             m.asset = std::move(loaded.model);
+         })
+        .field("showWhile", &Model::showWhile);
+}
+
 void registerMediaClasses(Registry& registry) {
     registry.add<Animator>("Animator");
     registry.add<AudioSource>("AudioSource");
     registry.add<Camera>("Camera");
     registry.add<ParticleSystem>("ParticleSystem");
+    registry.add<Model>("Model");
     registry.add<Shape>("Shape");
 }
 
