@@ -12,6 +12,7 @@
 #include "engine/core/world.h"
 #include "engine/motion/character_controller.h"
 #include "engine/motion/tween.h"
+#include "engine/motion/vehicle.h"
 #include "engine/physics/collider.h"
 #include "engine/ui/ui.h"
 #include "frontend/character_selection.h"
@@ -255,6 +256,11 @@ void GameControllerScript::CarReachedFun() {
     pannelShow->complefuun();
 }
 
+void GameControllerScript::ResetCarFun() {
+    if (auto* car = carModel->get<engine::VehicleController>()) car->park();
+    carCamera->setActive(false);
+}
+
 // ================================================================================================
 // snack-walk feed
 // ================================================================================================
@@ -326,6 +332,7 @@ void GameControllerScript::bind(engine::Binder<GameControllerScript>& b) {
         .method("DanceBarFun", &G::DanceBarFun)
         .method("PoolSceneFun", &G::PoolSceneFun)
         .method("CarReachedFun", &G::CarReachedFun)
+        .method("ResetCarFun", &G::ResetCarFun)
         .staticField("counterOfCampos", &G::counterOfCampos)
         .staticField("handFood", &G::handFood)
         .staticField("boyChangemodel", &G::boyChangemodel)

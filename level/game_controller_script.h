@@ -107,6 +107,8 @@ public:
     void DanceBarFun();
     void PoolSceneFun();
     void CarReachedFun();
+    // A level start: a drive of an earlier level ends and the car is back at its parking spot.
+    void ResetCarFun();
 
     // The snack-walk feed: runs after the player body's controller has handled its input.
     static void snackWalkFeed(engine::ThirdPersonController& controller);

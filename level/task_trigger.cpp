@@ -71,6 +71,8 @@ void TaskTrigger::TaskingPosition() {
     boygirlModel = &walkModels->child(static_cast<std::size_t>(CharacterSelection::selectednum));
     if (SelectionScene::levelNum < 1 || SelectionScene::levelNum > 10) return;
     const LevelStart& start = kLevelStarts[static_cast<std::size_t>(SelectionScene::levelNum - 1)];
+    // No level starts in the car: whatever an earlier level left it doing, it is parked again.
+    if (gmController) gmController->ResetCarFun();
     marker(start.marker).setActive(true);
     marker(start.marker).get<engine::MinimapMarker>()->show();
     object().setLocalPosition(marker(start.marker).localPosition());

@@ -1,58 +1,334 @@
 #!/usr/bin/env python3
-"""Writes the game's original sound clips into assets/Sounds/: a short click, a looping tune and the
-shower's noise. Run it by hand when a clip should change; the WAV files it makes are committed."""
+"""Writes the game's sound clips into assets/Sounds/: the click, the background tune, and the sound of
+each cut scene and place (alarm, shower, bus, car engine, kitchen, school bell, dance music, pool,
+footsteps). Everything is made from sines and seeded noise, so a run always writes the same files.
+
+    tools/make_sounds.py           write the clips
+    tools/make_sounds.py --check   exit 1 if a committed clip differs from what this script makes
+
+Levels: each clip is scaled to the peak in its LEVELS entry, so that, with the volumes the scenes
+give their audio sources (the music plays at 0.2, the click at 0.8), the click sits just above the
+music and the places' sounds under it. Loops end where they begin (noise is cross-faded over the
+seam, tones fit a whole number of cycles into the loop)."""
 import math
 import random
 import struct
+import sys
 import wave
 from pathlib import Path
 
 RATE = 22050
 OUT = Path(__file__).resolve().parent.parent / "assets" / "Sounds"
+TAU = 2 * math.pi
+
+# Peak of each clip in the file (full scale 1.0). What a player hears is this times the audio
+# source's volume: music 0.9 x 0.2 = 0.18, click 0.28 x 0.8 = 0.22.
+LEVELS = {
+    "click": 0.28,
+    "music": 0.9,
+    "alarm": 0.5,
+    "shower": 0.35,
+    "bus": 0.45,
+    "car": 0.4,
+    "kitchen": 0.3,
+    "bell": 0.4,
+    "dance": 0.7,
+    "pool": 0.45,
+    "footsteps": 0.45,
+}
 
 
-def write(name, samples):
-    OUT.mkdir(parents=True, exist_ok=True)
-    with wave.open(str(OUT / f"{name}.wav"), "wb") as w:
-        w.setnchannels(1)
-        w.setsampwidth(2)
-        w.setframerate(RATE)
-        w.writeframes(b"".join(struct.pack("<h", int(max(-1.0, min(1.0, s)) * 32000)) for s in samples))
+# ---- building blocks ---------------------------------------------------------------------------
 
+def seconds(s):
+    return int(round(RATE * s))
+
+
+def note(midi):
+    return 440.0 * 2 ** ((midi - 69) / 12)
+
+
+def lowpass(samples, cutoff):
+    a = 1 - math.exp(-TAU * cutoff / RATE)
+    y, out = 0.0, []
+    for x in samples:
+        y += a * (x - y)
+        out.append(y)
+    return out
+
+
+def highpass(samples, cutoff):
+    return [x - y for x, y in zip(samples, lowpass(samples, cutoff))]
+
+
+def noise(seed, n):
+    rng = random.Random(seed)
+    return [rng.uniform(-1, 1) for _ in range(n)]
+
+
+def add(into, at, samples, gain=1.0):
+    for i, s in enumerate(samples):
+        if 0 <= at + i < len(into):
+            into[at + i] += gain * s
+
+
+def seamless(samples, loop_length):
+    """Folds the tail past `loop_length` back over the start, so the loop's end runs into its start."""
+    tail = len(samples) - loop_length
+    out = samples[:loop_length]
+    for i in range(tail):
+        fade = i / tail
+        out[i] = out[i] * fade + samples[loop_length + i] * (1 - fade)
+    return out
+
+
+def normalise(samples, peak):
+    top = max(abs(s) for s in samples) or 1.0
+    return [s * peak / top for s in samples]
+
+
+def encode(samples):
+    return b"".join(struct.pack("<h", int(round(max(-1.0, min(1.0, s)) * 32767))) for s in samples)
+
+
+# ---- the clips ---------------------------------------------------------------------------------
 
 def click():
-    n = int(RATE * 0.06)
-    return [math.sin(2 * math.pi * 1800 * i / RATE) * math.exp(-i / (RATE * 0.008)) for i in range(n)]
+    n = seconds(0.05)
+    return [math.sin(TAU * 1500 * i / RATE) * math.exp(-i / (RATE * 0.006)) for i in range(n)]
 
 
-def tune():
+def music():
     # Eight bars of a bright major loop: a melody over a walking bass, four beats a bar at 120 bpm.
     beat = RATE // 2
     melody = [72, 76, 79, 76, 74, 77, 81, 77, 72, 76, 79, 84, 83, 79, 74, 71,
               72, 76, 79, 76, 77, 81, 84, 81, 79, 76, 74, 77, 76, 72, 74, 72]
     bass = [48, 48, 53, 53, 55, 55, 48, 48]
     out = []
-    for i, note in enumerate(melody):
-        f = 440 * 2 ** ((note - 69) / 12)
-        fb = 440 * 2 ** ((bass[(i // 4) % len(bass)] - 69) / 12)
+    for i, m in enumerate(melody):
+        f, fb = note(m), note(bass[(i // 4) % len(bass)])
         for k in range(beat):
             t = k / RATE
-            env = min(1.0, k / 200) * math.exp(-t * 3.0)
-            out.append(0.35 * env * math.sin(2 * math.pi * f * t) + 0.2 * math.sin(2 * math.pi * fb * t) * 0.8)
+            env = min(1.0, k / 200, (beat - k) / 200) * math.exp(-t * 3.0)
+            bass_env = min(1.0, k / 200, (beat - k) / 200)
+            out.append(0.35 * env * math.sin(TAU * f * t) + 0.16 * bass_env * math.sin(TAU * fb * t))
+    return out
+
+
+def alarm():
+    # The bedside alarm: four quick beeps and a rest, once a second.
+    out = [0.0] * RATE
+    beep = seconds(0.07)
+    for b in range(4):
+        start = seconds(0.12 * b)
+        for k in range(beep):
+            env = min(1.0, k / 60, (beep - k) / 60)
+            t = k / RATE
+            tone = math.sin(TAU * 2000 * t) + 0.3 * math.sin(TAU * 6000 * t)
+            out[start + k] += env * tone
     return out
 
 
 def shower():
-    rng = random.Random(7)
-    prev = 0.0
+    # Water on tiles: soft noise with a faint hiss over it.
+    n = seconds(2.0)
+    raw = noise(7, n + seconds(0.3))
+    body = lowpass(raw, 1800)
+    hiss = highpass(raw, 5000)
+    return seamless([b + 0.25 * h for b, h in zip(body, hiss)], n)
+
+
+def engine_loop(seed, length, firing, rumble, grit):
+    # An engine idling: a low tone whose loudness pulses with the firing, over dull noise.
+    n = seconds(length)
+    dull = lowpass(noise(seed, n + seconds(0.2)), 400)
     out = []
-    for i in range(RATE * 2):
-        prev = 0.7 * prev + 0.3 * rng.uniform(-1, 1)  # softened white noise
-        out.append(0.4 * prev)
+    for i in range(len(dull)):
+        t = i / RATE
+        pulse = 0.6 + 0.4 * math.sin(TAU * firing * t) ** 2
+        tone = sum(math.sin(TAU * rumble * h * t) / h for h in (1, 2, 3, 4))
+        out.append(pulse * tone + grit * dull[i])
+    return seamless(out, n)
+
+
+def bus():
+    return engine_loop(11, 2.0, 12, 45, 2.5)
+
+
+def car():
+    return engine_loop(12, 1.0, 30, 90, 1.5)
+
+
+def kitchen():
+    # A pan sizzling: a bed of hiss with crackles scattered over it.
+    n = seconds(2.0)
+    extra = seconds(0.2)
+    out = [0.35 * s for s in highpass(noise(13, n + extra), 3000)]
+    rng = random.Random(14)
+    for _ in range(70):
+        at = rng.randrange(n + extra)
+        length = rng.randrange(40, 160)
+        crackle = highpass(noise(rng.randrange(1 << 30), length), 2000)
+        add(out, at, [c * math.exp(-k / 30) for k, c in enumerate(crackle)], rng.uniform(0.4, 1.0))
+    return seamless(out, n)
+
+
+def bell():
+    # The school bell: a hammer striking a metal bell twenty times a second for two seconds.
+    n = seconds(2.4)
+    out = []
+    partials = [(880, 1.0), (2093, 0.5), (3190, 0.3), (4400, 0.15)]
+    for i in range(n):
+        t = i / RATE
+        strike = (t * 20) % 1.0
+        hammer = 0.6 + 0.4 * math.exp(-strike * 6)
+        env = min(1.0, t / 0.01) * (1.0 if t < 2.0 else math.exp(-(t - 2.0) * 12))
+        out.append(env * hammer * sum(a * math.sin(TAU * f * t) for f, a in partials))
     return out
 
 
+def dance():
+    # Two bars of club music at 120 bpm: a kick on every beat, a hat between, an offbeat bass and a
+    # chord stab, in the background tune's key.
+    beat = RATE // 2
+    n = beat * 8
+    out = [0.0] * n
+    kick_len = seconds(0.25)
+    kick, phase = [], 0.0
+    for k in range(kick_len):
+        t = k / RATE
+        phase += TAU * (45 + 90 * math.exp(-t * 30)) / RATE
+        kick.append(math.sin(phase) * math.exp(-t * 12))
+    hat = [s * math.exp(-k / 180) for k, s in enumerate(highpass(noise(21, seconds(0.05)), 6000))]
+    bass_line = [36, 36, 41, 43]
+    chords = [(60, 64, 67), (60, 64, 67), (65, 69, 72), (67, 71, 74)]
+    for b in range(8):
+        at = b * beat
+        add(out, at, kick, 0.9)
+        add(out, at + beat // 2, hat, 0.35)
+        bar_beat = (b // 2) % 4
+        f = note(bass_line[bar_beat])
+        bass_len = beat // 2
+        add(out, at + beat // 2,
+            [0.35 * min(1.0, k / 80, (bass_len - k) / 80) *
+             (math.sin(TAU * f * k / RATE) + 0.4 * math.sin(TAU * 2 * f * k / RATE)) for k in range(bass_len)])
+        if b % 2 == 1:
+            stab_len = seconds(0.18)
+            stab = [sum(math.sin(TAU * note(m) * k / RATE) for m in chords[bar_beat]) *
+                    min(1.0, k / 80) * math.exp(-k / (RATE * 0.06)) for k in range(stab_len)]
+            add(out, at + beat // 2, stab, 0.12)
+    return out
+
+
+def pool():
+    # The pool party: water lapping, two splashes and a few drops, over four seconds.
+    n = seconds(4.0)
+    extra = seconds(0.3)
+    raw = lowpass(noise(31, n + extra), 700)
+    out = []
+    for i, s in enumerate(raw):
+        t = i / RATE
+        out.append(s * (0.5 + 0.5 * math.sin(TAU * 0.75 * t) ** 2))
+    for at, gain in ((0.4, 1.0), (2.3, 0.7)):
+        burst = lowpass(noise(int(at * 100), seconds(0.6)), 2500)
+        add(out, seconds(at), [s * min(1.0, k / 150) * math.exp(-k / (RATE * 0.12)) for k, s in enumerate(burst)],
+            gain * 2.2)
+    rng = random.Random(33)
+    for _ in range(6):
+        at = seconds(rng.uniform(0.2, 3.8))
+        f0 = rng.uniform(500, 900)
+        drop_len = seconds(0.06)
+        phase, drop = 0.0, []
+        for k in range(drop_len):
+            phase += TAU * f0 * (1 + 2.5 * k / drop_len) / RATE
+            drop.append(math.sin(phase) * math.sin(math.pi * k / drop_len))
+        add(out, at, drop, 0.5)
+    return seamless(out, n)
+
+
+def footsteps():
+    # Two footfalls on a hard floor at a brisk walk: a thud and a short scuff each.
+    n = seconds(0.72)
+    out = [0.0] * n
+    for step, (seed, pitch) in enumerate(((41, 85), (42, 75))):
+        at = step * n // 2
+        thud_len = seconds(0.06)
+        add(out, at, [math.sin(TAU * pitch * k / RATE) * math.exp(-k / (RATE * 0.015)) for k in range(thud_len)])
+        scuff = lowpass(noise(seed, seconds(0.08)), 1500)
+        add(out, at, [s * math.exp(-k / (RATE * 0.02)) for k, s in enumerate(scuff)], 0.8)
+    return out
+
+
+CLIPS = {
+    "click": click,
+    "music": music,
+    "alarm": alarm,
+    "shower": shower,
+    "bus": bus,
+    "car": car,
+    "kitchen": kitchen,
+    "bell": bell,
+    "dance": dance,
+    "pool": pool,
+    "footsteps": footsteps,
+}
+
+
+# ---- writing and checking ----------------------------------------------------------------------
+
+def frames(name):
+    return encode(normalise(CLIPS[name](), LEVELS[name]))
+
+
+def write(name, data):
+    OUT.mkdir(parents=True, exist_ok=True)
+    with wave.open(str(OUT / f"{name}.wav"), "wb") as w:
+        w.setnchannels(1)
+        w.setsampwidth(2)
+        w.setframerate(RATE)
+        w.writeframes(data)
+
+
+def differs(name, data):
+    """Why the committed clip is not what the generator makes, or None. Samples may differ by one
+    step, since another machine's maths library may round a sine the other way."""
+    path = OUT / f"{name}.wav"
+    if not path.exists():
+        return "missing"
+    with wave.open(str(path), "rb") as w:
+        if (w.getnchannels(), w.getsampwidth(), w.getframerate()) != (1, 2, RATE):
+            return "not 16-bit mono at %d Hz" % RATE
+        committed = w.readframes(w.getnframes())
+    if len(committed) != len(data):
+        return "%d samples instead of %d" % (len(committed) // 2, len(data) // 2)
+    count = len(data) // 2
+    ours = struct.unpack("<%dh" % count, data)
+    theirs = struct.unpack("<%dh" % count, committed)
+    for i, (a, b) in enumerate(zip(ours, theirs)):
+        if abs(a - b) > 1:
+            return "sample %d is %d instead of %d" % (i, b, a)
+    return None
+
+
+def main(args):
+    check = args == ["--check"]
+    if args and not check:
+        print("usage: make_sounds.py [--check]", file=sys.stderr)
+        return 2
+    failed = False
+    for name in CLIPS:
+        data = frames(name)
+        if not check:
+            write(name, data)
+            continue
+        why = differs(name, data)
+        if why:
+            print(f"assets/Sounds/{name}.wav differs from tools/make_sounds.py: {why}", file=sys.stderr)
+            failed = True
+    if check and failed:
+        print("run tools/make_sounds.py and commit the clips it writes", file=sys.stderr)
+    return 1 if failed else 0
+
+
 if __name__ == "__main__":
-    write("click", click())
-    write("music", tune())
-    write("shower", shower())
+    sys.exit(main(sys.argv[1:]))

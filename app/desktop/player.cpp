@@ -10,18 +10,16 @@
 
 #include "app/desktop/platform/audio.h"
 #include "app/desktop/platform/window.h"
-#include "app/desktop/render/camera_select.h"
-#include "app/desktop/render/scene_renderer.h"
 #include "app/desktop/render/screenshot.h"
-#include "app/desktop/scene_walk.h"
-#include "app/desktop/ui/ad_screen.h"
 #include "app/desktop/ui/inspector.h"
-#include "app/desktop/ui/overlay.h"
+#include "app/player/game_view.h"
+#include "app/player/scene_walk.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/media/audio.h"
 #include "engine/media/audio_source.h"
 #include "engine/services/device.h"
+#include "engine/services/paths.h"
 
 namespace desktop {
 namespace {
@@ -102,14 +100,11 @@ int run(engine::World& world, const engine::Registry& registry, const Options& o
         engine::log().error(error);
         return 4;
     }
-    SceneRenderer renderer;
-    if (!renderer.init(error)) {
+    player::GameView view;
+    if (!view.init(engine::resourceFolder(), error)) {
         engine::log().error(error);
         return 4;
     }
-    Overlay overlay;
-    overlay.loadFonts();
-    AdScreen ads;
     Inspector inspector(registry);
     if (options.inspector) inspector.toggle();
 
@@ -117,7 +112,7 @@ int run(engine::World& world, const engine::Registry& registry, const Options& o
         // The app launched its first scene before the window opened: what that scene started to
         // play (the music) starts again, now on the sound card.
         std::vector<engine::Ref<engine::AudioSource>> playing;
-        walkActive(world, [&](engine::SceneObject& o) {
+        player::walkActive(world, [&](engine::SceneObject& o) {
             for (auto* source : o.getAll<engine::AudioSource>())
                 if (source->isPlaying()) playing.emplace_back(source);
         });
@@ -129,18 +124,14 @@ int run(engine::World& world, const engine::Registry& registry, const Options& o
     }
     world.device().setOpener(engine::xdgOpen);
     // A person closes full-screen ads; a scenario or the autopilot keeps the runner's own rule.
-    if (!between) ads.takeOver(world);
+    if (!between) view.takeOverAds(world);
 
     int shotStatus = 0;
     long rendered = 0;
     bool shot = false;
     auto draw = [&] {
+        view.draw(world, {window.width(), window.height()});
         window.beginUi();
-        const auto camera = activeCamera(world);
-        renderer.render(world, camera ? &*camera : nullptr, window.width(), window.height());
-        const glm::vec2 screen{static_cast<float>(window.width()), static_cast<float>(window.height())};
-        overlay.draw(world, screen);
-        ads.draw(world, screen, overlay.font());
         inspector.draw(world);
         window.endUi();
         ++rendered;
@@ -157,7 +148,7 @@ int run(engine::World& world, const engine::Registry& registry, const Options& o
         draw();
         if (!options.screenshot.empty() && rendered == options.frames) screenshot();
     });
-    InputState input;
+    player::InputState input;
     const double step = world.frameStep();
     double due = Window::now();
     long frames = 0;
@@ -169,9 +160,8 @@ int run(engine::World& world, const engine::Registry& registry, const Options& o
         window.poll(input);
         if (input.quit) break;
         if (input.inspectorToggled) inspector.toggle();
-        // A full-screen ad takes all input; the inspector's window takes what is over it.
-        const bool adUp = ads.handle(world, input);
-        overlay.handle(input, adUp);
+        // The inspector's window takes what is over it (the input says so).
+        view.handle(world, input);
         if (between && !between(frames)) break;
         world.runFrame();
         ++frames;
@@ -209,7 +199,7 @@ int run(engine::World& world, const engine::Registry& registry, const Options& o
     world.setRenderHook({});
     world.audio().setBackend(nullptr);
     world.device().setOpener({});
-    if (!between) ads.release(world);
+    if (!between) view.releaseAds(world);
     return shotStatus;
 }
 

@@ -4,6 +4,7 @@
 // Sections: set-up and the frame hook · the scenario · commands
 #include "app/runner/runner.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 
@@ -13,7 +14,9 @@
 #include "engine/ads/networks.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/motion/follow_camera.h"
 #include "engine/scene/binder.h"
+#include "engine/ui/touch.h"
 #include "engine/ui/ui.h"
 
 namespace game::runner {
@@ -43,6 +46,10 @@ void Runner::play(Scenario scenario) {
     top_ = top(runScenario(std::move(scenario)));
 }
 
+void Runner::playLines(std::istream& in, std::string name) {
+    top_ = top(runLines(in, std::move(name)));
+}
+
 void Runner::autoplay(int character) {
     top_ = top(autoplayDrive(*this, character));
 }
@@ -52,15 +59,23 @@ Drive Runner::top(Drive body) {
         co_await body;
         end(kExitDone);
     } catch (const Stop& stop) {
-        out_.flush();
-        if (!stop.message.empty()) err_ << stop.message << "\n";
-        end(stop.code);
+        end(stop);
     } catch (const std::exception& e) {
         // The game failed inside one of the runner's steps: the run did not succeed.
         out_.flush();
         err_ << e.what() << "\n";
         end(kExitAction);
     }
+}
+
+void Runner::end(const Stop& stop) {
+    out_.flush();
+    if (!stop.message.empty()) err_ << stop.message << "\n";
+    end(stop.code);
+}
+
+Stop Runner::failed(const std::string& fault) const {
+    return Stop{kExitAction, (running_.empty() ? "autoplay" : running_) + ": the game failed: " + fault};
 }
 
 void Runner::end(int code) {
@@ -75,6 +90,11 @@ bool Runner::betweenFrames() {
     if (ended_) return false;
     if (world_.quitRequested()) {
         end(kExitDone);
+        return false;
+    }
+    // A script failed in the last frame (its error is in the log): the run did not succeed.
+    if (auto fault = world_.takeFault()) {
+        end(failed(*fault));
         return false;
     }
     if (!started_) {
@@ -93,15 +113,61 @@ bool Runner::betweenFrames() {
 
 Drive Runner::runScenario(Scenario scenario) {
     for (const Command& command : scenario.commands) {
-        const std::string where = scenario.name + ":" + std::to_string(command.line);
-        try {
-            co_await runCommand(command, where);
-        } catch (const std::exception& e) {
-            throw Stop{kExitAction, where + ": " + command.text + " failed: " + e.what()};
-        }
+        co_await runStep(command, scenario.name + ":" + std::to_string(command.line));
         // The game's own quit ends the run: later lines are not run.
         if (world_.quitRequested()) co_return;
     }
+}
+
+namespace {
+// One line of `in` without its end, at most the longest a script line may be; false at the end.
+bool readLine(std::istream& in, std::string& line, bool& tooLong) {
+    line.clear();
+    tooLong = false;
+    char c = 0;
+    bool any = false;
+    while (in.get(c)) {
+        any = true;
+        if (c == '\n') return true;
+        if (line.size() < ScenarioLimits::maxLineLength + 1) line.push_back(c);
+    }
+    tooLong = line.size() > ScenarioLimits::maxLineLength;
+    return any;
+}
+} // namespace
+
+Drive Runner::runLines(std::istream& in, std::string name) {
+    std::string line;
+    bool tooLong = false;
+    for (int number = 1; readLine(in, line, tooLong); ++number) {
+        tooLong = tooLong || line.size() > ScenarioLimits::maxLineLength;
+        const std::string where = name + ":" + std::to_string(number);
+        if (tooLong)
+            throw Stop{kExitUsage, where + ": the line is longer than " +
+                                       std::to_string(ScenarioLimits::maxLineLength) + " characters"};
+        auto parsed = parseScenario(line, name);
+        if (auto* error = std::get_if<ScenarioError>(&parsed))
+            throw Stop{kExitUsage, where + ": " + error->message};
+        Scenario scenario = std::get<Scenario>(std::move(parsed));
+        if (auto error = checkScenario(scenario, registry_))
+            throw Stop{kExitUsage, where + ": " + error->message};
+        for (Command& command : scenario.commands) {
+            command.line = number;
+            co_await runStep(command, where);
+        }
+        out_.flush();
+        if (world_.quitRequested()) co_return;
+    }
+}
+
+Drive Runner::runStep(const Command& command, const std::string& where) {
+    running_ = where + ": " + command.text;
+    try {
+        co_await runCommand(command, where);
+    } catch (const std::exception& e) {
+        throw Stop{kExitAction, where + ": " + command.text + " failed: " + e.what()};
+    }
+    if (auto fault = world_.takeFault()) throw failed(*fault);
 }
 
 Drive Runner::runCommand(const Command& c, const std::string& where) {
@@ -142,6 +208,12 @@ Drive Runner::runCommand(const Command& c, const std::string& where) {
         break;
     case Command::Kind::Quit:
         world_.quit();
+        break;
+    case Command::Kind::Stick:
+        co_await holdStick(c.axes, c.seconds, where);
+        break;
+    case Command::Kind::Drag:
+        co_await dragCamera(c.axes, where);
         break;
     }
 }
@@ -233,7 +305,7 @@ void Runner::call(const Operation& op, const std::string& where) {
     engine::Component* instance = liveInstance(world_, registry_, op.className);
     if (!instance) throw Stop{kExitAction, where + ": there is no live " + op.className};
     const engine::MethodInfo* m = registry_.find(op.className)->method(op.method);
-    m->call(*instance, op.argument.value_or(0));
+    world_.contain(*instance, op.method, [&] { m->call(*instance, op.argument.value_or(0)); });
 }
 
 Drive Runner::walkTo(const Target& target, bool drive, const std::string& where,
@@ -284,6 +356,37 @@ void Runner::expect(const Expr& expr, const std::string& expected, const std::st
     if (actual != wanted)
         throw Stop{kExitExpectation,
                    where + ": expected " + expr.text + " to be " + wanted + ", but it is " + actual};
+}
+
+Drive Runner::holdStick(glm::vec2 axes, double seconds, const std::string& where) {
+    if (engine::liveJoysticks(world_).empty())
+        throw Stop{kExitAction, where + ": no stick is live (no touch panel with a stick is shown)"};
+    // Set again every frame, as a thumb kept on the screen would be: a stick that comes up meanwhile
+    // (the driving controls after getting in) takes the same input.
+    std::vector<engine::Ref<engine::Joystick>> held;
+    const double until = world_.time() + seconds;
+    while (world_.time() < until - 1e-6) {
+        for (engine::Joystick* j : engine::liveJoysticks(world_)) {
+            j->set(axes);
+            if (std::none_of(held.begin(), held.end(), [&](const auto& h) { return h.get() == j; }))
+                held.emplace_back(j);
+        }
+        co_await frame();
+    }
+    for (const auto& j : held)
+        if (j) j->release();
+}
+
+Drive Runner::dragCamera(glm::vec2 fraction, const std::string& where) {
+    engine::FollowCamera* shown = nullptr;
+    for (engine::Script* s : world_.scripts())
+        if (auto* c = dynamic_cast<engine::FollowCamera*>(s); c && c->object().activeInHierarchy()) {
+            shown = c;
+            break;
+        }
+    if (!shown) throw Stop{kExitAction, where + ": no follow camera is shown"};
+    shown->drag(fraction);
+    co_await frame();
 }
 
 void Runner::printScene() {

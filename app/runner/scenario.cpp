@@ -66,6 +66,14 @@ bool readSeconds(std::string_view s, double max, double& out) {
     return ec == std::errc() && end == s.data() + s.size() && std::isfinite(out) && out >= 0 && out <= max;
 }
 
+// A number from `least` to `most`.
+bool readNumber(std::string_view s, double least, double most, double& out) {
+    if (s.empty()) return false;
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && end == s.data() + s.size() && std::isfinite(out) && out >= least &&
+           out <= most;
+}
+
 bool readWhole(std::string_view s, long max, long& out) {
     if (s.empty() || s.front() == '-') return false;
     const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
@@ -242,6 +250,30 @@ std::optional<Command> readCommand(std::string_view word, std::string_view rest,
         }
         why = "ads: expected fill, nofill or latency S after the kind";
         return std::nullopt;
+    }
+    if (word == "stick") {
+        c.kind = Command::Kind::Stick;
+        auto [x, afterX] = splitWord(rest);
+        auto [y, afterY] = splitWord(afterX);
+        double vx = 0, vy = 0;
+        if (!readNumber(x, -1, 1, vx) || !readNumber(y, -1, 1, vy) ||
+            !readSeconds(afterY, ScenarioLimits::maxWaitSeconds, c.seconds)) {
+            why = "stick needs X and Y from -1 to 1 and a number of seconds: stick 0 1 2.5";
+            return std::nullopt;
+        }
+        c.axes = {static_cast<float>(vx), static_cast<float>(vy)};
+        return c;
+    }
+    if (word == "drag") {
+        c.kind = Command::Kind::Drag;
+        auto [x, y] = splitWord(rest);
+        double dx = 0, dy = 0;
+        if (!readNumber(x, -10, 10, dx) || !readNumber(y, -10, 10, dy)) {
+            why = "drag needs DX and DY, fractions of the view's width and height from -10 to 10";
+            return std::nullopt;
+        }
+        c.axes = {static_cast<float>(dx), static_cast<float>(dy)};
+        return c;
     }
     if (word == "ad-close") return noArguments(Command::Kind::AdClose);
     if (word == "scene") return noArguments(Command::Kind::Scene);

@@ -6,12 +6,14 @@
 //
 //   wait S | frames N | press Class.method[(ARG)] | walk-to task|OBJ | drive-to task|OBJ |
 //   teleport OBJ | call Class.method[(ARG)] | ads NETWORK KIND fill|nofill|latency S | ad-close |
-//   print EXPR | expect EXPR VALUE | scene | quit
+//   print EXPR | expect EXPR VALUE | scene | quit | stick X Y S | drag DX DY
 #include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
+
+#include <glm/vec2.hpp>
 
 #include "app/runner/expr.h"
 
@@ -61,7 +63,9 @@ struct Command {
         Print,
         Expect,
         Scene,
-        Quit
+        Quit,
+        Stick,
+        Drag
     };
     Kind kind;
     int line = 0;
@@ -73,6 +77,7 @@ struct Command {
     AdsSetting ads;           // ads
     std::optional<Expr> expr; // print, expect
     std::string expected;     // expect: the value as written
+    glm::vec2 axes{0.0f};     // stick: x, y in -1..1; drag: fractions of the view
 };
 
 struct Scenario {

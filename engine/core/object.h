@@ -94,6 +94,11 @@ public:
     void reportMoves() { reportsMoves_ = true; }
     bool reportsMoves() const { return reportsMoves_; }
 
+    // How opaque the renderer draws this object, 0..1 (1: as authored). A camera that would have the
+    // body it follows hidden behind this object lowers it while that lasts.
+    float fade() const { return fade_; }
+    void setFade(float fade) { fade_ = fade; }
+
     // --- components -----------------------------------------------------------------------------
     template <class T, class... Args> T& add(Args&&... args) {
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
@@ -138,6 +143,7 @@ private:
     bool destroyed_ = false;
     bool reportsMoves_ = false;
     bool moveReported_ = false; // listed in the world's moved objects
+    float fade_ = 1.0f;
     SceneObject* parent_ = nullptr;
     std::vector<std::unique_ptr<SceneObject>> children_;
     std::vector<std::unique_ptr<Component>> components_;

@@ -1,11 +1,12 @@
-// Scene-file settings of the media classes (the audio source binds itself in audio.cpp, the animator
-// in animator.cpp).
+// Scene-file settings of the media classes (the audio source, the footsteps, the particle system and
+// the animator bind themselves in their own files).
 #include <string>
 
 #include "engine/core/world.h"
 #include "engine/media/animator.h"
 #include "engine/media/audio_source.h"
 #include "engine/media/camera.h"
+#include "engine/media/footsteps.h"
 #include "engine/media/model_component.h"
 #include "engine/media/particles.h"
 #include "engine/media/shape.h"
@@ -47,14 +48,6 @@ void Shape::bind(Binder<Shape>& b) {
         .field("colour", &Shape::colour);
 }
 
-void ParticleSystem::bind(Binder<ParticleSystem>& b) {
-    b.field("colour", &ParticleSystem::colour)
-        .field("rate", &ParticleSystem::rate)
-        .property<bool>(
-            "playing", [](const ParticleSystem& p) { return p.isPlaying(); },
-            [](ParticleSystem& p, const bool& on) { on ? p.play() : p.stop(); });
-}
-
 Animator* Model::animator() const {
     for (const SceneObject* o = &object(); o; o = o->parent())
         if (Animator* a = o->get<Animator>()) return a;
@@ -77,6 +70,7 @@ void registerMediaClasses(Registry& registry) {
     registry.add<Animator>("Animator");
     registry.add<AudioSource>("AudioSource");
     registry.add<Camera>("Camera");
+    registry.add<Footsteps>("Footsteps");
     registry.add<ParticleSystem>("ParticleSystem");
     registry.add<Model>("Model");
     registry.add<Shape>("Shape");

@@ -7,6 +7,7 @@
 #include "engine/core/object.h"
 #include "engine/core/world.h"
 #include "engine/media/animator.h"
+#include "engine/motion/follow_camera.h"
 #include "engine/ui/touch.h"
 
 namespace engine {
@@ -28,12 +29,21 @@ Vec3 flat(Vec3 v) {
     return length > 1e-6f ? v / length : Vec3{0.0f};
 }
 
-// Turns `current` (a yaw in degrees) towards `target` by at most `step` degrees, the short way.
-float turnToward(float current, float target, float step) {
+// Turns `current` (a yaw in degrees) towards `target` the short way: most of the way over a tenth
+// of a second, never faster than `most` degrees per second.
+float turnToward(float current, float target, float most, float dt) {
     float delta = std::fmod(target - current, 360.0f);
     if (delta > 180.0f) delta -= 360.0f;
     if (delta < -180.0f) delta += 360.0f;
-    return current + std::clamp(delta, -step, step);
+    const float eased = delta * (1.0f - std::exp(-12.0f * dt));
+    return current + std::clamp(eased, -most * dt, most * dt);
+}
+
+// `v` moved towards `want` by at most `step`.
+Vec3 approach(const Vec3& v, const Vec3& want, float step) {
+    const Vec3 d = want - v;
+    const float length = glm::length(d);
+    return length <= step ? want : v + d * (step / length);
 }
 } // namespace
 
@@ -47,7 +57,14 @@ Animator* ThirdPersonController::animator() const {
 Vec3 ThirdPersonController::moveDirection(glm::vec2 stick) const {
     Vec3 forward{0.0f, 0.0f, 1.0f};
     if (const SceneObject* view = camera.get()) {
-        const Vec3 f = flat(view->forward());
+        // The orbit's own heading, so that where the camera stands this frame never feeds back.
+        Vec3 f{0.0f};
+        if (const auto* follow = view->get<FollowCamera>()) {
+            const float heading = glm::radians(follow->heading());
+            f = Vec3{std::sin(heading), 0.0f, std::cos(heading)};
+        } else {
+            f = flat(view->forward());
+        }
         if (glm::dot(f, f) > 0.0f) forward = f;
     }
     const Vec3 right{forward.z, 0.0f, -forward.x}; // y up, left-handed: right of forward
@@ -77,18 +94,25 @@ void ThirdPersonController::onUpdate() {
     if (w.timeScale() <= 0.0f) return;
     const float dt = w.deltaTime();
     const glm::vec2 stick = joystick ? joystick->value() : glm::vec2{0.0f};
-    const Vec3 direction = moveDirection(stick);
+    Vec3 direction = moveDirection(stick);
     const float amount = std::min(1.0f, glm::length(direction));
     SceneObject& body = object();
+    const Vec3 want = amount > 1e-4f ? direction / glm::length(direction) * (walkSpeed * amount) : Vec3{0.0f};
+    // Speeding up along the stick, slowing down whatever is not along it.
+    const bool faster =
+        glm::dot(want, want) > glm::dot(velocity_, velocity_) && glm::dot(want, velocity_) >= 0.0f;
+    velocity_ = approach(velocity_, want, (faster ? acceleration : deceleration) * dt);
     if (amount > 1e-4f) {
-        const Vec3 heading = direction / glm::length(direction);
-        const float yaw = glm::degrees(std::atan2(heading.x, heading.z));
+        const float yaw = glm::degrees(std::atan2(direction.x, direction.z));
         Vec3 euler = body.eulerAngles();
-        euler.y = turnToward(euler.y, yaw, turnSpeed * dt);
-        body.setRotation(fromEulerDegrees(Vec3{0.0f, euler.y, 0.0f}));
-        const Vec3 moved = w.physics().moveBody(body, shape(), heading * (walkSpeed * amount * dt));
-        speed_ = dt > 0.0f ? glm::length(Vec3{moved.x, 0.0f, moved.z}) / dt : 0.0f;
+        body.setRotation(fromEulerDegrees(Vec3{0.0f, turnToward(euler.y, yaw, turnSpeed, dt), 0.0f}));
+    }
+    if (glm::dot(velocity_, velocity_) > 1e-8f && dt > 0.0f) {
+        const Vec3 moved = w.physics().moveBody(body, shape(), velocity_ * dt);
+        velocity_ = Vec3{moved.x, 0.0f, moved.z} / dt; // a wall takes the speed it blocked
+        speed_ = glm::length(velocity_);
     } else {
+        velocity_ = Vec3{0.0f};
         speed_ = 0.0f;
     }
     if (Animator* a = animator()) a->setFloat(speedParameter, speed_);

@@ -1,6 +1,7 @@
 #pragma once
-// ThirdPersonController: walks the player body over the ground from a joystick, turns it towards
-// where it walks, blocks on solid colliders (sliding along walls) and feeds its animator the speed.
+// ThirdPersonController: walks the player body over the ground from a joystick, relative to the
+// view's heading; it speeds up and slows down briefly, turns the body smoothly towards where it
+// walks, blocks on solid colliders (sliding along walls) and feeds its animator the speed.
 // The height of the body never changes. It is a moving body: the colliders on its object and below
 // raise trigger contacts (it has no collider of its own: give the body one, a CapsuleCollider say).
 //
@@ -27,12 +28,13 @@ class ThirdPersonController : public Script, public MovingBody {
 public:
     ~ThirdPersonController() override;
 
-    Ref<Joystick> joystick; // the touch panel's stick: x right, y forward
-    Ref<SceneObject>
-        camera; // input is relative to this view (its forward on the ground); world axes when unset
-    float walkSpeed = 2.5f;   // units per second at full stick
-    float turnSpeed = 540.0f; // degrees per second
-    float radius = 0.3f;      // the blocking capsule, standing on the object's origin
+    Ref<Joystick> joystick;     // the touch panel's stick: x right, y forward
+    Ref<SceneObject> camera;    // input is relative to this view (its heading); world axes when unset
+    float walkSpeed = 2.5f;     // units per second at full stick
+    float turnSpeed = 540.0f;   // degrees per second at most
+    float acceleration = 16.0f; // units per second squared, speeding up
+    float deceleration = 24.0f; // slowing down (the stick let go or turned away)
+    float radius = 0.3f;        // the blocking capsule, standing on the object's origin
     float height = 1.8f;
     std::string speedParameter = "Speed"; // the animator float that gets the walking speed (units/s)
 
@@ -48,6 +50,7 @@ public:
     float speed() const { return speed_; }
 
     void onUpdate() override;
+    void onDisable() override { velocity_ = Vec3{0.0f}; }
 
     static void bind(Binder<ThirdPersonController>& b);
 
@@ -58,6 +61,7 @@ private:
     BodyShape shape() const;
     World* world_ = nullptr;
     float speed_ = 0.0f;
+    Vec3 velocity_{0.0f}; // on the ground
     mutable Ref<Animator> animator_;
 };
 

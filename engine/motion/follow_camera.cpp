@@ -1,6 +1,7 @@
-// The follow camera: trails its target from behind and above, looking at it.
+// The follow camera: its orbit, the player's turning, the slow ease behind, placement and the arm.
 #include "engine/motion/follow_camera.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/object.h"
@@ -9,8 +10,23 @@
 
 namespace engine {
 
+namespace {
+// The short way from one heading to another, degrees in -180..180.
+float headingDelta(float from, float to) {
+    float d = std::fmod(to - from, 360.0f);
+    if (d > 180.0f) d -= 360.0f;
+    if (d < -180.0f) d += 360.0f;
+    return d;
+}
+
+float headingOf(const Vec3& v) {
+    return glm::degrees(std::atan2(v.x, v.z));
+}
+} // namespace
+
 void FollowCamera::setTarget(SceneObject* target) {
     target_ = target;
+    placed_ = false;
 }
 
 SceneObject* FollowCamera::followed() const {
@@ -24,30 +40,92 @@ SceneObject* FollowCamera::followed() const {
     return t;
 }
 
-Vec3 FollowCamera::wanted() const {
-    const SceneObject& t = *followed();
-    Vec3 back = -t.forward();
-    back.y = 0.0f;
-    const float length = glm::length(back);
-    back = length > 1e-6f ? back / length : Vec3{0.0f, 0.0f, -1.0f};
-    return t.position() + back * distance + Vec3(0.0f, height, 0.0f);
+void FollowCamera::turn(float yawDegrees, float pitchDegrees) {
+    if (!std::isfinite(yawDegrees) || !std::isfinite(pitchDegrees)) return;
+    yaw_ = std::fmod(yaw_ + yawDegrees, 360.0f);
+    pitch_ = std::clamp(pitch_ + pitchDegrees, minPitch, maxPitch);
+    forwardTime_ = 0.0f; // the player chose this view: no easing away from it for a while
+}
+
+void FollowCamera::drag(glm::vec2 fraction) {
+    turn(fraction.x * dragDegrees, fraction.y * dragDegrees * 0.5f);
+}
+
+Vec3 FollowCamera::head(const SceneObject& body) const {
+    return body.position() + Vec3(0.0f, lookHeight, 0.0f);
+}
+
+Vec3 FollowCamera::back() const {
+    const float yaw = glm::radians(yaw_), pitch = glm::radians(pitch_);
+    return {-std::sin(yaw) * std::cos(pitch), std::sin(pitch), -std::cos(yaw) * std::cos(pitch)};
+}
+
+void FollowCamera::onEnable() {
+    placed_ = false;
+}
+
+void FollowCamera::onDisable() {
+    arm_.clearFades();
 }
 
 void FollowCamera::snap() {
-    if (!target_) return;
-    object().setPosition(wanted());
-    object().setRotation(
-        lookRotation(followed()->position() + Vec3(0.0f, lookHeight, 0.0f) - object().position()));
+    SceneObject* body = followed();
+    if (!body) return;
+    // Behind the body, facing what comes next, else the way the body faces.
+    Vec3 ahead = lookToward ? lookToward->position() - body->position() : Vec3{0.0f};
+    ahead.y = 0.0f;
+    if (glm::dot(ahead, ahead) < 0.25f) ahead = Vec3{body->forward().x, 0.0f, body->forward().z};
+    if (glm::dot(ahead, ahead) > 1e-8f) yaw_ = headingOf(ahead);
+    const float rise = height - lookHeight;
+    pitch_ = std::clamp(glm::degrees(std::atan2(rise, std::max(0.1f, distance))), minPitch, maxPitch);
+    lastBodyPosition_ = body->position();
+    lastFollowed_ = body;
+    forwardTime_ = 0.0f;
+    place(arm_.snap(world().physics(), head(*body), back(), armLength(), body));
+    placed_ = true;
+}
+
+float FollowCamera::armLength() const {
+    return glm::length(Vec3{distance, height - lookHeight, 0.0f});
+}
+
+// The camera looks along its arm at the head: its heading and pitch are exactly the orbit's.
+void FollowCamera::place(const Vec3& at) {
+    object().setPosition(at);
+    object().setRotation(lookRotation(-back()));
+}
+
+// Walking forward for a while (away from the camera, within 45 degrees), the view eases round to
+// the body's heading; any other walk, a stop or a turn by the player starts the wait again.
+void FollowCamera::easeBehind(const SceneObject& body, float dt) {
+    Vec3 moved = body.position() - lastBodyPosition_;
+    moved.y = 0.0f;
+    const float speed = dt > 0.0f ? glm::length(moved) / dt : 0.0f;
+    const bool forward = speed > 0.5f && std::abs(headingDelta(yaw_, headingOf(moved))) < 45.0f;
+    forwardTime_ = forward ? forwardTime_ + dt : 0.0f;
+    if (forwardTime_ < followDelay) return;
+    const Vec3 facing = body.forward();
+    yaw_ += headingDelta(yaw_, headingOf(facing)) * (1.0f - std::exp(-followRate * dt));
 }
 
 void FollowCamera::onLateUpdate() {
-    if (!target_) return;
-    SceneObject& self = object();
+    SceneObject* body = followed();
+    if (!body) return;
+    if (!placed_) {
+        snap();
+        return;
+    }
     const float dt = world().deltaTime();
-    const float blend = damping > 0.0f ? 1.0f - std::exp(-damping * dt) : 1.0f;
-    self.setPosition(glm::mix(self.position(), wanted(), blend));
-    const Vec3 look = followed()->position() + Vec3(0.0f, lookHeight, 0.0f) - self.position();
-    if (glm::dot(look, look) > 1e-8f) self.setRotation(lookRotation(look));
+    if (body != lastFollowed_.get()) { // a change of clothes: the new variant stands elsewhere
+        lastFollowed_ = body;
+        lastBodyPosition_ = body->position();
+    }
+    easeBehind(*body, dt);
+    lastBodyPosition_ = body->position();
+    Physics& physics = world().physics();
+    const Vec3 at = arm_.place(physics, head(*body), back(), armLength(), dt, body);
+    place(at);
+    arm_.fadeHiders(physics, at, body->position() + Vec3(0.0f, lookHeight * 0.5f, 0.0f), body, dt);
 }
 
 } // namespace engine

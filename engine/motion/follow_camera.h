@@ -1,9 +1,17 @@
 #pragma once
-// FollowCamera: a camera object that trails its target from behind and above and looks at it,
-// in late update (after everything has moved). No target: it stays where it is.
+// FollowCamera: the third-person camera. It orbits the followed body's head at a heading and a pitch
+// of its own, which only the player turns (drag, keys) - steering the body never turns it, so the
+// stick stays relative to a steady view. After the body has walked forward for a while it eases
+// behind it, slowly. A spring arm keeps it in front of the solids between it and the head and fades
+// those that still hide the body. It places itself behind the body, looking past it towards
+// `lookToward`, whenever it is shown or given a target (a level start, the end of a cut scene).
+// Works in late update (after everything has moved); with no target it stays where it is.
+#include <glm/vec2.hpp>
+
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
 #include "engine/core/script.h"
+#include "engine/motion/spring_arm.h"
 
 namespace engine {
 
@@ -11,26 +19,52 @@ template <class T> class Binder;
 
 class FollowCamera : public Script {
 public:
-    float distance = 4.0f;   // behind the target, along its facing on the ground
-    float height = 2.2f;     // above the target's origin
-    float lookHeight = 1.2f; // the point looked at, above the target's origin
-    float damping = 8.0f;    // how fast it catches up (per second); 0 places it exactly
+    float distance = 4.0f;      // the arm's length when nothing is in the way
+    float height = 2.2f;        // above the target's origin at the arm's full length: sets the pitch
+    float lookHeight = 1.6f;    // the point looked at (the head), above the target's origin
+    float dragDegrees = 200.0f; // heading turned by a drag across the whole view's width
+    float minPitch = 5.0f;      // degrees below the horizon
+    float maxPitch = 65.0f;
+    float followDelay = 1.5f;    // seconds of walking forward before the camera eases behind
+    float followRate = 0.8f;     // how fast it then eases (per second)
+    Ref<SceneObject> lookToward; // where a placement looks past the body (the task trigger)
 
     void setTarget(SceneObject* target);
     SceneObject* target() const { return target_.get(); }
     // What the camera trails: the target, or, while the target is hidden, the first shown sibling that
     // walks (an outfit variant shown in its place by a change of clothes).
     SceneObject* followed() const;
-    // Puts the camera at its trailing place at once (after a teleport or a cut).
+    // Turns the view by degrees: heading to the right, pitch down.
+    void turn(float yawDegrees, float pitchDegrees);
+    // A drag over the view by fractions of its width and height (x right, y down).
+    void drag(glm::vec2 fraction);
+    // The view's heading (degrees about y, 0 along +z) and pitch (degrees below the horizon).
+    float heading() const { return yaw_; }
+    float pitch() const { return pitch_; }
+    // Puts the camera behind the body, looking past it towards `lookToward`, at once.
     void snap();
 
+    void onEnable() override;
+    void onDisable() override;
     void onLateUpdate() override;
 
     static void bind(Binder<FollowCamera>& b);
 
 private:
-    Vec3 wanted() const;
+    Vec3 head(const SceneObject& body) const;
+    Vec3 back() const; // unit, from the pivot towards the camera
+    void easeBehind(const SceneObject& body, float dt);
+    void place(const Vec3& at);
+    float armLength() const;
+
     Ref<SceneObject> target_;
+    Ref<SceneObject> lastFollowed_;
+    float yaw_ = 0.0f;
+    float pitch_ = 20.0f;
+    bool placed_ = false; // false: the next late update snaps
+    Vec3 lastBodyPosition_{0.0f};
+    float forwardTime_ = 0.0f;
+    SpringArm arm_;
 };
 
 } // namespace engine

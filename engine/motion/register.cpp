@@ -29,7 +29,12 @@ void FollowCamera::bind(Binder<FollowCamera>& b) {
         .field("distance", &C::distance)
         .field("height", &C::height)
         .field("lookHeight", &C::lookHeight)
-        .field("damping", &C::damping);
+        .field("dragDegrees", &C::dragDegrees)
+        .field("minPitch", &C::minPitch)
+        .field("maxPitch", &C::maxPitch)
+        .field("followDelay", &C::followDelay)
+        .field("followRate", &C::followRate)
+        .field("lookToward", &C::lookToward);
 }
 
 void VehicleController::bind(Binder<VehicleController>& b) {
@@ -48,7 +53,8 @@ void VehicleController::bind(Binder<VehicleController>& b) {
         .field("cameraDistance", &C::cameraDistance)
         .field("cameraHeight", &C::cameraHeight)
         .method("getIn", &C::getIn)
-        .method("getOut", &C::getOut);
+        .method("getOut", &C::getOut)
+        .method("park", &C::park);
 }
 
 void NavAgent::bind(Binder<NavAgent>& b) {

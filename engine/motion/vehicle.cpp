@@ -1,4 +1,4 @@
-// The vehicle: getting in and out, driving input, blocked movement, its trailing camera.
+// The vehicle: getting in and out, parking, driving input, blocked movement, its trailing camera.
 #include "engine/motion/vehicle.h"
 
 #include <algorithm>
@@ -42,7 +42,38 @@ bool isBelow(const SceneObject& o, const SceneObject& above) {
         if (p == &above) return true;
     return false;
 }
+
+float headingOf(const Vec3& v) {
+    return glm::degrees(std::atan2(v.x, v.z));
+}
+
+float headingDelta(float from, float to) {
+    float d = std::fmod(to - from, 360.0f);
+    if (d > 180.0f) d -= 360.0f;
+    if (d < -180.0f) d += 360.0f;
+    return d;
+}
 } // namespace
+
+void VehicleController::onCreate() {
+    const SceneObject& car = object();
+    parkedAt_ = car.position();
+    parkedYaw_ = headingOf(car.forward());
+    yaw_ = parkedYaw_;
+    cameraYaw_ = yaw_;
+}
+
+void VehicleController::park() {
+    driving_ = false;
+    speed_ = 0.0f;
+    hidden_ = nullptr;
+    if (camera) camera->setActive(false);
+    arm_.clearFades();
+    SceneObject& car = object();
+    yaw_ = parkedYaw_;
+    car.setPosition(parkedAt_);
+    car.setRotation(fromEulerDegrees(Vec3{0.0f, yaw_, 0.0f}));
+}
 
 void VehicleController::getIn() {
     if (camera) camera->setActive(true);
@@ -53,6 +84,8 @@ void VehicleController::getIn() {
     }
     driving_ = true;
     speed_ = 0.0f;
+    yaw_ = headingOf(object().forward());
+    if (camera && !isBelow(*camera, object())) trailCamera(*camera, true);
 }
 
 void VehicleController::getOut() {
@@ -60,6 +93,7 @@ void VehicleController::getOut() {
     driving_ = false;
     speed_ = 0.0f;
     if (camera) camera->setActive(false);
+    arm_.clearFades();
     if (SceneObject* body = hidden_.get()) {
         const SceneObject& car = object();
         body->setPosition(car.position() - car.right() * (std::abs(size.x) * 0.5f + 0.6f));
@@ -99,9 +133,14 @@ void VehicleController::onUpdate() {
     World& w = world();
     if (!driving_ || w.timeScale() <= 0.0f) return;
     const float dt = w.deltaTime();
-    const glm::vec2 stick = joystick ? joystick->value() : glm::vec2{0.0f};
-    // Throttle: with the motion it speeds up, against it it brakes (and then reverses).
-    if (std::abs(stick.y) > 1e-4f) {
+    const bool live = joystick && joystick->live();
+    const glm::vec2 stick = live ? joystick->value() : glm::vec2{0.0f};
+    // Throttle: with the motion it speeds up, against it it brakes (and then reverses). With the
+    // stick taken away it brakes to a stop.
+    if (!live) {
+        const float slow = braking * dt;
+        speed_ = std::abs(speed_) <= slow ? 0.0f : speed_ - std::copysign(slow, speed_);
+    } else if (std::abs(stick.y) > 1e-4f) {
         const bool against = speed_ * stick.y < 0.0f;
         speed_ += stick.y * (against ? braking : acceleration) * dt;
     } else {
@@ -112,12 +151,11 @@ void VehicleController::onUpdate() {
     SceneObject& car = object();
     if (std::abs(speed_) > 1e-4f) {
         // Steering turns the car in proportion to its speed, the other way round when reversing.
+        // The car stays upright: only its heading turns.
         const float turn = stick.x * steerSpeed * dt * std::clamp(speed_ / maxSpeed * 2.0f, -1.0f, 1.0f);
-        Vec3 euler = car.eulerAngles();
-        car.setRotation(fromEulerDegrees(Vec3{euler.x, euler.y + turn, euler.z}));
-        Vec3 forward = car.forward();
-        forward.y = 0.0f;
-        forward = glm::length(forward) > 1e-6f ? glm::normalize(forward) : Vec3{0, 0, 1};
+        yaw_ = std::fmod(yaw_ + turn, 360.0f);
+        car.setRotation(fromEulerDegrees(Vec3{0.0f, yaw_, 0.0f}));
+        const Vec3 forward{std::sin(glm::radians(yaw_)), 0.0f, std::cos(glm::radians(yaw_))};
         const Vec3 wanted = forward * (speed_ * dt);
         const Vec3 moved = w.physics().moveBody(car, shape(), wanted);
         // Blocked: the car loses the speed it could not make.
@@ -127,15 +165,26 @@ void VehicleController::onUpdate() {
 }
 
 void VehicleController::onLateUpdate() {
-    if (!driving_ || !camera) return;
-    SceneObject& cam = *camera;
+    if (!driving_ || !camera || isBelow(*camera, object())) return;
+    trailCamera(*camera, false);
+}
+
+// Behind and above the car, its heading easing after the car's, pulled in front of solids.
+void VehicleController::trailCamera(SceneObject& cam, bool cut) {
     const SceneObject& car = object();
-    if (isBelow(cam, car)) return;
-    Vec3 back = -car.forward();
-    back.y = 0.0f;
-    back = glm::length(back) > 1e-6f ? glm::normalize(back) : Vec3{0, 0, -1};
-    cam.setPosition(car.position() + back * cameraDistance + Vec3(0.0f, cameraHeight, 0.0f));
-    cam.setRotation(lookRotation(car.position() + Vec3(0.0f, 1.0f, 0.0f) - cam.position()));
+    const float dt = world().deltaTime();
+    cameraYaw_ = cut ? yaw_ : cameraYaw_ + headingDelta(cameraYaw_, yaw_) * (1.0f - std::exp(-3.0f * dt));
+    const Vec3 pivot = car.position() + Vec3(0.0f, 1.5f, 0.0f);
+    const float rise = cameraHeight - 1.5f;
+    const float length = glm::length(Vec3{cameraDistance, rise, 0.0f});
+    const float yaw = glm::radians(cameraYaw_), pitch = std::atan2(rise, std::max(0.1f, cameraDistance));
+    const Vec3 back{-std::sin(yaw) * std::cos(pitch), std::sin(pitch), -std::cos(yaw) * std::cos(pitch)};
+    Physics& physics = world().physics();
+    const Vec3 at = cut ? arm_.snap(physics, pivot, back, length, &car)
+                        : arm_.place(physics, pivot, back, length, dt, &car);
+    cam.setPosition(at);
+    cam.setRotation(lookRotation(-back));
+    arm_.fadeHiders(physics, at, car.position() + Vec3(0.0f, 0.75f, 0.0f), &car, dt);
 }
 
 } // namespace engine

@@ -3,13 +3,16 @@
 // or brake and then reverse; x: steer). It drives only between getIn and getOut; it blocks on solid
 // colliders (a box of `size` around `center`) and is a moving body for trigger contacts.
 //
-// getIn shows the vehicle camera, hides the on-foot player body (`playerBody`, or, when unset, the
-// first active object tagged "Player") and takes driving input; getOut undoes both, putting the
-// player body beside the driver's door. A camera object that is not below the car is trailed
-// behind and above it in late update.
+// The car stays upright on the ground. With no live stick (a panel over the play screen) it brakes
+// to a stop. getIn shows the vehicle camera, hides the on-foot player body (`playerBody`, or, when
+// unset, the first active object tagged "Player") and takes driving input; getOut undoes both,
+// putting the player body beside the driver's door; park ends a drive where it is and puts the car
+// back where the scene parked it (a level start). A camera object that is not below the car trails
+// it from behind and above in late update, on a spring arm that keeps it in front of solids.
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
 #include "engine/core/script.h"
+#include "engine/motion/spring_arm.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
 
@@ -38,12 +41,16 @@ public:
 
     void getIn();
     void getOut();
+    // Ends a drive without bringing the body back (the caller places it) and puts the car at its
+    // parking spot, its camera hidden.
+    void park();
     bool driving() const { return driving_; }
     // Signed speed along the car's forward, units per second.
     float speed() const { return speed_; }
     // The stick value that drives the car towards a world point.
     glm::vec2 stickToward(const Vec3& worldPoint) const;
 
+    void onCreate() override;
     void onUpdate() override;
     void onLateUpdate() override;
 
@@ -55,9 +62,16 @@ protected:
 private:
     BodyShape shape() const;
     World* world_ = nullptr;
+    void trailCamera(SceneObject& cam, bool cut);
+
     bool driving_ = false;
     float speed_ = 0.0f;
+    float yaw_ = 0.0f;       // the heading, degrees about y
+    float cameraYaw_ = 0.0f; // the camera's heading, easing after the car's
+    Vec3 parkedAt_{0.0f};    // where the scene parked it
+    float parkedYaw_ = 0.0f;
     Ref<SceneObject> hidden_; // the player body that getIn hid
+    SpringArm arm_;
 };
 
 } // namespace engine

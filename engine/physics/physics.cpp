@@ -1,6 +1,6 @@
 // Trigger physics and the blocking queries of the controllers.
 //
-// Sections: registry · step (static indexes, movers, grid, pairs, calls) · movement
+// Sections: registry · step (static indexes, movers, grid, pairs, calls) · movement · casts
 //
 // A step measures only the colliders of moving bodies (the "movers"), as static geometry stays
 // where its index has it until code moves it (and then is indexed again at once). The movers go
@@ -312,11 +312,11 @@ void Physics::tell(Collider& self, Collider& other, int event) {
         Script* script = o.scripts()[k];
         if (!script->created()) continue;
         if (event == kEnter)
-            script->onTriggerEnter(other);
+            o.world().contain(*script, "trigger enter", [&] { script->onTriggerEnter(other); });
         else if (event == kStay)
-            script->onTriggerStay(other);
+            o.world().contain(*script, "trigger stay", [&] { script->onTriggerStay(other); });
         else
-            script->onTriggerExit(other);
+            o.world().contain(*script, "trigger exit", [&] { script->onTriggerExit(other); });
     }
 }
 
@@ -545,6 +545,123 @@ Vec3 Physics::moveBody(SceneObject& body, const BodyShape& shape, const Vec3& de
     }
     body.setPosition(p);
     return p - start;
+}
+
+// --- casts ---------------------------------------------------------------------------------------
+
+namespace {
+
+// Where a ray o + t d (t in 0..1) first enters a shape grown by `radius`; a negative value when it
+// misses, or when it starts inside (a sweep from inside a solid is not stopped by it).
+float entryOf(const WorldShape& s, const Vec3& o, const Vec3& d, float radius) {
+    switch (s.kind) {
+    case ColliderKind::Box: {
+        // Slabs in the box's own axes.
+        float enter = 0.0f, leave = 1.0f;
+        bool inside = true;
+        for (int i = 0; i < 3; ++i) {
+            const float half = s.half[i] + radius;
+            const float start = glm::dot(o - s.center, s.axes[i]);
+            const float along = glm::dot(d, s.axes[i]);
+            if (std::abs(start) > half) inside = false;
+            if (std::abs(along) < 1e-9f) {
+                if (std::abs(start) > half) return -1.0f;
+                continue;
+            }
+            float t0 = (-half - start) / along, t1 = (half - start) / along;
+            if (t0 > t1) std::swap(t0, t1);
+            enter = std::max(enter, t0);
+            leave = std::min(leave, t1);
+            if (enter > leave) return -1.0f;
+        }
+        return inside ? -1.0f : enter;
+    }
+    case ColliderKind::Sphere: {
+        const float r = s.radius + radius;
+        const Vec3 m = o - s.center;
+        const float c = glm::dot(m, m) - r * r;
+        if (c <= 0.0f) return -1.0f;
+        const float a = glm::dot(d, d), b = glm::dot(m, d);
+        const float disc = b * b - a * c;
+        if (a < 1e-12f || disc < 0.0f) return -1.0f;
+        const float t = (-b - std::sqrt(disc)) / a;
+        return t >= 0.0f && t <= 1.0f ? t : -1.0f;
+    }
+    case ColliderKind::Capsule: {
+        // A cylinder between the ends, then the end spheres.
+        const float r = s.radius + radius;
+        const Vec3 axis = s.b - s.a, m = o - s.a;
+        const float axis2 = glm::dot(axis, axis);
+        {
+            const float along = axis2 > 0.0f ? std::clamp(glm::dot(m, axis) / axis2, 0.0f, 1.0f) : 0.0f;
+            const Vec3 q = s.a + axis * along;
+            if (glm::dot(o - q, o - q) <= r * r) return -1.0f;
+        }
+        float best = -1.0f;
+        if (axis2 > 1e-12f) {
+            const float md = glm::dot(m, axis), nd = glm::dot(d, axis);
+            const float a = axis2 * glm::dot(d, d) - nd * nd;
+            const float k = axis2 * glm::dot(m, d) - md * nd;
+            const float c = axis2 * (glm::dot(m, m) - r * r) - md * md;
+            const float disc = k * k - a * c;
+            if (std::abs(a) > 1e-12f && disc >= 0.0f) {
+                const float t = (-k - std::sqrt(disc)) / a;
+                const float y = md + t * nd;
+                if (t >= 0.0f && t <= 1.0f && y >= 0.0f && y <= axis2) best = t;
+            }
+        }
+        for (const Vec3& end : {s.a, s.b}) {
+            WorldShape cap;
+            cap.kind = ColliderKind::Sphere;
+            cap.center = end;
+            cap.radius = s.radius;
+            const float t = entryOf(cap, o, d, radius);
+            if (t >= 0.0f && (best < 0.0f || t < best)) best = t;
+        }
+        return best;
+    }
+    }
+    return -1.0f;
+}
+
+} // namespace
+
+template <class Visit>
+void Physics::eachSolidOnSweep(const Vec3& from, const Vec3& to, float radius, const SceneObject* ignoreBody,
+                               Visit visit) {
+    syncIndex();
+    const Vec3 d = to - from;
+    const Bounds sweep{glm::min(from, to) - Vec3(radius), glm::max(from, to) + Vec3(radius)};
+    auto test = [&](Collider& c) {
+        if (c.isTrigger || !c.participating() || (ignoreBody && c.body() == ignoreBody)) return;
+        const WorldShape shape = c.worldShape();
+        if (!shape.bounds.overlaps(sweep)) return;
+        const float t = entryOf(shape, from, d, radius);
+        if (t >= 0.0f) visit(c, t);
+    };
+    auto it = std::lower_bound(solids_.begin(), solids_.end(), sweep.min.x - kWide,
+                               [](const Placed& s, float x) { return s.bounds.min.x < x; });
+    for (; it != solids_.end() && it->bounds.min.x <= sweep.max.x; ++it)
+        if (it->bounds.overlaps(sweep)) test(*it->collider);
+    for (const Placed& s : wideSolids_)
+        if (s.bounds.overlaps(sweep)) test(*s.collider);
+    for (Collider* c : hot_)
+        if (!c->isTrigger) test(*c);
+}
+
+Physics::CastHit Physics::cast(const Vec3& from, const Vec3& to, float radius,
+                               const SceneObject* ignoreBody) {
+    CastHit hit;
+    eachSolidOnSweep(from, to, radius, ignoreBody, [&](Collider& c, float t) {
+        if (t < hit.fraction) hit = {t, &c};
+    });
+    return hit;
+}
+
+void Physics::castAll(const Vec3& from, const Vec3& to, float radius, const SceneObject* ignoreBody,
+                      std::vector<Collider*>& hits) {
+    hits.clear();
+    eachSolidOnSweep(from, to, radius, ignoreBody, [&](Collider& c, float) { hits.push_back(&c); });
 }
 
 } // namespace engine

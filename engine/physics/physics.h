@@ -5,7 +5,8 @@
 // object is inactive takes part in nothing (and raises no exit). It also answers the blocking
 // queries of the controllers: a body shape moved through the solid colliders slides along them.
 //
-// Sections of physics.cpp: registry · step (static indexes, movers, grid, pairs, calls) · movement
+// Sections of physics.cpp: registry · step (static indexes, movers, grid, pairs, calls) · movement ·
+// casts
 #include <cstdint>
 #include <vector>
 
@@ -45,6 +46,18 @@ public:
     Vec3 moveBody(SceneObject& body, const BodyShape& shape, const Vec3& delta);
     // Pushes the body out of any solid collider it stands in (after it turned, for a box).
     Vec3 depenetrate(SceneObject& body, const BodyShape& shape) { return moveBody(body, shape, Vec3{0.0f}); }
+
+    // The first solid collider met by a sphere of `radius` swept from `from` to `to`, as the fraction
+    // of the way it got (1 and no collider when nothing is in the way). Triggers, the colliders of
+    // `ignoreBody` and a solid that the sweep starts inside never count.
+    struct CastHit {
+        float fraction = 1.0f;
+        Collider* collider = nullptr;
+    };
+    CastHit cast(const Vec3& from, const Vec3& to, float radius, const SceneObject* ignoreBody);
+    // Every solid collider that such a sweep meets, into `hits` (cleared first, in no order).
+    void castAll(const Vec3& from, const Vec3& to, float radius, const SceneObject* ignoreBody,
+                 std::vector<Collider*>& hits);
 
     // --- registry (colliders and bodies call these) -------------------------------------------
     void add(Collider& collider);
@@ -112,6 +125,9 @@ private:
     static void tell(Collider& self, Collider& other, int event);
     void gatherNear(const Bounds& region, const SceneObject* body);
     Vec3 pushOut(const WorldShape& mover) const;
+    template <class Visit>
+    void eachSolidOnSweep(const Vec3& from, const Vec3& to, float radius, const SceneObject* ignoreBody,
+                          Visit visit);
 
     World& world_;
     std::vector<Collider*> colliders_;  // registry; a collider knows its slot

@@ -42,7 +42,11 @@ void Text::bind(Binder<Text>& b) {
 }
 
 void Button::bind(Binder<Button>& b) {
-    b.field("label", &Button::label);
+    b.field("label", &Button::label).field("labelSize", &Button::labelSize);
+}
+
+void Joystick::bind(Binder<Joystick>& b) {
+    b.field("blockedBy", &Joystick::blockedBy);
 }
 
 void MinimapMarker::bind(Binder<MinimapMarker>& b) {

@@ -8,7 +8,10 @@
 namespace engine {
 
 bool Joystick::live() const {
-    return object().activeInHierarchy() && enabled();
+    if (!object().activeInHierarchy() || !enabled()) return false;
+    for (const Ref<SceneObject>& panel : blockedBy)
+        if (panel && panel->activeInHierarchy()) return false;
+    return true;
 }
 
 glm::vec2 Joystick::value() const {

@@ -58,7 +58,7 @@ TEST(ControllerBlocking, SolidWallsStopAndSlideTriggersDoNot) {
     const float stop = 3.0f - 0.3f; // the wall's face less the capsule's radius
     const Row rows[] = {
         {"a wall stops it", false, 0.0f, {0, 1}, -0.01f, 0.01f, stop - 0.02f, stop + 0.001f},
-        {"a trigger does not", true, 0.0f, {0, 1}, -0.01f, 0.01f, 7.4f, 7.6f},
+        {"a trigger does not", true, 0.0f, {0, 1}, -0.01f, 0.01f, 7.2f, 7.4f},
         {"walking into it at an angle slides along it",
          false,
          0.0f,
@@ -72,7 +72,7 @@ TEST(ControllerBlocking, SolidWallsStopAndSlideTriggersDoNot) {
         SCOPED_TRACE(row.name);
         Fixture f(row.trigger, row.turn);
         f.stick->set(row.stick);
-        f.seconds(3.0); // 7.5 units at full stick
+        f.seconds(3.0); // 7.3 units at full stick, after speeding up
         const Vec3 p = f.player->position();
         EXPECT_GE(p.x, row.minX);
         EXPECT_LE(p.x, row.maxX);
@@ -104,7 +104,7 @@ TEST(ControllerBlocking, MovedWallsBlockWhereTheyAre) {
     const Vec3 away{100, 1, 3.25f};
     static const Vec3 home{0, 1, 3.25f};
     const Row rows[] = {
-        {"moved out of the way", [](Fixture&) {}, 7.4f, 7.6f},
+        {"moved out of the way", [](Fixture&) {}, 7.2f, 7.4f},
         {"moved back into the path", [](Fixture& f) { f.wall->setLocalPosition(home); }, stop - 0.02f,
          stop + 0.001f},
         {"carried back by the object it was put under",

@@ -24,7 +24,6 @@ TEST(FollowCamera, TrailsTheTargetOrTheOutfitShownInItsPlace) {
         outfits[1]->setActive(false);
         outfits[1]->setLocalPosition({20, 0, 0});
         camera = &scene.createRoot("Camera").add<engine::FollowCamera>();
-        camera->damping = 0.0f;
     });
     ASSERT_TRUE(world.loadSceneNow(0));
     camera->setTarget(outfits[0]);

@@ -1,5 +1,6 @@
 // Audio: clips load only from inside the resource folder, and an audio source plays when its
 // object becomes active (if asked to), stops when it goes inactive, and starts over on play.
+// Footsteps play while their walker moves over the ground at a walk.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include "engine/core/world.h"
 #include "engine/media/audio.h"
 #include "engine/media/audio_source.h"
+#include "engine/media/footsteps.h"
 #include "engine/services/paths.h"
 
 namespace {
@@ -161,6 +163,54 @@ TEST_F(Source, ADestroyedSourceLeavesNoVoice) {
     world.destroy(*holder);
     world.runFrame();
     EXPECT_EQ(world.audio().voiceCount(), 0);
+}
+
+// Each leg moves the walker at a velocity (metres a second) for some frames; `jump` puts it that far
+// away in one frame first.
+struct Leg {
+    int frames;
+    engine::Vec3 velocity;
+    float jump = 0.0f;
+};
+
+TEST(Footsteps, PlayWhileTheWalkerWalksOverTheGround) {
+    struct Case {
+        const char* what;
+        std::vector<Leg> legs;
+        bool playing;
+    };
+    const engine::Vec3 walk{4, 0, 0}, still{0, 0, 0};
+    const Case cases[] = {
+        {"walking", {{30, walk}}, true},
+        {"a short stop between strides", {{30, walk}, {6, still}}, true},
+        {"standing after a walk", {{30, walk}, {15, still}}, false},
+        {"creeping slower than a walk", {{30, {0.5f, 0, 0}}}, false},
+        {"sliding straight down", {{30, {0, -4, 0}}}, false},
+        {"put somewhere else", {{5, still}, {1, still, 20.0f}, {1, still}}, false},
+    };
+    for (const Case& c : cases) {
+        engine::World world;
+        engine::AudioSource* steps = nullptr;
+        engine::SceneObject* walker = nullptr;
+        world.addScene("Fixture", [&](engine::Scene& scene) {
+            walker = &scene.createRoot("Walker");
+            steps = &walker->add<engine::AudioSource>();
+            steps->clip.name = "footsteps";
+            steps->clip.file = "Sounds/footsteps.wav";
+            steps->loop = true;
+            walker->add<engine::Footsteps>();
+        });
+        ASSERT_TRUE(world.loadSceneNow(0));
+        for (const Leg& leg : c.legs) {
+            for (int f = 0; f < leg.frames; ++f) {
+                engine::Vec3 at = walker->position() + leg.velocity * world.deltaTime();
+                if (f == 0) at.x += leg.jump;
+                walker->setPosition(at);
+                world.runFrame();
+            }
+        }
+        EXPECT_EQ(steps->isPlaying(), c.playing) << c.what;
+    }
 }
 
 } // namespace

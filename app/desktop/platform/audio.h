@@ -1,7 +1,6 @@
 #pragma once
-// The sound card: an engine::AudioBackend that mixes the voices of the game's audio sources through
-// SDL audio (32-bit float stereo). Clips are decoded once (WAV through SDL, Ogg Vorbis through
-// stb_vorbis) and kept; a clip that cannot be decoded plays as silence, with one warning.
+// The sound card: the player's mixer (an engine::AudioBackend) pulled by SDL audio's thread as 32-bit
+// float stereo.
 #include <memory>
 #include <string>
 

@@ -55,7 +55,7 @@ bool Window::open(const std::string& title, int width, int height, bool vsync, s
     return true;
 }
 
-void Window::poll(InputState& input) {
+void Window::poll(player::InputState& input) {
     input.pointerPressed = input.pointerReleased = false;
     input.actionPressed = input.inspectorToggled = input.closePressed = false;
     // Fingers that came up last time are gone; the others are no longer new.
@@ -67,7 +67,7 @@ void Window::poll(InputState& input) {
         ++kept;
     }
     input.touchCount = kept;
-    auto finger = [&](const SDL_TouchFingerEvent& f) -> Touch* {
+    auto finger = [&](const SDL_TouchFingerEvent& f) -> player::Touch* {
         for (std::size_t i = 0; i < input.touchCount; ++i)
             if (input.touches[i].id == static_cast<long>(f.fingerId)) return &input.touches[i];
         return nullptr;
@@ -87,15 +87,15 @@ void Window::poll(InputState& input) {
             if (e.window.event == SDL_WINDOWEVENT_CLOSE) input.quit = true;
             break;
         case SDL_FINGERDOWN:
-            if (input.touchCount < InputState::kMaxTouches && !finger(e.tfinger))
+            if (input.touchCount < player::InputState::kMaxTouches && !finger(e.tfinger))
                 input.touches[input.touchCount++] = {static_cast<long>(e.tfinger.fingerId),
                                                      fingerAt(e.tfinger), true, false};
             break;
         case SDL_FINGERMOTION:
-            if (Touch* t = finger(e.tfinger)) t->at = fingerAt(e.tfinger);
+            if (player::Touch* t = finger(e.tfinger)) t->at = fingerAt(e.tfinger);
             break;
         case SDL_FINGERUP:
-            if (Touch* t = finger(e.tfinger)) {
+            if (player::Touch* t = finger(e.tfinger)) {
                 t->at = fingerAt(e.tfinger);
                 t->released = true;
             }

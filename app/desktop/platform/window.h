@@ -1,10 +1,10 @@
 #pragma once
 // The platform window: an SDL2 window with an OpenGL 3.3 core context, Dear ImGui's SDL2 and
-// OpenGL 3 back ends, and the translation of SDL's events into an InputState. Nothing outside
+// OpenGL 3 back ends, and the translation of SDL's events into a player::InputState. Nothing outside
 // platform/ includes SDL.
 #include <string>
 
-#include "app/desktop/input.h"
+#include "app/player/input.h"
 
 struct SDL_Window;
 
@@ -20,7 +20,7 @@ public:
     // Opens the window (hidden ones still render, for screenshots); false with the reason in `error`.
     bool open(const std::string& title, int width, int height, bool vsync, std::string& error);
     // Reads every pending event; `input` keeps what is held and resets what happened once.
-    void poll(InputState& input);
+    void poll(player::InputState& input);
     // Starts an ImGui frame; the caller then builds its windows and draw lists.
     void beginUi();
     // Renders ImGui's draw data over what is on the back buffer.

@@ -6,7 +6,7 @@
 
 #include <stb_image_write.h>
 
-#include "app/desktop/render/gl.h"
+#include "app/player/render/gl.h"
 
 namespace desktop {
 

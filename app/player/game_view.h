@@ -1,0 +1,57 @@
+#pragma once
+// What a player shows and takes in, whatever the platform: the 3D view, the game's UI and the ad
+// screens drawn on the surface the platform gives it, and the platform's input events mapped onto
+// the ad screens, the buttons and the touch rig. A platform opens its window or canvas with a
+// current GL context, fills an InputState each frame, and calls handle() between frames and
+// draw() inside the world's render hook; its own extras (the desktop's inspector) draw after.
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <glm/glm.hpp>
+
+#include "app/player/input.h"
+#include "app/player/render/scene_renderer.h"
+#include "app/player/ui/ad_screen.h"
+#include "app/player/ui/draw_list.h"
+#include "app/player/ui/font.h"
+#include "app/player/ui/overlay.h"
+#include "app/player/ui/ui_renderer.h"
+
+namespace engine {
+class World;
+}
+
+namespace player {
+
+// The size of what is drawn on, in pixels.
+struct Surface {
+    int width = 0;
+    int height = 0;
+};
+
+class GameView {
+public:
+    // Reads the font from the resource folder and sets up GL; false with the reason in `error`.
+    bool init(const std::filesystem::path& assets, std::string& error);
+    // Between frames.
+    void handle(engine::World& world, const InputState& input);
+    void draw(engine::World& world, Surface surface);
+
+    // A person closes full-screen ads here; a scenario keeps the networks' own closing.
+    void takeOverAds(engine::World& world) { ads_.takeOver(world); }
+    void releaseAds(engine::World& world) { ads_.release(world); }
+
+    const Overlay& overlay() const { return overlay_; }
+    const AdScreen& adScreen() const { return ads_; }
+
+private:
+    Font font_;
+    std::unique_ptr<DrawList> list_;
+    SceneRenderer scene_;
+    UiRenderer ui_;
+    Overlay overlay_;
+    AdScreen ads_;
+};
+
+} // namespace player

@@ -1,0 +1,298 @@
+// The 3D view. Sections: shaders, set-up, gathering the shapes, drawing.
+#include "app/player/render/scene_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+
+#include <glm/gtc/type_ptr.hpp>
+
+#include "app/player/render/meshes.h"
+#include "app/player/render/shader.h"
+#include "app/player/scene_walk.h"
+
+namespace player {
+namespace {
+
+// ---- shaders -------------------------------------------------------------------------------------
+
+// Lighting is worked out per vertex: boxes and planes have one normal per face, so they come out the
+// same as per pixel, and a software renderer spends most of its time on pixels.
+const char* kVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in float aStretchSign;
+layout(location = 3) in vec4 iModel0;
+layout(location = 4) in vec4 iModel1;
+layout(location = 5) in vec4 iModel2;
+layout(location = 6) in vec4 iModel3;
+layout(location = 7) in vec3 iNormal0;
+layout(location = 8) in vec3 iNormal1;
+layout(location = 9) in vec3 iNormal2;
+layout(location = 10) in vec4 iColour;
+layout(location = 11) in vec4 iScale;
+uniform mat4 uViewProj;
+uniform vec3 uCamera;
+uniform vec3 uLight;  // towards the sun
+uniform vec3 uFogColour;
+uniform float uFogDensity;
+out vec4 vColour;
+void main() {
+    vec3 p = aPosition * iScale.xyz + vec3(0.0, aStretchSign * iScale.w, 0.0);
+    vec4 world = mat4(iModel0, iModel1, iModel2, iModel3) * vec4(p, 1.0);
+    vec3 n = normalize(mat3(iNormal0, iNormal1, iNormal2) * aNormal);
+    vec3 toEye = uCamera - world.xyz;
+    if (dot(n, toEye) < 0.0) n = -n;  // planes are seen from both sides
+    float sun = max(dot(n, uLight), 0.0);
+    float sky = 0.5 + 0.5 * n.y;
+    vec3 lit = iColour.rgb * (0.42 + 0.13 * sky + 0.50 * sun);
+    float fog = clamp(1.0 - exp(-uFogDensity * length(toEye)), 0.0, 0.6);
+    vColour = vec4(mix(lit, uFogColour, fog), iColour.a);
+    gl_Position = uViewProj * world;
+}
+)";
+
+const char* kFragment = R"(
+precision mediump float;
+in vec4 vColour;
+out vec4 fragColour;
+void main() {
+    fragColour = vColour;
+}
+)";
+
+constexpr float kSky[3] = {0.62f, 0.78f, 0.92f};
+constexpr float kNoCamera[3] = {0.10f, 0.11f, 0.14f};
+constexpr GLuint kFirstInstanceAttribute = 3;
+
+constexpr int kCoarseSphere = 4;
+constexpr int kCoarseCapsule = 5;
+// A round shape whose radius is under this part of its distance is some 60 pixels across at most.
+constexpr float kCoarseBelow = 0.05f;
+
+int meshOf(engine::ShapeKind kind, bool coarse) {
+    if (coarse && kind == engine::ShapeKind::Sphere) return kCoarseSphere;
+    if (coarse && kind == engine::ShapeKind::Capsule) return kCoarseCapsule;
+    return static_cast<int>(kind);
+}
+
+// Points the instance attributes at the instance buffer, starting at instance `first`.
+void pointInstances(std::size_t first) {
+    const GLsizei stride = sizeof(float) * 33;
+    const std::size_t base = first * static_cast<std::size_t>(stride);
+    struct Part {
+        GLint size;
+        std::size_t offset; // in floats
+    };
+    const Part parts[] = {{4, 0}, {4, 4}, {4, 8}, {4, 12}, {3, 16}, {3, 19}, {3, 22}, {4, 25}, {4, 29}};
+    for (GLuint i = 0; i < 9; ++i) {
+        glVertexAttribPointer(kFirstInstanceAttribute + i, parts[i].size, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(base + parts[i].offset * sizeof(float)));
+    }
+}
+
+// The six planes of the view volume (inner side positive), from the view-projection matrix.
+struct Frustum {
+    glm::vec4 planes[6];
+    explicit Frustum(const engine::Mat4& m) {
+        const glm::mat4 t = glm::transpose(m);
+        planes[0] = t[3] + t[0];
+        planes[1] = t[3] - t[0];
+        planes[2] = t[3] + t[1];
+        planes[3] = t[3] - t[1];
+        planes[4] = t[3] + t[2];
+        planes[5] = t[3] - t[2];
+        for (auto& p : planes) p /= glm::length(glm::vec3(p));
+    }
+    bool touches(const engine::Vec3& centre, float radius) const {
+        for (const auto& p : planes)
+            if (glm::dot(glm::vec3(p), centre) + p.w < -radius) return false;
+        return true;
+    }
+};
+
+} // namespace
+
+// ---- set-up --------------------------------------------------------------------------------------
+
+SceneRenderer::~SceneRenderer() {
+    for (auto& m : meshes_) {
+        if (m.vao) glDeleteVertexArrays(1, &m.vao);
+        if (m.vbo) glDeleteBuffers(1, &m.vbo);
+        if (m.ebo) glDeleteBuffers(1, &m.ebo);
+    }
+    if (instances_) glDeleteBuffers(1, &instances_);
+    if (program_) glDeleteProgram(program_);
+}
+
+bool SceneRenderer::init(std::string& error) {
+    static_assert(sizeof(Instance) == sizeof(float) * 33, "the instance layout has no padding");
+    program_ = buildProgram(kVertex, kFragment, error);
+    if (!program_) return false;
+    uViewProj_ = glGetUniformLocation(program_, "uViewProj");
+    uCamera_ = glGetUniformLocation(program_, "uCamera");
+    uLight_ = glGetUniformLocation(program_, "uLight");
+    uFogColour_ = glGetUniformLocation(program_, "uFogColour");
+    uFogDensity_ = glGetUniformLocation(program_, "uFogDensity");
+
+    glGenBuffers(1, &instances_);
+    for (int index = 0; index < static_cast<int>(meshes_.size()); ++index) {
+        const bool coarse = index >= kCoarseSphere;
+        const auto kind = index == kCoarseSphere    ? engine::ShapeKind::Sphere
+                          : index == kCoarseCapsule ? engine::ShapeKind::Capsule
+                                                    : static_cast<engine::ShapeKind>(index);
+        const MeshData data = makeMesh(kind, coarse);
+        Mesh& m = meshes_[static_cast<std::size_t>(index)];
+        glGenVertexArrays(1, &m.vao);
+        glGenBuffers(1, &m.vbo);
+        glGenBuffers(1, &m.ebo);
+        glBindVertexArray(m.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(float)),
+                     data.vertices.data(), GL_STATIC_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ebo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint16_t)),
+                     data.indices.data(), GL_STATIC_DRAW);
+        const GLsizei stride = MeshData::kFloatsPerVertex * sizeof(float);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(3 * sizeof(float)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(6 * sizeof(float)));
+        glBindBuffer(GL_ARRAY_BUFFER, instances_);
+        for (GLuint i = 0; i < 9; ++i) {
+            glEnableVertexAttribArray(kFirstInstanceAttribute + i);
+            glVertexAttribDivisor(kFirstInstanceAttribute + i, 1);
+        }
+        pointInstances(0);
+        glBindVertexArray(0);
+        m.indexCount = static_cast<GLsizei>(data.indices.size());
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    if (glGetError() != GL_NO_ERROR) {
+        error = "the renderer's buffers could not be made";
+        return false;
+    }
+    return true;
+}
+
+// ---- gathering the shapes ------------------------------------------------------------------------
+
+void SceneRenderer::render(engine::World& world, const CameraView* camera, int width, int height) {
+    glViewport(0, 0, width, height);
+    const float* clear = camera ? kSky : kNoCamera;
+    glClearColor(clear[0], clear[1], clear[2], 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    lastShapes_ = lastDraws_ = 0;
+    if (!camera || width <= 0 || height <= 0) return;
+
+    const engine::Mat4 viewProj =
+        projectionMatrix(*camera, static_cast<float>(width) / static_cast<float>(height)) *
+        viewMatrix(*camera);
+    const Frustum frustum(viewProj);
+    opaque_.clear();
+    seeThrough_.clear();
+    walkActive(world, [&](engine::SceneObject& o) {
+        const auto* shape = o.get<engine::Shape>();
+        if (!shape || !shape->enabled() || shape->colour.a <= 0.0f) return;
+        const engine::Mat4 model = o.localToWorld();
+        const ShapeScale s = shapeScale(shape->kind, shape->size);
+        const engine::Vec3 centre{model[3]};
+        const engine::Vec3 extent{glm::length(engine::Vec3(model[0])) * s.scale.x,
+                                  glm::length(engine::Vec3(model[1])) * (s.scale.y + 2 * s.stretch),
+                                  glm::length(engine::Vec3(model[2])) * s.scale.z};
+        const float radius = 0.5f * glm::length(extent);
+        if (!frustum.touches(centre, radius)) return;
+
+        const float distance = glm::length(centre - camera->position);
+        Item item{meshOf(shape->kind, radius < kCoarseBelow * distance), distance, {}};
+        Instance& in = item.instance;
+        std::memcpy(in.model, glm::value_ptr(model), sizeof in.model);
+        // Normals go through the inverse transpose of model * scale; a flat axis (a plane's height,
+        // an object scaled to nothing) keeps its normals as they are instead of dividing by zero.
+        glm::mat3 linear{model};
+        if (std::abs(glm::determinant(linear)) > 1e-12f) linear = glm::transpose(glm::inverse(linear));
+        glm::vec3 inverseScale;
+        for (int i = 0; i < 3; ++i) inverseScale[i] = std::abs(s.scale[i]) > 1e-6f ? 1.0f / s.scale[i] : 1.0f;
+        const glm::mat3 normal = linear * glm::mat3(glm::scale(glm::mat4(1.0f), inverseScale));
+        std::memcpy(in.normal, glm::value_ptr(normal), sizeof in.normal);
+        std::memcpy(in.colour, glm::value_ptr(shape->colour), sizeof in.colour);
+        in.scale[0] = s.scale.x;
+        in.scale[1] = s.scale.y;
+        in.scale[2] = s.scale.z;
+        in.scale[3] = s.stretch;
+        (shape->colour.a < 1.0f ? seeThrough_ : opaque_).push_back(item);
+    });
+    std::sort(opaque_.begin(), opaque_.end(), [](const Item& a, const Item& b) {
+        // Near ones first within a kind, so that the depth test spares the pixels behind them.
+        return a.mesh != b.mesh ? a.mesh < b.mesh : a.distance < b.distance;
+    });
+    std::sort(seeThrough_.begin(), seeThrough_.end(),
+              [](const Item& a, const Item& b) { return a.distance > b.distance; });
+
+    // One upload of every instance, opaque ones first.
+    upload_.clear();
+    for (const auto& i : opaque_) upload_.push_back(i.instance);
+    for (const auto& i : seeThrough_) upload_.push_back(i.instance);
+    glBindBuffer(GL_ARRAY_BUFFER, instances_);
+    if (upload_.size() > instanceCapacity_) {
+        instanceCapacity_ = std::max<std::size_t>(upload_.size() * 2, 256);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_ * sizeof(Instance)), nullptr,
+                     GL_DYNAMIC_DRAW);
+    }
+    if (!upload_.empty())
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(upload_.size() * sizeof(Instance)),
+                        upload_.data());
+
+    const engine::Vec3 light = glm::normalize(engine::Vec3{0.35f, 1.0f, -0.45f});
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(program_);
+    glUniformMatrix4fv(uViewProj_, 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniform3fv(uCamera_, 1, glm::value_ptr(camera->position));
+    glUniform3fv(uLight_, 1, glm::value_ptr(light));
+    glUniform3f(uFogColour_, kSky[0], kSky[1], kSky[2]);
+    glUniform1f(uFogDensity_, 0.004f);
+
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    drawItems(opaque_);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    drawItems(seeThrough_);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glUseProgram(0);
+    lastShapes_ = static_cast<int>(upload_.size());
+}
+
+// ---- drawing -------------------------------------------------------------------------------------
+
+void SceneRenderer::drawItems(const std::vector<Item>& items) {
+    // The items sit in the instance buffer after those drawn before them.
+    const std::size_t offset = &items == &seeThrough_ ? opaque_.size() : 0;
+    std::size_t begin = 0;
+    while (begin < items.size()) {
+        std::size_t end = begin + 1;
+        while (end < items.size() && items[end].mesh == items[begin].mesh) ++end;
+        const Mesh& mesh = meshes_[static_cast<std::size_t>(items[begin].mesh)];
+        glBindVertexArray(mesh.vao);
+        pointInstances(offset + begin);
+        glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr,
+                                static_cast<GLsizei>(end - begin));
+        ++lastDraws_;
+        begin = end;
+    }
+}
+
+} // namespace player

@@ -1,0 +1,69 @@
+#pragma once
+// The 3D view: every active object with a Shape, drawn from its kind's unit mesh (one vertex buffer
+// per kind, made once) as instances: each object's placement, normal matrix, colour and size go in
+// one instance buffer per frame, and each run of one kind is one instanced draw. Shapes outside the
+// view are left out. Opaque shapes first, grouped by kind, nearest first; see-through ones after
+// them, farthest first. Lit per vertex by one sun and a sky/ground ambient. Nothing is allocated per frame
+// once the buffers have grown to the scene's size.
+#include <array>
+#include <string>
+#include <vector>
+
+#include "app/player/render/gl.h"
+#include "app/player/render/view.h"
+#include "engine/media/shape.h"
+
+namespace engine {
+class World;
+}
+
+namespace player {
+
+class SceneRenderer {
+public:
+    SceneRenderer() = default;
+    ~SceneRenderer();
+    SceneRenderer(const SceneRenderer&) = delete;
+    SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+    // Compiles the shader and uploads the meshes; false (with the reason in `error`) when GL refuses.
+    bool init(std::string& error);
+    // Clears the viewport and draws the world as `camera` sees it; without a camera only clears.
+    void render(engine::World& world, const CameraView* camera, int width, int height);
+    // Shapes drawn and draw calls made by the last render.
+    int lastShapeCount() const { return lastShapes_; }
+    int lastDrawCalls() const { return lastDraws_; }
+
+private:
+    struct Mesh {
+        GLuint vao = 0, vbo = 0, ebo = 0;
+        GLsizei indexCount = 0;
+    };
+    // What one instance carries, in the instance buffer's layout.
+    struct Instance {
+        float model[16];
+        float normal[9];
+        float colour[4];
+        float scale[4]; // x, y, z, capsule stretch
+    };
+    struct Item {
+        int mesh;       // index into meshes_
+        float distance; // from the camera, for the see-through pass
+        Instance instance;
+    };
+    void drawItems(const std::vector<Item>& items);
+
+    GLuint program_ = 0;
+    GLint uViewProj_ = -1, uCamera_ = -1, uLight_ = -1, uFogColour_ = -1, uFogDensity_ = -1;
+    // The four kinds, then coarse spheres and capsules.
+    std::array<Mesh, 6> meshes_{};
+    GLuint instances_ = 0;
+    std::size_t instanceCapacity_ = 0;
+    std::vector<Item> opaque_;
+    std::vector<Item> seeThrough_;
+    std::vector<Instance> upload_;
+    int lastShapes_ = 0;
+    int lastDraws_ = 0;
+};
+
+} // namespace player

@@ -1,0 +1,17 @@
+#include "app/player/render/view.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+namespace player {
+
+engine::Mat4 viewMatrix(const CameraView& camera) {
+    // The inverse of the camera's placement (rotation, then position); scale plays no part.
+    const engine::Mat4 inverseRotation = glm::mat4_cast(glm::conjugate(camera.rotation));
+    return glm::translate(inverseRotation, -camera.position);
+}
+
+engine::Mat4 projectionMatrix(const CameraView& camera, float aspect) {
+    return glm::perspectiveLH_NO(glm::radians(camera.fieldOfView), aspect, camera.nearClip, camera.farClip);
+}
+
+} // namespace player

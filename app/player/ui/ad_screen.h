@@ -1,0 +1,33 @@
+#pragma once
+// The ad networks' screens: a banner as a strip at the top of the window, a full-screen ad as a
+// labelled test screen over everything with a close button. While a full-screen ad is up it takes
+// all input; its close button closes it through the ad networks.
+#include <glm/glm.hpp>
+
+#include "app/player/input.h"
+#include "app/player/ui/draw_list.h"
+#include "engine/ui/layout.h"
+
+namespace engine {
+class World;
+}
+
+namespace player {
+
+class AdScreen {
+public:
+    // Stops the networks closing full-screen ads by themselves (a person closes them here).
+    void takeOver(engine::World& world);
+    void release(engine::World& world);
+    void draw(engine::World& world, glm::vec2 screen, DrawList& list);
+    // Between frames: true while a full-screen ad is up (the game gets no input then).
+    bool handle(engine::World& world, const InputState& input);
+    // Where the last drawn frame put the close button.
+    const engine::PixelRect& closeButton() const { return close_; }
+
+private:
+    engine::PixelRect close_;
+    bool fullScreen_ = false;
+};
+
+} // namespace player

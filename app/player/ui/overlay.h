@@ -1,0 +1,82 @@
+#pragma once
+// The game's UI over the 3D view: every active canvas (lowest order first) with its images (fill
+// amounts shown), texts, buttons, touch joysticks and the minimap, put on the 2D batcher's draw list. Between
+// frames it turns the player's input into button presses (only pressable buttons, through Button::press, when
+// nothing drawn over them is under the pointer) and joystick values (a pointer drag on the stick, or the
+// direction keys on the live stick). Each finger on a touch screen presses and drags on its own, so one thumb
+// can hold the stick while the other presses a button.
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/player/input.h"
+#include "app/player/ui/draw_list.h"
+#include "engine/core/ref.h"
+#include "engine/ui/layout.h"
+#include "engine/ui/touch.h"
+#include "engine/ui/ui.h"
+
+namespace engine {
+class World;
+class SceneObject;
+class MapDisplay;
+} // namespace engine
+
+namespace player {
+
+class Overlay {
+public:
+    // Draws the canvases and records the pressable rects and sticks for the next `handle`.
+    void draw(engine::World& world, glm::vec2 screen, DrawList& list);
+    // Between frames. `blocked` (a full-screen ad, the inspector's window under the pointer) lets
+    // nothing through but releases a held stick.
+    void handle(const InputState& input, bool blocked);
+
+    // What the last `draw` showed, for tests and the player's scripted input.
+    struct Target {
+        engine::Ref<engine::Button> button;
+        engine::PixelRect rect;
+        long since; // frame count at which it became pressable on screen
+    };
+    const std::vector<Target>& targets() const { return targets_; }
+    // The button that space / Enter presses: the only pressable one on screen, else the one that
+    // became pressable after every other; none when that is not clear.
+    engine::Button* actionButton() const;
+
+    // The UI as last drawn, for the next `handle`.
+    const engine::UiLayout& layout() const { return layout_; }
+
+private:
+    struct Node {
+        DrawList* list;
+        float scale;
+    };
+    void drawItem(const Node& n, const engine::UiItem& item);
+    void drawMinimap(const Node& n, engine::World& world, const engine::MapDisplay& map,
+                     const engine::PixelRect& rect);
+    void drawText(const Node& n, const std::string& text, glm::vec4 colour, float size,
+                  const engine::UiPlacement& place);
+    long sinceOf(const engine::Button* button) const;
+    const engine::UiStick* stickOf(const engine::Joystick* joystick) const;
+
+    engine::UiLayout layout_;
+    std::vector<Target> targets_;
+    std::vector<Target> previous_;
+    struct Contact {
+        long id; // -1 the mouse, else a finger
+        glm::vec2 at;
+        bool pressed;
+        bool down;
+    };
+    struct Grab {
+        long contact;
+        engine::Ref<engine::Joystick> joystick;
+    };
+    std::vector<Contact> contacts_;
+    std::vector<Grab> grabs_;
+    engine::Ref<engine::Joystick> keyed_;
+    glm::vec2 pointer_{0.0f};
+    long frame_ = 0;
+};
+
+} // namespace player

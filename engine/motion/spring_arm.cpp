@@ -1,0 +1,75 @@
+// The spring arm: the cast that pulls the camera in, its easing out, and the fading of hiders.
+#include "engine/motion/spring_arm.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/object.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics.h"
+
+namespace engine {
+
+namespace {
+void setFadeBelow(SceneObject& o, float fade) {
+    o.setFade(fade);
+    for (std::size_t i = 0; i < o.childCount(); ++i) setFadeBelow(o.child(i), fade);
+}
+} // namespace
+
+float SpringArm::clearLength(Physics& physics, const Vec3& pivot, const Vec3& direction, float wanted,
+                             const SceneObject* ignore) {
+    const Physics::CastHit hit = physics.cast(pivot, pivot + direction * wanted, probeRadius, ignore);
+    return std::max(minLength, wanted * hit.fraction);
+}
+
+Vec3 SpringArm::place(Physics& physics, const Vec3& pivot, const Vec3& direction, float wanted, float dt,
+                      const SceneObject* ignore) {
+    const float clear = clearLength(physics, pivot, direction, wanted, ignore);
+    if (length_ < 0.0f || clear <= length_)
+        length_ = clear; // in at once: the camera never sits behind a wall
+    else
+        length_ += (clear - length_) * (1.0f - std::exp(-extendRate * dt));
+    return pivot + direction * length_;
+}
+
+Vec3 SpringArm::snap(Physics& physics, const Vec3& pivot, const Vec3& direction, float wanted,
+                     const SceneObject* ignore) {
+    length_ = clearLength(physics, pivot, direction, wanted, ignore);
+    return pivot + direction * length_;
+}
+
+void SpringArm::fadeHiders(Physics& physics, const Vec3& camera, const Vec3& seen, const SceneObject* ignore,
+                           float dt) {
+    for (Faded& f : faded_) f.hidingNow = false;
+    physics.castAll(camera, seen, 0.0f, ignore, hits_);
+    for (Collider* c : hits_) {
+        SceneObject& o = c->object();
+        auto it =
+            std::find_if(faded_.begin(), faded_.end(), [&](const Faded& f) { return f.object.get() == &o; });
+        if (it == faded_.end()) {
+            faded_.push_back({Ref<SceneObject>(&o), true});
+        } else {
+            it->hidingNow = true;
+        }
+    }
+    // Towards faded while hiding, back to opaque after; gone from the list once opaque again.
+    const float step = std::min(1.0f, 6.0f * dt);
+    for (Faded& f : faded_) {
+        SceneObject* o = f.object.get();
+        if (!o) continue;
+        const float target = f.hidingNow ? fadedAlpha : 1.0f;
+        const float now = o->fade() + (target - o->fade()) * step;
+        setFadeBelow(*o, std::abs(now - target) < 0.01f ? target : now);
+    }
+    std::erase_if(faded_,
+                  [](const Faded& f) { return !f.object || (!f.hidingNow && f.object->fade() >= 1.0f); });
+}
+
+void SpringArm::clearFades() {
+    for (Faded& f : faded_)
+        if (SceneObject* o = f.object.get()) setFadeBelow(*o, 1.0f);
+    faded_.clear();
+}
+
+} // namespace engine

@@ -1,0 +1,51 @@
+#pragma once
+// SpringArm: keeps a third-person camera on the near side of the solids between it and what it
+// looks at. It casts from the pivot (the body's head) back towards the camera's wanted place, pulls
+// the camera in at once when a solid is in the way and lets it out again smoothly; and it fades the
+// solids that still hide the body from the camera's final place (SceneObject::fade), restoring them
+// once they no longer do. No allocation once its lists have grown.
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/core/ref.h"
+
+namespace engine {
+
+class Collider;
+class Physics;
+class SceneObject;
+
+class SpringArm {
+public:
+    float probeRadius = 0.2f; // the camera's own size: it stays this far off a solid
+    float minLength = 0.4f;
+    float extendRate = 3.0f; // per second, the easing out once the way is clear
+    float fadedAlpha = 0.25f;
+
+    // The camera's place: from `pivot` along `direction` (unit, from the pivot towards the camera)
+    // by up to `wanted`, in front of any solid; the colliders of `ignore` (the body) never count.
+    Vec3 place(Physics& physics, const Vec3& pivot, const Vec3& direction, float wanted, float dt,
+               const SceneObject* ignore);
+    // Places at once, with no easing (a cut, a level start).
+    Vec3 snap(Physics& physics, const Vec3& pivot, const Vec3& direction, float wanted,
+              const SceneObject* ignore);
+    // Fades what lies between the camera and `seen` (a point of the body), restores the rest.
+    void fadeHiders(Physics& physics, const Vec3& camera, const Vec3& seen, const SceneObject* ignore,
+                    float dt);
+    // Restores every faded object (the camera went away).
+    void clearFades();
+    float length() const { return length_; }
+
+private:
+    float clearLength(Physics& physics, const Vec3& pivot, const Vec3& direction, float wanted,
+                      const SceneObject* ignore);
+    struct Faded {
+        Ref<SceneObject> object;
+        bool hidingNow = false;
+    };
+    float length_ = -1.0f; // none yet
+    std::vector<Collider*> hits_;
+    std::vector<Faded> faded_;
+};
+
+} // namespace engine

@@ -1,0 +1,185 @@
+// What the players share besides the controls, without a window or a sound device: the font's text
+// layout (lines, wrapping, bad bytes) and the audio mixer (WAV decoding to the device's rate, loops,
+// ends, volumes, the mix's limits).
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "app/player/audio/mixer.h"
+#include "app/player/ui/font.h"
+
+namespace {
+
+// ---- text layout ---------------------------------------------------------------------------------
+
+const player::Font& font() {
+    static player::Font f = [] {
+        player::Font loaded;
+        std::string error;
+        EXPECT_TRUE(loaded.load("assets/fonts/DejaVuSans.ttf", error)) << error;
+        return loaded;
+    }();
+    return f;
+}
+
+TEST(TextLayout, LinesBreakAtNewlinesAndBetweenWordsWithinTheWidth) {
+    const float pixels = 24.0f;
+    const float word = font().measure("aaa", pixels, 0).x;
+    struct Case {
+        const char* name;
+        std::string text;
+        float wrap;
+        std::size_t lines;
+        const char* secondLine; // the text the second line starts with, or none
+    };
+    const Case cases[] = {
+        {"no width: one line", "aaa bbb ccc", 0.0f, 1, nullptr},
+        {"a newline always breaks", "aaa\nbbb", 0.0f, 2, nullptr},
+        {"two words to a line", "aaa bbb ccc", word * 2.6f, 2, "ccc"},
+        {"a word wider than the line breaks inside", "aaaaaaaaa", word * 1.1f, 3, nullptr},
+    };
+    for (const auto& c : cases) {
+        const auto lines = font().layout(c.text, pixels, c.wrap);
+        ASSERT_EQ(lines.size(), c.lines) << c.name;
+        for (const auto& line : lines) {
+            if (c.wrap > 0) {
+                EXPECT_LE(line.width, c.wrap + 0.01f) << c.name;
+            }
+            if (!line.glyphs.empty()) {
+                EXPECT_GE(line.glyphs.front().min.x, -2.0f) << c.name << ": starts at the left";
+            }
+        }
+        if (c.secondLine) {
+            const auto expected = font().layout(c.secondLine, pixels, 0).front();
+            ASSERT_EQ(lines[1].glyphs.size(), expected.glyphs.size()) << c.name;
+            EXPECT_NEAR(lines[1].glyphs.front().min.x, expected.glyphs.front().min.x, 0.01f) << c.name;
+        }
+    }
+    EXPECT_FLOAT_EQ(font().measure("aaa\nbbb", pixels, 0).y, 2 * pixels);
+}
+
+TEST(TextLayout, BytesThatAreNotUtf8ShowAsOneReplacementEach) {
+    const auto lines = font().layout("a\xff\xc3", 24.0f, 0);
+    ASSERT_EQ(lines.size(), 1u);
+    ASSERT_EQ(lines[0].glyphs.size(), 3u);
+    const auto replacement = font().layout("\xef\xbf\xbd", 24.0f, 0)[0].glyphs[0];
+    EXPECT_EQ(lines[0].glyphs[1].uvMin, replacement.uvMin);
+    EXPECT_EQ(lines[0].glyphs[2].uvMin, replacement.uvMin);
+}
+
+// ---- the audio mixer -----------------------------------------------------------------------------
+
+void put(std::vector<unsigned char>& out, std::uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<unsigned char>(v >> (8 * i)));
+}
+
+// A WAV file of `format` (1 PCM, 3 float) whose data chunk holds `data`.
+std::vector<unsigned char> wav(int format, int channels, int rate, int bits,
+                               const std::vector<unsigned char>& data) {
+    std::vector<unsigned char> out;
+    auto tag = [&](const char* four) {
+        for (int i = 0; i < 4; ++i) out.push_back(static_cast<unsigned char>(four[i]));
+    };
+    tag("RIFF");
+    put(out, static_cast<std::uint32_t>(36 + data.size()), 4);
+    tag("WAVE");
+    tag("fmt ");
+    put(out, 16, 4);
+    put(out, static_cast<std::uint32_t>(format), 2);
+    put(out, static_cast<std::uint32_t>(channels), 2);
+    put(out, static_cast<std::uint32_t>(rate), 4);
+    put(out, static_cast<std::uint32_t>(rate * channels * bits / 8), 4);
+    put(out, static_cast<std::uint32_t>(channels * bits / 8), 2);
+    put(out, static_cast<std::uint32_t>(bits), 2);
+    tag("data");
+    put(out, static_cast<std::uint32_t>(data.size()), 4);
+    out.insert(out.end(), data.begin(), data.end());
+    return out;
+}
+
+std::vector<unsigned char> floats(const std::vector<float>& values) {
+    std::vector<unsigned char> out(values.size() * 4);
+    std::memcpy(out.data(), values.data(), out.size());
+    return out;
+}
+
+TEST(AudioMixer, DecodesWavFormatsToStereoAtTheMixersRate) {
+    struct Case {
+        const char* name;
+        std::vector<unsigned char> file;
+        std::size_t frames;  // at 48000 Hz
+        float first, second; // the first frame's left and right
+    };
+    const Case cases[] = {
+        {"16-bit mono at half the rate: twice as long, on both sides",
+         wav(1, 1, 24000, 16, {0x00, 0x40, 0x00, 0x40}), 4, 0.5f, 0.5f},
+        {"8-bit stereo", wav(1, 2, 48000, 8, {192, 64, 128, 128}), 2, 0.5f, -0.5f},
+        {"32-bit float stereo", wav(3, 2, 48000, 32, floats({0.25f, -0.75f})), 1, 0.25f, -0.75f},
+    };
+    for (const auto& c : cases) {
+        player::Sound sound;
+        std::string error;
+        ASSERT_TRUE(player::decodeWav(c.file, 48000, sound, error)) << c.name << ": " << error;
+        ASSERT_EQ(sound.samples.size(), c.frames * 2) << c.name;
+        EXPECT_NEAR(sound.samples[0], c.first, 1e-3f) << c.name;
+        EXPECT_NEAR(sound.samples[1], c.second, 1e-3f) << c.name;
+    }
+    struct Bad {
+        const char* name;
+        std::vector<unsigned char> file;
+    };
+    auto lying = wav(1, 1, 48000, 16, {0, 0});
+    lying[40] = 0xff; // a data chunk that claims more than the file holds
+    const Bad bad[] = {
+        {"not a WAV file", {'O', 'g', 'g', 'S', 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"a compressed encoding", wav(2, 1, 48000, 4, {0, 0})},
+        {"no channels", wav(1, 0, 48000, 16, {0, 0})},
+    };
+    for (const auto& b : bad) {
+        player::Sound sound;
+        std::string error;
+        EXPECT_FALSE(player::decodeWav(b.file, 48000, sound, error)) << b.name;
+        EXPECT_FALSE(error.empty()) << b.name;
+    }
+    player::Sound sound;
+    std::string error;
+    ASSERT_TRUE(player::decodeWav(lying, 48000, sound, error)) << "what is there plays";
+    EXPECT_EQ(sound.samples.size(), 2u);
+}
+
+TEST(AudioMixer, LoopsRepeatOthersEndAndTheMixIsLimited) {
+    const auto dir = std::filesystem::temp_directory_path() / ("mixer_test_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    auto clipOf = [&](const char* name, float value, int frames) {
+        const auto file = dir / name;
+        std::ofstream(file, std::ios::binary) << std::string([&] {
+            auto bytes =
+                wav(3, 1, 48000, 32, floats(std::vector<float>(static_cast<std::size_t>(frames), value)));
+            return std::string(bytes.begin(), bytes.end());
+        }());
+        return engine::AudioClip{name, name, file};
+    };
+    player::Mixer mixer(48000);
+    mixer.start(1, clipOf("loop", 0.5f, 3), true, 0.5f, 128);
+    mixer.start(2, clipOf("once", 0.9f, 2), false, 1.0f, 128);
+    std::vector<float> out(2 * 4);
+    mixer.pull(out.data(), 4);
+    EXPECT_FLOAT_EQ(out[0], 1.0f) << "0.25 + 0.9, limited to 1";
+    EXPECT_FLOAT_EQ(out[4], 0.25f) << "the single play is over";
+    EXPECT_FLOAT_EQ(out[6], 0.25f) << "the loop started again";
+    EXPECT_TRUE(mixer.playing(1));
+    EXPECT_FALSE(mixer.playing(2));
+    mixer.stop(1);
+    mixer.pull(out.data(), 4);
+    EXPECT_FLOAT_EQ(out[0], 0.0f);
+    std::filesystem::remove_all(dir);
+}
+
+} // namespace
