@@ -9,6 +9,7 @@
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/world.h"
+#include "engine/media/animator.h"
 #include "engine/motion/navigation.h"
 #include "engine/physics/physics.h"
 
@@ -128,6 +129,13 @@ Vec3 NavAgent::stepTowards(const Vec3& from, const Vec3& to, float distance) {
 }
 
 void NavAgent::onUpdate() {
+    move();
+    // Like the third-person controller, the agent tells its model's animator how fast it goes.
+    if (!animator_) animator_ = findAnimator(object());
+    if (Animator* a = animator_.get()) a->setFloat("Speed", currentSpeed_);
+}
+
+void NavAgent::move() {
     const bool meshed = world().navigation().hasMesh();
     if (meshed && !place()) {
         currentSpeed_ = 0.0f;

@@ -6,10 +6,12 @@
 // leaves the mesh: each step is a move along its surface, sliding along the walls. It does not walk
 // into a solid collider the mesh leaves out (a moving body such as the player, a door): it waits. It
 // plans a path when the destination moves by more than `replanDistance`, the last corner following
-// it between plans. It is a moving body for trigger contacts.
+// it between plans. It is a moving body for trigger contacts, and sets its speed as the float "Speed"
+// of the animator on its object or below it.
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/core/ref.h"
 #include "engine/core/script.h"
 #include "engine/motion/nav_query.h"
 #include "engine/physics/collider.h"
@@ -17,6 +19,7 @@
 namespace engine {
 
 template <class T> class Binder;
+class Animator;
 
 class NavAgent : public Script, public MovingBody {
 public:
@@ -56,7 +59,9 @@ private:
     bool place();
     void stop();
     Vec3 stepTowards(const Vec3& from, const Vec3& to, float distance);
+    void move();
     World* world_ = nullptr;
+    Ref<Animator> animator_; // on the agent's object or below it, found once
     Vec3 destination_{0.0f};
     NavPoint target_;    // the destination on the mesh
     NavPoint at_;        // where the agent stands on the mesh
