@@ -63,7 +63,8 @@ void PathAcrossTheTown(benchmark::State& state) {
         const auto a = query.nearest(from->position, {2, 4, 2});
         const auto b = query.nearest(to->position, {2, 4, 2});
         benchmark::DoNotOptimize(query.findPath(*a, *b, corners));
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.SetIterationTime(seconds);
         if (times.size() < times.capacity()) times.push_back(seconds);
     }
@@ -71,7 +72,8 @@ void PathAcrossTheTown(benchmark::State& state) {
     if (times.empty()) return;
     std::sort(times.begin(), times.end());
     state.counters["median_us"] = times[times.size() / 2] * 1e6;
-    state.counters["allocs"] = benchmark::Counter(static_cast<double>(made), benchmark::Counter::kAvgIterations);
+    state.counters["allocs"] =
+        benchmark::Counter(static_cast<double>(made), benchmark::Counter::kAvgIterations);
     state.counters["corners"] = static_cast<double>(corners.size());
     state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(kTown));
 }

@@ -17,11 +17,11 @@
 #include "engine/motion/follow_camera.h"
 #include "engine/motion/nav_agent.h"
 #include "engine/motion/navigation.h"
-#include "tools/navbake/bake.h"
 #include "engine/motion/tween.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
 #include "engine/ui/touch.h"
+#include "tools/navbake/bake.h"
 
 namespace {
 std::atomic<long> allocations{0};
