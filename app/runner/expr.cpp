@@ -23,7 +23,7 @@ namespace {
 
 constexpr std::array kProperties{"active", "activeSelf",     "localPosition", "position", "localEuler",
                                  "text",   "fill",           "enabled",       "parent",   "playing",
-                                 "count",  "screenPosition", "screenRect"};
+                                 "count",  "screenPosition", "screenRect",    "state"};
 
 bool isProperty(std::string_view name) {
     for (const char* p : kProperties)
@@ -238,6 +238,10 @@ engine::Value property(const engine::Value& v, const std::string& name, const en
         if (auto* p = componentOf<engine::ParticleSystem>(v)) return p->isPlaying();
         fail(".playing needs an audio source or a particle system; " + needObject(v, what).path() +
              " has none");
+    }
+    if (name == "state") {
+        if (auto* a = componentOf<engine::Animator>(v)) return std::string(a->state());
+        fail(".state needs an animator; " + needObject(v, what).path() + " has none");
     }
     if (name == "enabled") {
         if (v.is<engine::Component*>()) return v.as<engine::Component*>()->enabled();
