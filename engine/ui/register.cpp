@@ -1,6 +1,7 @@
 // Scene-file settings of the UI classes. The scene loader itself reads every component's "enabled"
 // and a button's onClick bindings; everything else is here.
 #include "engine/core/world.h"
+#include "engine/motion/vehicle.h"
 #include "engine/scene/binder.h"
 #include "engine/scene/engine_classes.h"
 #include "engine/ui/minimap.h"
@@ -57,13 +58,19 @@ void MinimapMarker::bind(Binder<MinimapMarker>& b) {
 }
 
 void MapDisplay::bind(Binder<MapDisplay>& b) {
+    auto positive = [](float& to, float r) {
+        if (!(r > 0.0f)) throw SceneLoadError("range must be above 0");
+        to = r;
+    };
     b.property<float>(
          "range", [](const MapDisplay& m) { return m.range; },
-         [](MapDisplay& m, const float& r) {
-             if (!(r > 0.0f)) throw SceneLoadError("range must be above 0");
-             m.range = r;
-         })
-        .field("centre", &MapDisplay::centre);
+         [positive](MapDisplay& m, const float& r) { positive(m.range, r); })
+        .property<float>(
+            "driveRange", [](const MapDisplay& m) { return m.driveRange; },
+            [positive](MapDisplay& m, const float& r) { positive(m.driveRange, r); })
+        .field("centre", &MapDisplay::centre)
+        .field("vehicle", &MapDisplay::vehicle)
+        .field("town", &MapDisplay::town);
 }
 
 void registerUiClasses(Registry& registry) {

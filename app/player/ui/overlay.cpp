@@ -110,25 +110,39 @@ void Overlay::drawMinimap(const Node& n, engine::World& world, const engine::Map
                           const engine::PixelRect& rect) {
     const glm::vec2 centre = rect.centre();
     const float radius = std::min(rect.size().x, rect.size().y) * 0.5f;
-    n.list->circle(centre, radius, {0.08f, 0.12f, 0.1f, 0.8f}, 64);
-    n.list->ring(centre, radius, {1, 1, 1, 0.7f}, 64, 2.0f * n.scale);
+    // Map units (the rim at 1, y up the map) to pixels.
+    auto at = [&](glm::vec2 p) { return centre + glm::vec2{p.x, -p.y} * radius; };
+    const engine::MapPicture picture = map.picture(world);
+    n.list->circle(centre, radius, {0.08f, 0.12f, 0.1f, 0.85f}, 64);
+    std::vector<glm::vec2> outline;
+    for (const engine::MapArea& area : picture.town) {
+        outline.clear();
+        for (const glm::vec2 p : area.outline) outline.push_back(at(p));
+        const glm::vec4 c = area.colour;
+        n.list->convex(outline, {c.r * 0.85f, c.g * 0.85f, c.b * 0.85f, 0.95f});
+    }
+    n.list->ring(centre, radius, {1, 1, 1, 0.8f}, 64, 2.5f * n.scale);
 
-    // Blips are -1..1 at the map's range, x right and y forward (north up on the map).
-    for (const engine::MapBlip& b : map.blips(world)) {
-        glm::vec2 p{b.at.x, -b.at.y};
-        if (glm::length(p) > 0.92f) p = glm::normalize(p) * 0.92f;
-        n.list->circle(centre + p * radius, 6.0f * n.scale, b.colour, 16);
-    }
-    const engine::SceneObject* player = map.centre.get();
-    if (player) {
-        const engine::Vec3 f = player->forward();
-        glm::vec2 dir{f.x, -f.z};
-        dir = glm::length(dir) > 1e-4f ? glm::normalize(dir) : glm::vec2{0, -1};
+    for (const engine::MapBlip& b : picture.blips) {
+        if (!b.pinned) {
+            n.list->circle(at(b.at), 7.0f * n.scale, {0, 0, 0, 0.6f}, 16);
+            n.list->circle(at(b.at), 5.5f * n.scale, b.colour, 16);
+            continue;
+        }
+        // Out of range: an arrowhead on the rim, pointing the way.
+        const glm::vec2 dir = glm::normalize(glm::vec2{b.at.x, -b.at.y});
         const glm::vec2 side{-dir.y, dir.x};
+        const glm::vec2 tip = centre + dir * (radius - 2.0f * n.scale);
         const float s = 9.0f * n.scale;
-        n.list->triangle(centre + dir * s * 1.4f, centre - dir * s + side * s, centre - dir * s - side * s,
-                         {1, 1, 1, 1});
+        n.list->triangle(tip, tip - dir * s * 1.6f + side * s, tip - dir * s * 1.6f - side * s, b.colour);
     }
+    // The body (or the car): a slim arrow at the centre along its heading.
+    const glm::vec2 dir = glm::normalize(glm::vec2{picture.heading.x, -picture.heading.y});
+    const glm::vec2 side{-dir.y, dir.x};
+    const float s = 8.0f * n.scale;
+    const glm::vec2 tip = centre + dir * s * 1.5f, back = centre - dir * s;
+    n.list->triangle(tip, back + side * s, centre - dir * s * 0.3f, {1, 1, 1, 1});
+    n.list->triangle(tip, centre - dir * s * 0.3f, back - side * s, {1, 1, 1, 1});
 }
 
 const engine::UiStick* Overlay::stickOf(const engine::Joystick* joystick) const {
