@@ -5,6 +5,7 @@
 #include "engine/scene/binder.h"
 #include "engine/scene/engine_classes.h"
 #include "engine/ui/minimap.h"
+#include "engine/ui/screen_pin.h"
 #include "engine/ui/touch.h"
 #include "engine/ui/ui.h"
 
@@ -73,6 +74,10 @@ void MapDisplay::bind(Binder<MapDisplay>& b) {
         .field("town", &MapDisplay::town);
 }
 
+void ScreenPin::bind(Binder<ScreenPin>& b) {
+    b.field("colour", &ScreenPin::colour).field("height", &ScreenPin::height);
+}
+
 void registerUiClasses(Registry& registry) {
     registry.add<Canvas>("Canvas");
     registry.add<RectTransform>("RectTransform");
@@ -82,6 +87,7 @@ void registerUiClasses(Registry& registry) {
     registry.add<Joystick>("Joystick");
     registry.add<MinimapMarker>("MinimapMarker");
     registry.add<MapDisplay>("MapDisplay");
+    registry.add<ScreenPin>("ScreenPin");
 }
 
 } // namespace engine

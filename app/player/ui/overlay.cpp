@@ -4,9 +4,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/player/render/camera_select.h"
+#include "app/player/scene_walk.h"
 #include "app/player/ui/font.h"
 #include "engine/core/object.h"
+#include "engine/motion/follow_camera.h"
 #include "engine/ui/minimap.h"
+#include "engine/ui/screen_pin.h"
 #include "engine/ui/text_units.h"
 
 namespace player {
@@ -26,6 +30,8 @@ void Overlay::draw(engine::World& world, glm::vec2 screen, DrawList& list) {
     targets_.clear();
     layout_ = engine::layoutScreen(world, {screen, {}});
     const Node n{&list, layout_.scale};
+    // Under every canvas, so that the HUD and the panels cover the pins.
+    drawPins(n, world, screen);
     for (const engine::UiItem& item : layout_.items) {
         drawItem(n, item);
         // The minimap is drawn in its place, so the panels over it hide it.
@@ -143,6 +149,48 @@ void Overlay::drawMinimap(const Node& n, engine::World& world, const engine::Map
     const glm::vec2 tip = centre + dir * s * 1.5f, back = centre - dir * s;
     n.list->triangle(tip, back + side * s, centre - dir * s * 0.3f, {1, 1, 1, 1});
     n.list->triangle(tip, centre - dir * s * 0.3f, back - side * s, {1, 1, 1, 1});
+}
+
+void Overlay::drawPins(const Node& n, engine::World& world, glm::vec2 screen) {
+    // Only while the player steers (a stick is live): not in cut scenes or on the menus.
+    if (engine::liveJoysticks(world).empty()) return;
+    const engine::SceneObject* chosen = nullptr;
+    const auto camera = activeCamera(world, &chosen);
+    if (!camera) return;
+    const engine::PinEye eye{camera->position, camera->rotation, camera->fieldOfView};
+    // How far is told from the body the camera trails, else from the camera.
+    const auto* follow = chosen ? chosen->get<engine::FollowCamera>() : nullptr;
+    const engine::SceneObject* body = follow ? follow->followed() : nullptr;
+    const float r = 16.0f * n.scale;
+    walkActive(world, [&](engine::SceneObject& o) {
+        const auto* pin = o.get<engine::ScreenPin>();
+        if (!pin || !pin->enabled()) return;
+        const engine::PinPlacement p =
+            engine::placePin(o.position() + engine::Vec3{0, pin->height, 0}, eye, screen, 3.5f * r);
+        const glm::vec4 shade{0, 0, 0, 0.55f};
+        if (p.inView) {
+            // A drop over the point: a disc with a tip below it.
+            const glm::vec2 c = p.at - glm::vec2{0, r * 1.6f};
+            n.list->triangle(c + glm::vec2{-r * 0.7f, r * 0.5f}, c + glm::vec2{r * 0.7f, r * 0.5f}, p.at, pin->colour);
+            n.list->circle(c, r * 1.15f, shade, 24);
+            n.list->circle(c, r, pin->colour, 24);
+        } else {
+            // At the edge: the disc, and an arrow beyond it towards the point.
+            const glm::vec2 side{-p.toward.y, p.toward.x};
+            const glm::vec2 base = p.at + p.toward * r * 1.3f, tip = p.at + p.toward * r * 2.4f;
+            n.list->triangle(tip, base + side * r * 0.8f, base - side * r * 0.8f, pin->colour);
+            n.list->circle(p.at, r * 1.15f, shade, 24);
+            n.list->circle(p.at, r, pin->colour, 24);
+        }
+        // How far, under the icon.
+        char metres[16];
+        const float distance = body ? glm::length(o.position() - body->position()) : p.distance;
+        std::snprintf(metres, sizeof metres, "%d m", static_cast<int>(std::lround(distance)));
+        const float pixels = 22.0f * n.scale;
+        const glm::vec2 extent = n.list->font().measure(metres, pixels, 0.0f);
+        const glm::vec2 label = (p.inView ? p.at + glm::vec2{0, r * 0.4f} : p.at + glm::vec2{0, r * 1.3f});
+        n.list->text(label - glm::vec2{extent.x * 0.5f, 0}, pixels, {1, 1, 1, 0.95f}, metres);
+    });
 }
 
 const engine::UiStick* Overlay::stickOf(const engine::Joystick* joystick) const {
