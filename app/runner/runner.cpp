@@ -215,6 +215,9 @@ Drive Runner::runCommand(const Command& c, const std::string& where) {
     case Command::Kind::Drag:
         co_await dragCamera(c.axes, where);
         break;
+    case Command::Kind::Tap:
+        tap(c.target, where);
+        break;
     }
 }
 
@@ -339,7 +342,7 @@ void Runner::closeAd(const std::string& where) {
 
 engine::Value Runner::value(const Expr& expr, const std::string& where) {
     try {
-        return evaluate(expr, world_, registry_);
+        return evaluate(expr, world_, registry_, view());
     } catch (const EvalError& e) {
         throw Stop{kExitExpectation, where + ": " + expr.text + ": " + e.message};
     }
@@ -377,6 +380,29 @@ Drive Runner::holdStick(glm::vec2 axes, double seconds, const std::string& where
         if (j) j->release();
 }
 
+engine::UiView Runner::view() const {
+    engine::UiView v;
+    v.size = {static_cast<float>(settings_.viewWidth), static_cast<float>(settings_.viewHeight)};
+    return v;
+}
+
+void Runner::tap(const Target& target, const std::string& where) {
+    engine::SceneObject* object = resolve(target, where);
+    const engine::UiLayout layout = engine::layoutScreen(world_, view());
+    const engine::UiItem* item = object ? layout.find(*object) : nullptr;
+    if (!item) throw Stop{kExitAction, where + ": " + target.text + " is not on the screen"};
+    const glm::vec2 at = item->place.centre();
+    const engine::UiHit hit = engine::hitTest(layout, at);
+    engine::Button* button = hit.button();
+    if (!button || !button->press()) {
+        const std::string top = hit.item && hit.item->object ? hit.item->object->path() : "nothing";
+        throw Stop{kExitAction, where + ": nothing pressable at the centre of " + target.text + " (" +
+                                    (hit.item && hit.item->object == object ? "it is not pressable"
+                                                                            : top + " takes the touch") +
+                                    ")"};
+    }
+}
+
 Drive Runner::dragCamera(glm::vec2 fraction, const std::string& where) {
     engine::FollowCamera* shown = nullptr;
     for (engine::Script* s : world_.scripts())
@@ -408,7 +434,7 @@ engine::SceneObject* Runner::resolve(const Target& target, const std::string& wh
         // An object that cannot be read is an action that cannot be done, not a failed expectation.
         engine::Value v;
         try {
-            v = evaluate(*target.expr, world_, registry_);
+            v = evaluate(*target.expr, world_, registry_, view());
         } catch (const EvalError& e) {
             throw Stop{kExitAction, where + ": " + target.text + ": " + e.message};
         }

@@ -63,7 +63,9 @@ void NavAgent::bind(Binder<NavAgent>& b) {
         .field("acceleration", &C::acceleration)
         .field("stoppingDistance", &C::stoppingDistance)
         .field("angularSpeed", &C::angularSpeed)
-        .field("replanDistance", &C::replanDistance);
+        .field("replanDistance", &C::replanDistance)
+        .field("radius", &C::radius)
+        .field("searchExtents", &C::searchExtents);
 }
 
 void NavSurface::bind(Binder<NavSurface>& b) {

@@ -225,7 +225,9 @@ engine::Button* Overlay::actionButton() const {
 
 void Overlay::handle(const InputState& input, bool blocked) {
     pointer_ = input.pointer;
+    lookDrag_ = glm::vec2{0.0f};
     if (blocked) {
+        looks_.clear();
         for (auto& g : grabs_)
             if (auto* j = g.joystick.get()) j->release();
         grabs_.clear();
@@ -253,7 +255,21 @@ void Overlay::handle(const InputState& input, bool blocked) {
             const bool held = std::any_of(grabs_.begin(), grabs_.end(),
                                           [&](const Grab& g) { return g.joystick.get() == j; });
             if (j && !held) grabs_.push_back({c.id, hit.item->stick->joystick});
+        } else if (!hit.item) {
+            looks_.push_back({c.id, c.at});
         }
+    }
+    // A contact on free screen turns the view as it moves, until it comes up.
+    for (auto l = looks_.begin(); l != looks_.end();) {
+        const auto c = std::find_if(contacts_.begin(), contacts_.end(),
+                                    [&](const Contact& x) { return x.id == l->contact; });
+        if (c == contacts_.end() || !c->down) {
+            l = looks_.erase(l);
+            continue;
+        }
+        lookDrag_ += c->at - l->at;
+        l->at = c->at;
+        ++l;
     }
     // A held stick follows its contact, and lets go when the contact ends or the stick goes away.
     for (auto g = grabs_.begin(); g != grabs_.end();) {
