@@ -28,7 +28,7 @@ void Overlay::draw(engine::World& world, glm::vec2 screen, DrawList& list) {
     ++frame_;
     previous_.swap(targets_);
     targets_.clear();
-    layout_ = engine::layoutScreen(world, {screen, {}});
+    layout_ = engine::layoutScreen(world, {screen, safe_});
     const Node n{&list, layout_.scale};
     // Under every canvas, so that the HUD and the panels cover the pins.
     drawPins(n, world, screen);
