@@ -186,7 +186,7 @@ void Overlay::drawPins(const Node& n, engine::World& world, glm::vec2 screen) {
         char metres[16];
         const float distance = body ? glm::length(o.position() - body->position()) : p.distance;
         std::snprintf(metres, sizeof metres, "%d m", static_cast<int>(std::lround(distance)));
-        const float pixels = 22.0f * n.scale;
+        const float pixels = 24.0f * n.scale;
         const glm::vec2 extent = n.list->font().measure(metres, pixels, 0.0f);
         const glm::vec2 label = (p.inView ? p.at + glm::vec2{0, r * 0.4f} : p.at + glm::vec2{0, r * 1.3f});
         n.list->text(label - glm::vec2{extent.x * 0.5f, 0}, pixels, {1, 1, 1, 0.95f}, metres);
