@@ -4,6 +4,7 @@
 // ends the run with exit 3, one error line naming the script and a message naming the line.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -140,6 +141,22 @@ TEST(BadInput, AScriptOnStandardInputStopsAtItsBadLine) {
         EXPECT_EQ(run.out.find("= scene Consent 0\n"), run.out.rfind("= scene Consent 0\n")) << run.out;
         EXPECT_EQ(run.err.rfind("stdin:2: ", 0), 0u) << run.err;
     }
+}
+
+// A model file of the resource folder cut short: the launch stops before the game starts, with one
+// message that names the file.
+TEST(BadInput, ADamagedModelStopsTheLaunchNamingTheFile) {
+    ScratchFolder scratch;
+    const auto assets = scratch.path() / "assets";
+    std::filesystem::copy("assets", assets, std::filesystem::copy_options::recursive);
+    const auto bed = assets / "models" / "bed.glb";
+    std::filesystem::resize_file(bed, std::filesystem::file_size(bed) / 2);
+    const Finished run = runProgram(STUDENTDAY_PATH, {"--headless", "--data-dir", (scratch.path() / "data").string(),
+                                                      "--assets", assets.string(), "--autoplay"}, "");
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find(bed.string() + ": "), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
 }
 
 } // namespace
