@@ -81,6 +81,7 @@ void FollowCamera::snap() {
     lastBodyPosition_ = body->position();
     lastFollowed_ = body;
     forwardTime_ = 0.0f;
+    eased_ = 0.0f;
     place(arm_.snap(world().physics(), head(*body), back(), armLength(), body));
     placed_ = true;
 }
@@ -101,11 +102,13 @@ void FollowCamera::easeBehind(const SceneObject& body, float dt) {
     Vec3 moved = body.position() - lastBodyPosition_;
     moved.y = 0.0f;
     const float speed = dt > 0.0f ? glm::length(moved) / dt : 0.0f;
+    if (speed < 0.1f) eased_ = 0.0f; // standing: the stick means the view as it is
     const bool forward = speed > 0.5f && std::abs(headingDelta(yaw_, headingOf(moved))) < 45.0f;
     forwardTime_ = forward ? forwardTime_ + dt : 0.0f;
     if (forwardTime_ < followDelay) return;
-    const Vec3 facing = body.forward();
-    yaw_ += headingDelta(yaw_, headingOf(facing)) * (1.0f - std::exp(-followRate * dt));
+    const float step = headingDelta(yaw_, headingOf(body.forward())) * (1.0f - std::exp(-followRate * dt));
+    yaw_ += step;
+    eased_ += step;
 }
 
 void FollowCamera::onLateUpdate() {

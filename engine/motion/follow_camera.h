@@ -2,10 +2,10 @@
 // FollowCamera: the third-person camera. It orbits the followed body's head at a heading and a pitch
 // of its own, which only the player turns (drag, keys) - steering the body never turns it, so the
 // stick stays relative to a steady view. After the body has walked forward for a while it eases
-// behind it, slowly. A spring arm keeps it in front of the solids between it and the head and fades
-// those that still hide the body. It places itself behind the body, looking past it towards
-// `lookToward`, whenever it is shown or given a target (a level start, the end of a cut scene).
-// Works in late update (after everything has moved); with no target it stays where it is.
+// behind it, slowly (without steering the body along). A spring arm keeps it in front of the solids between
+// it and the head and fades those that still hide the body. It places itself behind the body, looking past it
+// towards `lookToward`, whenever it is shown or given a target (a level start, the end of a cut scene). Works
+// in late update (after everything has moved); with no target it stays where it is.
 #include <glm/vec2.hpp>
 
 #include "engine/core/math.h"
@@ -40,6 +40,9 @@ public:
     void drag(glm::vec2 fraction);
     // The view's heading (degrees about y, 0 along +z) and pitch (degrees below the horizon).
     float heading() const { return yaw_; }
+    // The heading the stick is relative to: the view's, less what it eased round by itself during
+    // the current walk, so that the ease never steers the body (the two would chase each other).
+    float steeringHeading() const { return yaw_ - eased_; }
     float pitch() const { return pitch_; }
     // Puts the camera behind the body, looking past it towards `lookToward`, at once.
     void snap();
@@ -64,6 +67,7 @@ private:
     bool placed_ = false; // false: the next late update snaps
     Vec3 lastBodyPosition_{0.0f};
     float forwardTime_ = 0.0f;
+    float eased_ = 0.0f; // degrees the view eased round by itself since the body last stood still
     SpringArm arm_;
 };
 

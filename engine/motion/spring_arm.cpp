@@ -17,10 +17,15 @@ void setFadeBelow(SceneObject& o, float fade) {
 }
 } // namespace
 
+// Along the arm, and level from the head under it: a camera that rises over a wall's top would
+// still stand on its far side, outside the room, looking in through the wall.
 float SpringArm::clearLength(Physics& physics, const Vec3& pivot, const Vec3& direction, float wanted,
                              const SceneObject* ignore) {
-    const Physics::CastHit hit = physics.cast(pivot, pivot + direction * wanted, probeRadius, ignore);
-    return std::max(minLength, wanted * hit.fraction);
+    float fraction = physics.cast(pivot, pivot + direction * wanted, probeRadius, ignore).fraction;
+    const Vec3 level{direction.x, 0.0f, direction.z};
+    if (glm::dot(level, level) > 1e-6f)
+        fraction = std::min(fraction, physics.cast(pivot, pivot + level * wanted, probeRadius, ignore).fraction);
+    return std::max(minLength, wanted * fraction);
 }
 
 Vec3 SpringArm::place(Physics& physics, const Vec3& pivot, const Vec3& direction, float wanted, float dt,

@@ -1,6 +1,7 @@
 #pragma once
 // SpringArm: keeps a third-person camera on the near side of the solids between it and what it
-// looks at. It casts from the pivot (the body's head) back towards the camera's wanted place, pulls
+// looks at, and on the near side of any wall behind the head even when the camera would rise over
+// its top. It casts from the pivot (the body's head) back towards the camera's wanted place, pulls
 // the camera in at once when a solid is in the way and lets it out again smoothly; and it fades the
 // solids that still hide the body from the camera's final place (SceneObject::fade), restoring them
 // once they no longer do. No allocation once its lists have grown.

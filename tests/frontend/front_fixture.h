@@ -72,9 +72,17 @@ protected:
     void frames(int n) {
         for (int i = 0; i < n; ++i) world_->runFrame();
     }
-    // Runs frames until the game time is at least `seconds` (within the engine's tolerance).
+    // Runs frames until the game time is at least `seconds` (within the engine's tolerance), or
+    // fails once a frame too many has not got there (a clock that stopped).
     void runUntil(double seconds) {
-        while (world_->time() < seconds - 1e-6) world_->runFrame();
+        const double frameLimit = (seconds - world_->time()) / world_->frameStep() + 2;
+        for (long frame = 0; world_->time() < seconds - 1e-6; ++frame) {
+            if (static_cast<double>(frame) > frameLimit) {
+                ADD_FAILURE() << "game time stopped at " << world_->time() << " s, short of " << seconds;
+                return;
+            }
+            world_->runFrame();
+        }
     }
     const std::filesystem::path& folder() const { return folder_; }
 

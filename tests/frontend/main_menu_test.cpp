@@ -33,11 +33,13 @@ struct StartCounter : engine::AudioBackend {
 class FrontEnd : public fixture::AppRun {
 protected:
     // The four scenes; every one but the gameplay scene carries an OnDen, as any scene may.
-    void launch(bool menuHasClick = true) {
+    void launch(bool menuHasClick = true, bool withAdManager = true) {
         world().audio().setBackend(std::make_unique<StartCounter>(&starts));
-        engine::SceneObject& ads = world().createObject("AdsSDK");
-        game::AdsSDK::instance = &ads.add<game::AdsSDK>();
-        world().keepAcrossLoads(ads);
+        if (withAdManager) {
+            engine::SceneObject& ads = world().createObject("AdsSDK");
+            game::AdsSDK::instance = &ads.add<game::AdsSDK>();
+            world().keepAcrossLoads(ads);
+        }
         auto addMusic = [](engine::Scene& scene) {
             scene.createRoot("OnDen").add<game::OnDen>().SoundName = "Music";
         };
@@ -125,6 +127,18 @@ TEST_F(FrontEnd, MenuButtonsDoTheirActionAndPlayTheClick) {
         frames(1);
         EXPECT_EQ(scene(), c.sceneAfter);
     }
+}
+
+TEST_F(FrontEnd, WithoutAnAdManagerTheMenuWarnsAndGoesOn) {
+    launch(true, false);
+    consent->OnClickContinueButton();
+    frames(2);
+    ASSERT_EQ(scene(), "MainMenu");
+    EXPECT_TRUE(log.contains("No ad manager: the banner is not shown"));
+    log.clear();
+    menu->ratebtnfun();
+    EXPECT_EQ(log.texts(), std::vector<std::string>{"No ad manager: the store page is not opened"});
+    EXPECT_TRUE(fixture::clickPlaying(world()));
 }
 
 TEST_F(FrontEnd, FlowFromConsentToGamePlayWithOneMusicObject) {

@@ -46,6 +46,8 @@ public:
     // became pressable after every other; none when that is not clear.
     engine::Button* actionButton() const;
 
+    // What a notch or rounded corners hide, in pixels from each edge; the platform tells it.
+    void setSafeArea(const engine::SafeInsets& insets) { safe_ = insets; }
     // The UI as last drawn, for the next `handle`.
     const engine::UiLayout& layout() const { return layout_; }
 
@@ -55,6 +57,8 @@ private:
         float scale;
     };
     void drawItem(const Node& n, const engine::UiItem& item);
+    // The screen pins of the world (engine/ui/screen_pin.h) as the active camera sees them.
+    void drawPins(const Node& n, engine::World& world, glm::vec2 screen);
     void drawMinimap(const Node& n, engine::World& world, const engine::MapDisplay& map,
                      const engine::PixelRect& rect);
     void drawText(const Node& n, const std::string& text, glm::vec4 colour, float size,
@@ -63,6 +67,7 @@ private:
     const engine::UiStick* stickOf(const engine::Joystick* joystick) const;
 
     engine::UiLayout layout_;
+    engine::SafeInsets safe_;
     std::vector<Target> targets_;
     std::vector<Target> previous_;
     struct Contact {
