@@ -162,16 +162,19 @@ void Overlay::drawPins(const Node& n, engine::World& world, glm::vec2 screen) {
     const auto* follow = chosen ? chosen->get<engine::FollowCamera>() : nullptr;
     const engine::SceneObject* body = follow ? follow->followed() : nullptr;
     const float r = 16.0f * n.scale;
+    // Icons keep off the screen's edges and below the HUD's top bar (the pause button, the map).
+    const glm::vec2 roomMin{3.5f * r, 120.0f * n.scale + 2.8f * r}, roomMax = screen - glm::vec2{3.5f * r};
     walkActive(world, [&](engine::SceneObject& o) {
         const auto* pin = o.get<engine::ScreenPin>();
         if (!pin || !pin->enabled()) return;
         const engine::PinPlacement p =
-            engine::placePin(o.position() + engine::Vec3{0, pin->height, 0}, eye, screen, 3.5f * r);
+            engine::placePin(o.position() + engine::Vec3{0, pin->height, 0}, eye, screen, roomMin, roomMax);
         const glm::vec4 shade{0, 0, 0, 0.55f};
         if (p.inView) {
             // A drop over the point: a disc with a tip below it.
             const glm::vec2 c = p.at - glm::vec2{0, r * 1.6f};
-            n.list->triangle(c + glm::vec2{-r * 0.7f, r * 0.5f}, c + glm::vec2{r * 0.7f, r * 0.5f}, p.at, pin->colour);
+            n.list->triangle(c + glm::vec2{-r * 0.7f, r * 0.5f}, c + glm::vec2{r * 0.7f, r * 0.5f}, p.at,
+                             pin->colour);
             n.list->circle(c, r * 1.15f, shade, 24);
             n.list->circle(c, r, pin->colour, 24);
         } else {
