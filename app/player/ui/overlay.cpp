@@ -192,7 +192,10 @@ void Overlay::drawPins(const Node& n, engine::World& world, glm::vec2 screen) {
         const float pixels = 24.0f * n.scale;
         const glm::vec2 extent = n.list->font().measure(metres, pixels, 0.0f);
         const glm::vec2 label = (p.inView ? p.at + glm::vec2{0, r * 0.4f} : p.at + glm::vec2{0, r * 1.3f});
-        n.list->text(label - glm::vec2{extent.x * 0.5f, 0}, pixels, {1, 1, 1, 0.95f}, metres);
+        const glm::vec2 corner = label - glm::vec2{extent.x * 0.5f, 0};
+        n.list->text(corner + glm::vec2{1.5f * n.scale}, pixels, {0, 0, 0, 0.7f},
+                     metres); // a shadow, for bright backs
+        n.list->text(corner, pixels, {1, 1, 1, 1}, metres);
     });
 }
 
