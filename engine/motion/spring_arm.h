@@ -27,6 +27,11 @@ public:
     // by up to `wanted`, in front of any solid; the colliders of `ignore` (the body) never count.
     Vec3 place(Physics& physics, const Vec3& pivot, const Vec3& direction, float wanted, float dt,
                const SceneObject* ignore);
+    // The same with the reach along `direction` known already (see reach).
+    Vec3 place(const Vec3& pivot, const Vec3& direction, float reach, float dt);
+    // How long the arm can be along `direction` before it meets a solid (at least minLength).
+    float reach(Physics& physics, const Vec3& pivot, const Vec3& direction, float wanted,
+                const SceneObject* ignore);
     // Places at once, with no easing (a cut, a level start).
     Vec3 snap(Physics& physics, const Vec3& pivot, const Vec3& direction, float wanted,
               const SceneObject* ignore);
@@ -38,8 +43,6 @@ public:
     float length() const { return length_; }
 
 private:
-    float clearLength(Physics& physics, const Vec3& pivot, const Vec3& direction, float wanted,
-                      const SceneObject* ignore);
     struct Faded {
         Ref<SceneObject> object;
         bool hidingNow = false;
