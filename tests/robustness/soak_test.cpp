@@ -9,8 +9,8 @@
 // allocator's own caches do not count: glibc keeps freed blocks in per-thread caches that fill over
 // dozens of runs, and its "in use" figure takes them for a leak. After a few warm-up runs (the
 // first creates the files; the pool of sequence frames grows to its high-water mark) the count
-// must stay within a small allowance: a leak of 64 bytes a run shows within the fifty runs that CI
-// makes; STUDENTDAY_SOAK_RUNS makes more by hand (300 runs stay flat to the byte as well).
+// must stay within a small allowance: a leak of 20 bytes a run shows within the twenty runs that
+// CI makes; STUDENTDAY_SOAK_RUNS makes more by hand (three hundred hold the same bytes to the byte).
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -101,10 +101,10 @@ namespace {
 constexpr int kWarmUp = 5;
 int runCount() {
     const char* given = std::getenv("STUDENTDAY_SOAK_RUNS");
-    return given && std::atoi(given) > kWarmUp ? std::atoi(given) : 50;
+    return given && std::atoi(given) > kWarmUp ? std::atoi(given) : 20;
 }
 // What the count may grow by from the end of the warm-up to the last run, all in all.
-constexpr std::size_t kAllowedGrowth = 1024;
+constexpr std::size_t kAllowedGrowth = 256;
 
 // One app run with the autopilot; its exit code, the run's output in `out`.
 int autoplayRun(const std::filesystem::path& dataDir, int character, std::string& out) {
