@@ -31,6 +31,7 @@
 #include "engine/core/world.h"
 #include "engine/motion/character_controller.h"
 #include "engine/motion/navigation.h"
+#include "engine/motion/spring_arm.h"
 #include "engine/physics/physics.h"
 #include "engine/ui/touch.h"
 #include "level/task_trigger.h"
@@ -298,8 +299,9 @@ void GamePlayFrame(benchmark::State& state, bool follower) {
 BENCHMARK_CAPTURE(GamePlayFrame, follower, true)->Unit(benchmark::kMicrosecond)->UseManualTime();
 BENCHMARK_CAPTURE(GamePlayFrame, alone, false)->Unit(benchmark::kMicrosecond)->UseManualTime();
 
-// The follow camera's spring-arm cast in the gameplay scene: from a head at points all over the
-// town to where the camera wants to be behind it, 4.8 m away at eight headings.
+// The follow camera's spring arm in the gameplay scene (its casts along the arm and level under
+// it): from a head at points all over the town to where the camera wants to be behind it, 4.8 m
+// away at eight headings.
 void CameraCast(benchmark::State& state) {
     Session session;
     if (!session.play(intoTheLevel())) {
@@ -314,16 +316,19 @@ void CameraCast(benchmark::State& state) {
             for (int k = 0; k < 8; ++k) {
                 const float yaw = static_cast<float>(k) * 0.785398f;
                 const engine::Vec3 head{x, 1.6f, z};
-                casts.emplace_back(head, head + engine::Vec3(-std::sin(yaw) * 4.2f, 1.8f, -std::cos(yaw) * 4.2f));
+                casts.emplace_back(
+                    head, glm::normalize(engine::Vec3(-std::sin(yaw) * 4.2f, 1.8f, -std::cos(yaw) * 4.2f)));
             }
-    std::size_t i = 0, hits = 0;
+    engine::SpringArm arm;
+    std::size_t i = 0, pulled = 0;
     for (auto _ : state) {
-        const auto& [from, to] = casts[i++ % casts.size()];
-        const auto hit = physics.cast(from, to, 0.2f, body);
-        hits += hit.collider ? 1 : 0;
-        benchmark::DoNotOptimize(hit);
+        const auto& [from, direction] = casts[i++ % casts.size()];
+        const engine::Vec3 at = arm.snap(physics, from, direction, 4.8f, body);
+        pulled += arm.length() < 4.79f ? 1 : 0;
+        benchmark::DoNotOptimize(at);
     }
-    state.counters["hit_share"] = static_cast<double>(hits) / static_cast<double>(std::max<std::size_t>(i, 1));
+    state.counters["pulled_in_share"] =
+        static_cast<double>(pulled) / static_cast<double>(std::max<std::size_t>(i, 1));
 }
 BENCHMARK(CameraCast)->Unit(benchmark::kMicrosecond);
 

@@ -176,10 +176,11 @@ void NavAgent::move() {
     }
     self.setPosition(p);
     at_.position = p;
-    // A solid the mesh does not know (the player's body, a closed door) stops the step: wait.
+    // A moving body in the way (the player's, a car) stops the step: the agent waits rather than walk
+    // through it. Doors it passes, as the mesh does: they open for the player it follows.
     const Vec3 up{0.0f, kChestHeight, 0.0f};
     world().physics().castAll(start + up, p + up, radius, &self, hits_);
-    if (std::any_of(hits_.begin(), hits_.end(), [](const Collider* c) { return !isNavObstacle(*c); })) {
+    if (std::any_of(hits_.begin(), hits_.end(), [](const Collider* c) { return c->body() != nullptr; })) {
         self.setPosition(start);
         at_ = startAt;
         next_ = startNext;

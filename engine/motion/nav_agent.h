@@ -4,7 +4,7 @@
 // and says so once); the agent stands at the mesh's height, speeds up by `acceleration` to `speed`,
 // turns at `angularSpeed`, brakes so as to stop when the path left is `stoppingDistance`, and never
 // leaves the mesh: each step is a move along its surface, sliding along the walls. It does not walk
-// into a solid collider the mesh leaves out (a moving body such as the player, a door): it waits. It
+// into a moving body (the player, a car): it waits. It
 // plans a path when the destination moves by more than `replanDistance`, the last corner following
 // it between plans. It is a moving body for trigger contacts, and sets its speed as the float "Speed"
 // of the animator on its object or below it.

@@ -32,7 +32,9 @@ struct PinPlacement {
     float distance = 0.0f;        // from the eye, world units
 };
 
-// `margin` keeps an edge icon that many pixels inside the view.
-PinPlacement placePin(const Vec3& point, const PinEye& eye, glm::vec2 size, float margin);
+// `roomMin` and `roomMax` bound where icons may go (the view less its margins and the HUD's top bar):
+// a point that projects outside that room is shown at its edge.
+PinPlacement placePin(const Vec3& point, const PinEye& eye, glm::vec2 size, glm::vec2 roomMin,
+                      glm::vec2 roomMax);
 
 } // namespace engine

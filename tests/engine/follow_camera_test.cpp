@@ -179,17 +179,17 @@ TEST(FollowCamera, AfterWalkingForwardAWhileItEasesBehindTheBody) {
 
 TEST(FollowCamera, FadesAWallThatStillHidesTheBodyAndRestoresItAfter) {
     Street s;
-    // A low wall between the camera and the body's middle, under the arm's line to the head.
+    // A low wall just behind the body: under the arm, but between the camera and the body's middle.
     SceneObject& low = s.world.currentScene()->createRoot("Low");
-    low.setLocalPosition({-0.8f, 0.75f, 0.0f});
-    low.add<engine::BoxCollider>().size = {0.2f, 1.5f, 6.0f};
+    low.setLocalPosition({-0.4f, 0.6f, 0.0f});
+    low.add<engine::BoxCollider>().size = {0.1f, 1.2f, 6.0f};
     SceneObject& paint = low.createChild("Paint");
     s.camera->snap();
     for (int i = 0; i < 30; ++i) s.world.runFrame();
     EXPECT_LT(low.fade(), 0.5f);
     EXPECT_EQ(paint.fade(), low.fade());
     EXPECT_EQ(s.wall->fade(), 1.0f);
-    low.setLocalPosition({-0.8f, 0.75f, 40.0f});
+    low.setLocalPosition({-0.4f, 0.6f, 40.0f});
     for (int i = 0; i < 60; ++i) s.world.runFrame();
     EXPECT_EQ(low.fade(), 1.0f);
     EXPECT_EQ(paint.fade(), 1.0f);

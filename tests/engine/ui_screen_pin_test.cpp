@@ -25,7 +25,7 @@ TEST(ScreenPin, MarksThePointOrTheEdgeOnItsSide) {
         {"straight behind reads as below", {0, 0, -10}, false, {640, 680}, {0, 1}},
     };
     for (const auto& c : cases) {
-        const engine::PinPlacement pin = engine::placePin(c.point, eye, {1280, 720}, 40);
+        const engine::PinPlacement pin = engine::placePin(c.point, eye, {1280, 720}, {40, 40}, {1240, 680});
         EXPECT_EQ(pin.inView, c.inView) << c.name;
         EXPECT_NEAR(pin.at.x, c.at.x, 0.01f) << c.name;
         EXPECT_NEAR(pin.at.y, c.at.y, 0.01f) << c.name;
@@ -37,11 +37,20 @@ TEST(ScreenPin, MarksThePointOrTheEdgeOnItsSide) {
     }
 }
 
+TEST(ScreenPin, KeepsClearOfTheTopBar) {
+    // In view but under the HUD's top bar (the room starts 130 px down): shown at the room's top.
+    const engine::PinEye eye{{0, 0, 0}, engine::kIdentityRotation, 90.0f};
+    const auto pin = engine::placePin({0, 7, 10}, eye, {1280, 720}, {40, 130}, {1240, 680});
+    EXPECT_FALSE(pin.inView);
+    EXPECT_NEAR(pin.at.y, 130.0f, 0.01f);
+    EXPECT_LT(pin.toward.y, -0.99f) << "pointing up at it";
+}
+
 TEST(ScreenPin, FollowsTheEyesTurn) {
     // Turned a quarter to the right (looking along +x), a point on +x is ahead, one on +z to the left.
     const engine::PinEye eye{{0, 0, 0}, glm::angleAxis(glm::radians(90.0f), engine::Vec3{0, 1, 0}), 90.0f};
-    EXPECT_TRUE(engine::placePin({10, 0, 0}, eye, {1280, 720}, 40).inView);
-    const auto left = engine::placePin({0, 0, 10}, eye, {1280, 720}, 40);
+    EXPECT_TRUE(engine::placePin({10, 0, 0}, eye, {1280, 720}, {40, 40}, {1240, 680}).inView);
+    const auto left = engine::placePin({0, 0, 10}, eye, {1280, 720}, {40, 40}, {1240, 680});
     EXPECT_FALSE(left.inView);
     EXPECT_LT(left.toward.x, -0.99f);
 }

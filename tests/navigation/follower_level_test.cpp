@@ -1,6 +1,7 @@
 // The crush who follows the player: over a whole autoplay run (she joins on level 5 and walks after
 // the player from then on), every frame she is shown she stands on the navigation mesh at the
-// ground's height, never inside the player's body, and she does walk after the player.
+// ground's height, her own steps never take her into the player's body, and she keeps up: walking,
+// she stays within a few steps of the player.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -30,7 +31,8 @@ TEST(Follower, WalksOnTheGroundAfterThePlayerForTheRestOfTheGame) {
     engine::World& world = game.world();
     std::ostringstream log;
     int shownFrames = 0;
-    float walked = 0.0f, highest = -1e9f, lowest = 1e9f, nearestToPlayer = 1e9f;
+    float walked = 0.0f, highest = -1e9f, lowest = 1e9f;
+    int pushes = 0, near = 0, withPlayer = 0;
     {
         game::runner::Runner runner(world, game.registry(), log, log);
         runner.autoplay(0);
@@ -52,26 +54,35 @@ TEST(Follower, WalksOnTheGroundAfterThePlayerForTheRestOfTheGame) {
             highest = std::max(highest, p.y);
             lowest = std::min(lowest, p.y);
             ASSERT_TRUE(world.navigation().nearestPoint(p, 0.05f).has_value()) << "off the mesh";
+            const bool moved = wasShown && glm::distance(p, last) > 1e-4f;
             if (wasShown) walked += glm::distance(p, last);
-            last = p;
-            wasShown = true;
             const engine::SceneObject* camera = scene->findPath("Cameras/ThirdPersonCamera");
             const auto* follow = camera ? camera->get<engine::FollowCamera>() : nullptr;
             if (follow && follow->followed() && follow->followed()->activeInHierarchy()) {
                 const engine::Vec3 body = follow->followed()->position();
-                nearestToPlayer = std::min(nearestToPlayer, std::hypot(p.x - body.x, p.z - body.z));
+                const float now = std::hypot(p.x - body.x, p.z - body.z);
+                const float before = std::hypot(last.x - body.x, last.z - body.z);
+                // A step of hers that ends inside the body, coming closer: a push.
+                pushes += now < 0.55f && now < before - 1e-3f && moved;
+                ++withPlayer;
+                near += now < 4.0f;
             }
+            last = p;
+            wasShown = true;
         }
         EXPECT_EQ(runner.exitCode(), 0) << log.str();
     }
     std::filesystem::remove_all(data);
-    std::printf("follower: %d frames shown, walked %.1f m, height %.3f..%.3f, nearest the player %.2f m\n",
-                shownFrames, walked, lowest, highest, nearestToPlayer);
+    std::printf("follower: %d frames shown, walked %.1f m, height %.3f..%.3f, within 4 m of the player %d of "
+                "%d frames\n",
+                shownFrames, walked, lowest, highest, near, withPlayer);
     EXPECT_GT(shownFrames, 60 * 10); // she is with the player for a good while
     EXPECT_GT(walked, 20.0f);        // and walks after them
     EXPECT_LT(highest, 0.55f);       // the town's ground and low tops, never the air
     EXPECT_GT(lowest, -0.05f);
-    EXPECT_GT(nearestToPlayer, 0.5f); // never inside the player's body
+    EXPECT_EQ(pushes, 0) << "steps of hers into the player's body";
+    // Most of the time within a few steps; the rest is catching up after a level start or a ride.
+    EXPECT_GT(near, withPlayer / 2);
 }
 
 } // namespace

@@ -28,7 +28,7 @@ void Overlay::draw(engine::World& world, glm::vec2 screen, DrawList& list) {
     ++frame_;
     previous_.swap(targets_);
     targets_.clear();
-    layout_ = engine::layoutScreen(world, {screen, {}});
+    layout_ = engine::layoutScreen(world, {screen, safe_});
     const Node n{&list, layout_.scale};
     // Under every canvas, so that the HUD and the panels cover the pins.
     drawPins(n, world, screen);
@@ -162,16 +162,19 @@ void Overlay::drawPins(const Node& n, engine::World& world, glm::vec2 screen) {
     const auto* follow = chosen ? chosen->get<engine::FollowCamera>() : nullptr;
     const engine::SceneObject* body = follow ? follow->followed() : nullptr;
     const float r = 16.0f * n.scale;
+    // Icons keep off the screen's edges and below the HUD's top bar (the pause button, the map).
+    const glm::vec2 roomMin{3.5f * r, 120.0f * n.scale + 2.8f * r}, roomMax = screen - glm::vec2{3.5f * r};
     walkActive(world, [&](engine::SceneObject& o) {
         const auto* pin = o.get<engine::ScreenPin>();
         if (!pin || !pin->enabled()) return;
         const engine::PinPlacement p =
-            engine::placePin(o.position() + engine::Vec3{0, pin->height, 0}, eye, screen, 3.5f * r);
+            engine::placePin(o.position() + engine::Vec3{0, pin->height, 0}, eye, screen, roomMin, roomMax);
         const glm::vec4 shade{0, 0, 0, 0.55f};
         if (p.inView) {
             // A drop over the point: a disc with a tip below it.
             const glm::vec2 c = p.at - glm::vec2{0, r * 1.6f};
-            n.list->triangle(c + glm::vec2{-r * 0.7f, r * 0.5f}, c + glm::vec2{r * 0.7f, r * 0.5f}, p.at, pin->colour);
+            n.list->triangle(c + glm::vec2{-r * 0.7f, r * 0.5f}, c + glm::vec2{r * 0.7f, r * 0.5f}, p.at,
+                             pin->colour);
             n.list->circle(c, r * 1.15f, shade, 24);
             n.list->circle(c, r, pin->colour, 24);
         } else {
@@ -186,10 +189,13 @@ void Overlay::drawPins(const Node& n, engine::World& world, glm::vec2 screen) {
         char metres[16];
         const float distance = body ? glm::length(o.position() - body->position()) : p.distance;
         std::snprintf(metres, sizeof metres, "%d m", static_cast<int>(std::lround(distance)));
-        const float pixels = 22.0f * n.scale;
+        const float pixels = 24.0f * n.scale;
         const glm::vec2 extent = n.list->font().measure(metres, pixels, 0.0f);
         const glm::vec2 label = (p.inView ? p.at + glm::vec2{0, r * 0.4f} : p.at + glm::vec2{0, r * 1.3f});
-        n.list->text(label - glm::vec2{extent.x * 0.5f, 0}, pixels, {1, 1, 1, 0.95f}, metres);
+        const glm::vec2 corner = label - glm::vec2{extent.x * 0.5f, 0};
+        n.list->text(corner + glm::vec2{1.5f * n.scale}, pixels, {0, 0, 0, 0.7f},
+                     metres); // a shadow, for bright backs
+        n.list->text(corner, pixels, {1, 1, 1, 1}, metres);
     });
 }
 

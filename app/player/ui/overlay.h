@@ -46,6 +46,8 @@ public:
     // became pressable after every other; none when that is not clear.
     engine::Button* actionButton() const;
 
+    // What a notch or rounded corners hide, in pixels from each edge; the platform tells it.
+    void setSafeArea(const engine::SafeInsets& insets) { safe_ = insets; }
     // The UI as last drawn, for the next `handle`.
     const engine::UiLayout& layout() const { return layout_; }
 
@@ -65,6 +67,7 @@ private:
     const engine::UiStick* stickOf(const engine::Joystick* joystick) const;
 
     engine::UiLayout layout_;
+    engine::SafeInsets safe_;
     std::vector<Target> targets_;
     std::vector<Target> previous_;
     struct Contact {
