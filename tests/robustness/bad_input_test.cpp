@@ -196,4 +196,20 @@ TEST(BadInput, AScriptOnStandardInputStopsAtItsBadLine) {
     }
 }
 
+// A model file of the resource folder cut short: the launch stops before the game starts, with one
+// message that names the file.
+TEST(BadInput, ADamagedModelStopsTheLaunchNamingTheFile) {
+    ScratchFolder scratch;
+    const auto assets = scratch.path() / "assets";
+    std::filesystem::copy("assets", assets, std::filesystem::copy_options::recursive);
+    const auto bed = assets / "models" / "bed.glb";
+    std::filesystem::resize_file(bed, std::filesystem::file_size(bed) / 2);
+    const Finished run = runProgram(STUDENTDAY_PATH, {"--headless", "--data-dir", (scratch.path() / "data").string(),
+                                                      "--assets", assets.string(), "--autoplay"}, "");
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find(bed.string() + ": "), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
+}
+
 } // namespace

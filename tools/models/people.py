@@ -211,8 +211,9 @@ CLIPS = [
         "ArmR": (-80 - 10 * wave(p, 0.6), 0, 0), "ForearmR": (-10, 0, 0),
         "ArmL": (0, 0, -40), "ForearmL": (-100, 0, 0)})),
     ("cook", True, cycle(1.2, 4, lambda p: merge(STAND, {
-        "ArmR": (-50, 12 * wave(p), -10), "ForearmR": (-45, 0, 10 * math.cos(2 * math.pi * p)),
-        "ArmL": (-40, 0, 6), "ForearmL": (-50, 0, 0), "Head": (18, 0, 0)}))),
+        "Spine": (6, 10 * wave(p), 0), "Hips": (0, 0, 3 * wave(p)),
+        "ArmR": (-55 + 10 * wave(p), 25 * wave(p), -10), "ForearmR": (-45, 0, 20 * math.cos(2 * math.pi * p)),
+        "ArmL": (-40, 0, 6), "ForearmL": (-50 - 15 * wave(p, 0.6), 0, 0), "Head": (18, 15 * wave(p), 0)}))),
     ("write", True, cycle(1.6, 4, lambda p: merge(SIT, {
         "ArmR": (-25, 0, -8), "ForearmR": (-62, 10 * wave(p), 0), "ArmL": (-25, 0, 6), "ForearmL": (-65, 0, 0),
         "Head": (20, 5 * wave(p, 0.8), 0), "Spine": (10, 0, 0)}))),
