@@ -1,9 +1,7 @@
 #include "app/player/game_view.h"
 
 #include "app/player/render/camera_select.h"
-#include "engine/core/object.h"
 #include "engine/core/world.h"
-#include "engine/motion/follow_camera.h"
 #include "engine/motion/shown_camera.h"
 
 namespace player {
@@ -21,16 +19,12 @@ void GameView::handle(engine::World& world, const InputState& input) {
     if (!adUp && !input.uiWantsPointer) turnView(world, overlay_.lookDrag() + input.lookDrag, input.lookKeys);
 }
 
-// A drag on free screen or with the right button, and the turn keys, turn the shown follow camera.
+// A drag on free screen or with the right button, and the turn keys, turn the shown camera.
 void GameView::turnView(engine::World& world, glm::vec2 dragPixels, float keys) {
     if (dragPixels == glm::vec2{0.0f} && keys == 0.0f) return;
-    const engine::SceneObject* shown = engine::shownCamera(world);
-    auto* follow = shown ? shown->get<engine::FollowCamera>() : nullptr;
-    if (!follow) return;
-    const glm::vec2 view = glm::max(screen_, glm::vec2{1.0f});
-    follow->drag(dragPixels / view);
     constexpr float kKeyTurn = 120.0f; // degrees a second
-    follow->turn(keys * kKeyTurn * static_cast<float>(world.frameStep()), 0.0f);
+    engine::turnShownCamera(world, dragPixels / glm::max(screen_, glm::vec2{1.0f}),
+                            keys * kKeyTurn * static_cast<float>(world.frameStep()));
 }
 
 void GameView::draw(engine::World& world, Surface surface) {

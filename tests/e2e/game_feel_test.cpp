@@ -187,4 +187,25 @@ TEST(GameFeel, OneGetInButtonOnlyNearTheCarAndNoneWhileDriving) {
     EXPECT_EQ(getInButtons(play), 1) << "out again, beside it";
 }
 
+// A drag turns the view: the follow camera's orbit on foot, the car camera's look about while
+// driving (which swings back behind the car a moment later).
+TEST(GameFeel, ADragTurnsTheCameraOnShowOnFootAndInTheCar) {
+    Play play;
+    play.toLevelSelection();
+    play.startLevel(6);
+    const float heading = play.camera().heading();
+    play.run("drag 0.25 0");
+    EXPECT_NEAR(headingDelta(heading, play.camera().heading()), 0.25f * play.camera().dragDegrees, 1e-3f);
+    play.run("teleport Car\nframes 3\npress VehicleController.getIn\nframes 30");
+    auto carView = [&] {
+        const Vec3 f = play.at("CarCamera").forward();
+        return glm::degrees(std::atan2(f.x, f.z));
+    };
+    const float behind = carView();
+    play.run("drag 0.25 0\nframes 20");
+    EXPECT_GT(std::abs(headingDelta(behind, carView())), 30.0f);
+    play.run("wait 4");
+    EXPECT_LT(std::abs(headingDelta(behind, carView())), 3.0f);
+}
+
 } // namespace
