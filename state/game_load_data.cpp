@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "engine/core/log.h"
+#include "engine/services/paths.h"
 #include "state/game_save_data.h"
 #include "state/progress_codec.h"
 
@@ -105,6 +106,7 @@ ProgressResult replaceFileAtomically(const std::string& target, const std::vecto
     FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.get() >= 0) ::fsync(dir.get());
     removeLeftovers(target);
+    engine::dataWritten();
     return {};
 }
 

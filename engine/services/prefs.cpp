@@ -229,6 +229,7 @@ bool Prefs::save() {
         ::fsync(dir);
         ::close(dir);
     }
+    dataWritten();
     return true;
 }
 
