@@ -1,6 +1,8 @@
 #include "app/game.h"
 
 #include "ads/register.h"
+#include "engine/core/log.h"
+#include "engine/motion/navigation.h"
 #include "engine/scene/engine_classes.h"
 #include "engine/scene/scene_file.h"
 #include "engine/services/device.h"
@@ -35,11 +37,35 @@ std::variant<std::unique_ptr<Game>, std::string> Game::create(const GameSetup& s
     } catch (const engine::SceneLoadError& e) {
         return std::string(e.what());
     }
+    if (setup.checkNavigation)
+        for (int i = 0; i < game->world_->sceneCount(); ++i) {
+            std::string problem;
+            const engine::NavSettings& settings = game->world_->navigation().settings;
+            if (!game->world_->inspectScene(i, [&](const engine::Scene& scene) {
+                    problem = engine::checkNavBake(scene, settings, setup.assets);
+                }))
+                return "Scene \"" + game->world_->sceneName(i) + "\" cannot be built";
+            if (!problem.empty()) return problem;
+        }
     return game;
 }
 
 bool Game::launch() {
     return world_->loadSceneNow(0);
+}
+
+void Game::returnToMainMenuOnFault() {
+    world_->setFaultHandler([this](const std::string&) {
+        constexpr const char* kMainMenu = "MainMenu";
+        const engine::Scene* scene = world_->currentScene();
+        if (scene && scene->name() == kMainMenu) {
+            engine::log().error("The main menu failed; the game ends");
+            world_->quit();
+            return;
+        }
+        engine::log().warning("Returning to the main menu after that error");
+        world_->loadSceneNow(world_->sceneIndex(kMainMenu));
+    });
 }
 
 } // namespace game

@@ -21,6 +21,7 @@ struct GameSetup {
     std::optional<std::filesystem::path> dataDir; // none: the platform's data folder
     bool developmentBuild = false;
     int fps = 60;
+    bool checkNavigation = true; // refuse a scene whose navigation bake is missing, damaged or stale
 };
 
 // Registers every engine and game class with the registry (the desktop inspector and the tests
@@ -30,7 +31,8 @@ void registerAllClasses(engine::Registry& registry);
 class Game {
 public:
     // Sets the folders, registers every class, reads assets/scenes/build.json and validates every
-    // scene of it. The message of the first error when the list or a scene is bad.
+    // scene of it and its navigation bake. The message of the first error when the list, a scene or
+    // a bake is bad.
     static std::variant<std::unique_ptr<Game>, std::string> create(const GameSetup& setup);
 
     engine::World& world() { return *world_; }
@@ -38,6 +40,10 @@ public:
 
     // Loads scene index 0. False (the error in the log) when it cannot be built.
     bool launch();
+    // For a player (not the runner, which ends its run instead): after a frame in which a script
+    // failed (its error is in the log), the game goes back to the main menu rather than play on in a
+    // state nobody planned for. When the main menu itself fails there is nothing safer: it quits.
+    void returnToMainMenuOnFault();
 
 private:
     Game() = default;

@@ -43,10 +43,6 @@ std::optional<std::string> readScript(const std::string& file, std::string& why)
         }
         return !in.bad();
     };
-    if (file == "-") {
-        if (!readAll(std::cin)) return std::nullopt;
-        return text;
-    }
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         why = "cannot read the script " + file;
@@ -68,27 +64,32 @@ int main(int argc, char** argv) {
     if (auto* message = std::get_if<std::string>(&parsed)) return usageError(*message);
     AppOptions options = std::get<AppOptions>(std::move(parsed));
 
+    // Every argument is checked before the query is answered.
 #ifdef STUDENTDAY_HAS_DESKTOP
     constexpr bool hasDesktop = true;
-#else
-    constexpr bool hasDesktop = false;
-#endif
-    if (options.hasDesktopQuery) return hasDesktop ? 0 : 1;
-
-#ifdef STUDENTDAY_HAS_DESKTOP
     desktop::Options desktopOptions;
     if (!options.headless) {
         if (std::string error = desktop::parseOptions(options.rest, desktopOptions); !error.empty())
             return usageError(error);
         if (!options.rest.empty()) return usageError("unknown option '" + options.rest.front() + "'");
+        desktopOptions.width = options.viewWidth;
+        desktopOptions.height = options.viewHeight;
     }
 #else
+    constexpr bool hasDesktop = false;
+    if (options.hasDesktopQuery && !options.rest.empty())
+        return usageError("unknown option '" + options.rest.front() + "'");
+#endif
+    if (options.hasDesktopQuery) return hasDesktop ? 0 : 1;
+#ifndef STUDENTDAY_HAS_DESKTOP
     if (!options.headless) return usageError("this build has no desktop player; run it with --headless");
 #endif
 
-    // The script is read and parsed before the game is set up, so that a bad line is reported at once.
+    // A script file is read and parsed before the game is set up, so that a bad line is reported at
+    // once; standard input is read line by line as the run goes.
     std::optional<Scenario> scenario;
-    if (options.script) {
+    const bool linesFromInput = options.script && *options.script == "-";
+    if (options.script && !linesFromInput) {
         std::string why;
         auto text = readScript(*options.script, why);
         if (!text) return usageError(why);
@@ -118,11 +119,15 @@ int main(int argc, char** argv) {
         }
 
     std::optional<Runner> runner;
-    if (scenario || options.autoplay || options.headless) {
+    if (scenario || linesFromInput || options.autoplay || options.headless) {
         runner.emplace(game.world(), game.registry(), std::cout, std::cerr,
-                       RunnerSettings{options.timestamps});
+                       RunnerSettings{.timestamps = options.timestamps,
+                                      .viewWidth = options.viewWidth,
+                                      .viewHeight = options.viewHeight});
         if (options.autoplay)
             runner->autoplay(options.character);
+        else if (linesFromInput)
+            runner->playLines(std::cin, "stdin");
         else
             runner->play(scenario ? std::move(*scenario) : Scenario{});
     }
@@ -135,7 +140,10 @@ int main(int argc, char** argv) {
 #ifdef STUDENTDAY_HAS_DESKTOP
     if (!options.headless) {
         desktop::BetweenFrames between;
-        if (runner) between = [&](long) { return runner->betweenFrames(); };
+        if (runner)
+            between = [&](long) { return runner->betweenFrames(); };
+        else
+            game.returnToMainMenuOnFault();
         const int code = desktop::run(game.world(), game.registry(), desktopOptions, between);
         if (runner && runner->ended()) return runner->exitCode();
         return code;

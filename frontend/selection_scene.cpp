@@ -59,7 +59,7 @@ void SelectionScene::levelFun() {
         boygirlMoedl->child(0).setActive(false);
         used = &boygirlMoedl->child(1);
     }
-    used->setLocalPosition(characterPos.at(levelNum - 1)->localPosition());
+    used->setLocalPosition(characterPos.at(static_cast<std::size_t>(levelNum) - 1)->localPosition());
     thirdpersonCamera->setActive(true);
     thirdpersonCamera->get<engine::FollowCamera>()->setTarget(used);
     if (levelNum == 1) {

@@ -6,7 +6,7 @@ namespace game::runner {
 
 std::string usage() {
     return "usage: studentday [--headless] [--data-dir DIR] [--assets DIR] [--dev-build] [--fps N] "
-           "[--timestamps] [--script FILE|-] [--autoplay [--character 0|1]]\n"
+           "[--timestamps] [--size WxH] [--script FILE|-] [--autoplay [--character 0|1]]\n"
            "       studentday --has-desktop";
 }
 
@@ -51,6 +51,16 @@ std::variant<AppOptions, std::string> parseCommandLine(const std::vector<std::st
             }
             if (fps < 1 || fps > kMaxFps) return "--fps needs a whole number of frames a second, 1 to 1000";
             o.fps = fps;
+        } else if (a == "--size") {
+            auto v = value("WxH");
+            const std::size_t at = v ? v->find('x') : std::string::npos;
+            auto readSide = [](std::string_view t, int& out) {
+                const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), out);
+                return ec == std::errc() && end == t.data() + t.size() && out >= 64 && out <= 8192;
+            };
+            if (at == std::string::npos || !readSide(std::string_view(*v).substr(0, at), o.viewWidth) ||
+                !readSide(std::string_view(*v).substr(at + 1), o.viewHeight))
+                return "--size needs WIDTHxHEIGHT, each 64 to 8192";
         } else if (a == "--character") {
             auto v = value("0|1");
             if (!v || (*v != "0" && *v != "1")) return "--character needs 0 (the boy) or 1 (the girl)";
@@ -60,7 +70,6 @@ std::variant<AppOptions, std::string> parseCommandLine(const std::vector<std::st
             o.rest.push_back(a);
         }
     }
-    if (o.hasDesktopQuery) return o;
     if (characterGiven && !o.autoplay) return "--character goes with --autoplay";
     if (o.script && o.autoplay) return "--script and --autoplay cannot go together";
     if (o.headless && !o.rest.empty()) return "unknown option '" + o.rest.front() + "'";

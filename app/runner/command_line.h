@@ -2,7 +2,7 @@
 // The app's command line:
 //
 //   studentday [--headless] [--data-dir DIR] [--assets DIR] [--dev-build] [--fps N] [--timestamps]
-//              [--script FILE|-] [--autoplay [--character 0|1]] [desktop player options]
+//              [--size WxH] [--script FILE|-] [--autoplay [--character 0|1]] [desktop player options]
 //   studentday --has-desktop      exit 0 when this build has the desktop player
 //
 // Parsing is a pure function; options it does not know are left for the desktop player, and in a
@@ -24,6 +24,8 @@ struct AppOptions {
     int fps = 60;
     bool timestamps = false;
     std::optional<std::string> script; // a file, or "-" for standard input
+    int viewWidth = 1280;              // the view's size in pixels (the window's on the desktop)
+    int viewHeight = 720;
     bool autoplay = false;
     int character = 0;
     std::vector<std::string> rest; // for the desktop player

@@ -4,6 +4,12 @@
 // (`co_await frame`); one drive may await another, so the autopilot is written as plain steps.
 //
 // The runner resumes the innermost suspended drive before each frame; nothing else resumes one.
+//
+// Awaiting a drive starts it inside the await; when it ends without waiting for a frame, the awaiting
+// drive goes on in the same call instead of being resumed from the inner one's end. So a script of
+// many commands that take no frame runs in a loop, and the stack does not grow with it (the end's
+// hand-off to the awaiting drive is not relied on to be a tail call, which unoptimised builds do
+// not make).
 #include <coroutine>
 #include <exception>
 #include <utility>
@@ -15,13 +21,15 @@ public:
     struct promise_type {
         std::coroutine_handle<> continuation;
         std::exception_ptr error;
+        bool startingInAwait = false; // the awaiting drive is still inside its await_suspend
         Drive get_return_object() { return Drive(std::coroutine_handle<promise_type>::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
         struct Final {
             bool await_ready() noexcept { return false; }
             std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> h) noexcept {
-                auto c = h.promise().continuation;
-                return c ? c : std::noop_coroutine();
+                const promise_type& p = h.promise();
+                if (p.startingInAwait || !p.continuation) return std::noop_coroutine();
+                return p.continuation;
             }
             void await_resume() noexcept {}
         };
@@ -54,9 +62,15 @@ public:
 
     // co_await another drive: it runs until it ends, then this one goes on.
     bool await_ready() const noexcept { return done(); }
-    std::coroutine_handle<> await_suspend(std::coroutine_handle<> awaiting) noexcept {
-        handle_.promise().continuation = awaiting;
-        return handle_;
+    // Runs this drive up to its first frame wait; the awaiting one suspends only when it got there.
+    bool await_suspend(std::coroutine_handle<> awaiting) noexcept {
+        promise_type& p = handle_.promise();
+        p.continuation = awaiting;
+        p.startingInAwait = true;
+        handle_.resume();
+        if (handle_.done()) return false;
+        p.startingInAwait = false;
+        return true;
     }
     void await_resume() const { rethrow(); }
 

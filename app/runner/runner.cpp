@@ -46,6 +46,10 @@ void Runner::play(Scenario scenario) {
     top_ = top(runScenario(std::move(scenario)));
 }
 
+void Runner::playLines(std::istream& in, std::string name) {
+    top_ = top(runLines(in, std::move(name)));
+}
+
 void Runner::autoplay(int character) {
     top_ = top(autoplayDrive(*this, character));
 }
@@ -55,15 +59,23 @@ Drive Runner::top(Drive body) {
         co_await body;
         end(kExitDone);
     } catch (const Stop& stop) {
-        out_.flush();
-        if (!stop.message.empty()) err_ << stop.message << "\n";
-        end(stop.code);
+        end(stop);
     } catch (const std::exception& e) {
         // The game failed inside one of the runner's steps: the run did not succeed.
         out_.flush();
         err_ << e.what() << "\n";
         end(kExitAction);
     }
+}
+
+void Runner::end(const Stop& stop) {
+    out_.flush();
+    if (!stop.message.empty()) err_ << stop.message << "\n";
+    end(stop.code);
+}
+
+Stop Runner::failed(const std::string& fault) const {
+    return Stop{kExitAction, (running_.empty() ? "autoplay" : running_) + ": the game failed: " + fault};
 }
 
 void Runner::end(int code) {
@@ -78,6 +90,11 @@ bool Runner::betweenFrames() {
     if (ended_) return false;
     if (world_.quitRequested()) {
         end(kExitDone);
+        return false;
+    }
+    // A script failed in the last frame (its error is in the log): the run did not succeed.
+    if (auto fault = world_.takeFault()) {
+        end(failed(*fault));
         return false;
     }
     if (!started_) {
@@ -96,15 +113,61 @@ bool Runner::betweenFrames() {
 
 Drive Runner::runScenario(Scenario scenario) {
     for (const Command& command : scenario.commands) {
-        const std::string where = scenario.name + ":" + std::to_string(command.line);
-        try {
-            co_await runCommand(command, where);
-        } catch (const std::exception& e) {
-            throw Stop{kExitAction, where + ": " + command.text + " failed: " + e.what()};
-        }
+        co_await runStep(command, scenario.name + ":" + std::to_string(command.line));
         // The game's own quit ends the run: later lines are not run.
         if (world_.quitRequested()) co_return;
     }
+}
+
+namespace {
+// One line of `in` without its end, at most the longest a script line may be; false at the end.
+bool readLine(std::istream& in, std::string& line, bool& tooLong) {
+    line.clear();
+    tooLong = false;
+    char c = 0;
+    bool any = false;
+    while (in.get(c)) {
+        any = true;
+        if (c == '\n') return true;
+        if (line.size() < ScenarioLimits::maxLineLength + 1) line.push_back(c);
+    }
+    tooLong = line.size() > ScenarioLimits::maxLineLength;
+    return any;
+}
+} // namespace
+
+Drive Runner::runLines(std::istream& in, std::string name) {
+    std::string line;
+    bool tooLong = false;
+    for (int number = 1; readLine(in, line, tooLong); ++number) {
+        tooLong = tooLong || line.size() > ScenarioLimits::maxLineLength;
+        const std::string where = name + ":" + std::to_string(number);
+        if (tooLong)
+            throw Stop{kExitUsage, where + ": the line is longer than " +
+                                       std::to_string(ScenarioLimits::maxLineLength) + " characters"};
+        auto parsed = parseScenario(line, name);
+        if (auto* error = std::get_if<ScenarioError>(&parsed))
+            throw Stop{kExitUsage, where + ": " + error->message};
+        Scenario scenario = std::get<Scenario>(std::move(parsed));
+        if (auto error = checkScenario(scenario, registry_))
+            throw Stop{kExitUsage, where + ": " + error->message};
+        for (Command& command : scenario.commands) {
+            command.line = number;
+            co_await runStep(command, where);
+        }
+        out_.flush();
+        if (world_.quitRequested()) co_return;
+    }
+}
+
+Drive Runner::runStep(const Command& command, const std::string& where) {
+    running_ = where + ": " + command.text;
+    try {
+        co_await runCommand(command, where);
+    } catch (const std::exception& e) {
+        throw Stop{kExitAction, where + ": " + command.text + " failed: " + e.what()};
+    }
+    if (auto fault = world_.takeFault()) throw failed(*fault);
 }
 
 Drive Runner::runCommand(const Command& c, const std::string& where) {
@@ -151,6 +214,9 @@ Drive Runner::runCommand(const Command& c, const std::string& where) {
         break;
     case Command::Kind::Drag:
         co_await dragCamera(c.axes, where);
+        break;
+    case Command::Kind::Tap:
+        tap(c.target, where);
         break;
     }
 }
@@ -242,7 +308,7 @@ void Runner::call(const Operation& op, const std::string& where) {
     engine::Component* instance = liveInstance(world_, registry_, op.className);
     if (!instance) throw Stop{kExitAction, where + ": there is no live " + op.className};
     const engine::MethodInfo* m = registry_.find(op.className)->method(op.method);
-    m->call(*instance, op.argument.value_or(0));
+    world_.contain(*instance, op.method, [&] { m->call(*instance, op.argument.value_or(0)); });
 }
 
 Drive Runner::walkTo(const Target& target, bool drive, const std::string& where,
@@ -276,7 +342,7 @@ void Runner::closeAd(const std::string& where) {
 
 engine::Value Runner::value(const Expr& expr, const std::string& where) {
     try {
-        return evaluate(expr, world_, registry_);
+        return evaluate(expr, world_, registry_, view());
     } catch (const EvalError& e) {
         throw Stop{kExitExpectation, where + ": " + expr.text + ": " + e.message};
     }
@@ -314,6 +380,29 @@ Drive Runner::holdStick(glm::vec2 axes, double seconds, const std::string& where
         if (j) j->release();
 }
 
+engine::UiView Runner::view() const {
+    engine::UiView v;
+    v.size = {static_cast<float>(settings_.viewWidth), static_cast<float>(settings_.viewHeight)};
+    return v;
+}
+
+void Runner::tap(const Target& target, const std::string& where) {
+    engine::SceneObject* object = resolve(target, where);
+    const engine::UiLayout layout = engine::layoutScreen(world_, view());
+    const engine::UiItem* item = object ? layout.find(*object) : nullptr;
+    if (!item) throw Stop{kExitAction, where + ": " + target.text + " is not on the screen"};
+    const glm::vec2 at = item->place.centre();
+    const engine::UiHit hit = engine::hitTest(layout, at);
+    engine::Button* button = hit.button();
+    if (!button || !button->press()) {
+        const std::string top = hit.item && hit.item->object ? hit.item->object->path() : "nothing";
+        throw Stop{kExitAction, where + ": nothing pressable at the centre of " + target.text + " (" +
+                                    (hit.item && hit.item->object == object ? "it is not pressable"
+                                                                            : top + " takes the touch") +
+                                    ")"};
+    }
+}
+
 Drive Runner::dragCamera(glm::vec2 fraction, const std::string& where) {
     engine::FollowCamera* shown = nullptr;
     for (engine::Script* s : world_.scripts())
@@ -345,7 +434,7 @@ engine::SceneObject* Runner::resolve(const Target& target, const std::string& wh
         // An object that cannot be read is an action that cannot be done, not a failed expectation.
         engine::Value v;
         try {
-            v = evaluate(*target.expr, world_, registry_);
+            v = evaluate(*target.expr, world_, registry_, view());
         } catch (const EvalError& e) {
             throw Stop{kExitAction, where + ": " + target.text + ": " + e.message};
         }

@@ -7,6 +7,7 @@
 
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
+#include "engine/core/world.h"
 
 namespace engine {
 
@@ -75,6 +76,10 @@ void Sequence::promise_type::operator delete(void* frame, std::size_t size) noex
     if (!kPoolFrames || sizeClass > kPooledSizes) return ::operator delete(frame);
     if (FramePool* pool = FramePool::get()) return pool->give(frame, sizeClass);
     ::operator delete(frame);
+}
+
+void sequenceFailed(const Component& script) noexcept {
+    script.world().noteFault(World::describe(script), "sequence");
 }
 
 void WaitAwaiter::await_suspend(std::coroutine_handle<> handle) {

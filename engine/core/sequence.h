@@ -7,27 +7,43 @@
 // holds it while it waits and resumes it between the frame's updates and its tweens. A sequence
 // belongs to the scene of the script that runs it (the persistent root once its object is kept across
 // loads) and is destroyed, unfinished, when that scene is unloaded or that script's object destroyed.
+// An exception that a step lets out ends the sequence and is logged as a fault of its script (see
+// World::contain); the caller of an eager start goes on.
 #include <coroutine>
 #include <cstddef>
 #include <exception>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
+#include "engine/core/component.h"
 #include "engine/core/ref.h"
 
 namespace engine {
 
 class Scheduler;
 
+// Logs the exception in flight as a fault of the script whose sequence let it out.
+void sequenceFailed(const Component& script) noexcept;
+
 // The return type of a sequence. It owns nothing: a running sequence belongs to the scheduler.
 class Sequence {
 public:
     struct promise_type {
+        promise_type() = default;
+        // A sequence that is a script's member function is handed its script first: a fault names it.
+        template <class Self, class... Arguments> explicit promise_type(Self& self, Arguments&&...) noexcept {
+            if constexpr (std::is_base_of_v<Component, std::remove_cvref_t<Self>>) script = &self;
+        }
+        const Component* script = nullptr;
         Sequence get_return_object() noexcept { return {}; }
         std::suspend_never initial_suspend() noexcept { return {}; }
         std::suspend_never final_suspend() noexcept { return {}; }
         void return_void() noexcept {}
-        void unhandled_exception() noexcept { std::terminate(); }
+        void unhandled_exception() noexcept {
+            if (!script) std::terminate(); // a free function: nobody to report it to
+            sequenceFailed(*script);
+        }
         // Frames come from a pool of the thread, reused once their sequence is over, so that
         // starting a sequence in a game that has run for a while takes no heap allocation.
         static void* operator new(std::size_t size);

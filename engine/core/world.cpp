@@ -1,9 +1,13 @@
 // The world: scene list and loading, object lifecycle, and the frame loop.
 //
-// Sections: construction · scene list and loading · objects · lifecycle · frame loop · posts
+// Sections: construction · scene list and loading · objects · lifecycle · frame loop · posts · faults
 #include "engine/core/world.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cxxabi.h>
+#include <exception>
+#include <typeinfo>
 #include <utility>
 
 #include "engine/ads/networks.h"
@@ -77,6 +81,18 @@ std::unique_ptr<Scene> World::build(int index) {
     return scene;
 }
 
+bool World::inspectScene(int index, const std::function<void(const Scene&)>& look) {
+    if (index < 0 || index >= sceneCount()) {
+        log().error("Scene index " + std::to_string(index) + " is not in the scene list");
+        return false;
+    }
+    auto scene = build(index);
+    if (!scene) return false;
+    look(*scene);
+    std::erase_if(scripts_, [&](Script* s) { return s->object().scene() == scene.get(); });
+    return true;
+}
+
 bool World::loadSceneNow(int index) {
     if (index < 0 || index >= sceneCount()) {
         log().error("Scene index " + std::to_string(index) + " is not in the scene list");
@@ -98,7 +114,7 @@ void World::applyRequestedLoad() {
 }
 
 void World::startScene(Scene& scene) {
-    navigation_->build(scene);
+    navigation_->load(scene);
     scene.running_ = true;
     // Over a snapshot: a script created here may move its root to the persistent root (or destroy it),
     // which must not make the next root be skipped.
@@ -133,7 +149,8 @@ void World::markDestroyed(SceneObject& o) {
     if (o.activeInHierarchy_) {
         o.activeInHierarchy_ = false;
         for (std::size_t i = 0; i < o.scripts_.size(); ++i)
-            if (std::exchange(o.scripts_[i]->enabledNow_, false)) o.scripts_[i]->onDisable();
+            if (Script* s = o.scripts_[i]; std::exchange(s->enabledNow_, false))
+                contain(*s, "disable", [s] { s->onDisable(); });
     }
     o.destroyed_ = true;
     o.life_->object = nullptr;
@@ -202,11 +219,11 @@ void World::registerScript(Script& script) {
     if (!o.activeInHierarchy_) return;
     // Added to an object that is already running: created and enabled at once.
     script.created_ = true;
-    script.onCreate();
+    contain(script, "create", [&] { script.onCreate(); });
     if (!o.activeInHierarchy_) return;
     script.enabledFrame_ = frame_;
     script.enabledNow_ = true;
-    script.onEnable();
+    contain(script, "enable", [&] { script.onEnable(); });
 }
 
 void World::activationChanged(SceneObject& object) {
@@ -226,14 +243,14 @@ void World::propagateActive(SceneObject& o, bool parentActive) {
         if (now) {
             if (!s.created_) {
                 s.created_ = true;
-                s.onCreate();
+                contain(s, "create", [&] { s.onCreate(); });
                 if (!o.activeInHierarchy_ || o.destroyed_) break;
             }
             s.enabledFrame_ = frame_;
             s.enabledNow_ = true;
-            s.onEnable();
+            contain(s, "enable", [&] { s.onEnable(); });
         } else if (std::exchange(s.enabledNow_, false)) {
-            s.onDisable();
+            contain(s, "disable", [&] { s.onDisable(); });
         }
     }
     for (std::size_t i = 0; i < o.children_.size(); ++i)
@@ -268,7 +285,7 @@ void World::runFrame() {
     for (Script* s : pass_)
         if (takesPart(*s) && !s->started_) {
             s->started_ = true;
-            s->onStart();
+            contain(*s, "start", [s] { s->onStart(); });
         }
 
     physicsAccumulator_ +=
@@ -280,19 +297,20 @@ void World::runFrame() {
 
     pass_.assign(scripts_.begin(), scripts_.end());
     for (Script* s : pass_)
-        if (takesPart(*s) && s->started_) s->onUpdate();
+        if (takesPart(*s) && s->started_) contain(*s, "update", [s] { s->onUpdate(); });
 
     scheduler_.resumeDue(time_, frame_);
     tweens_->advance(deltaTime());
 
     pass_.assign(scripts_.begin(), scripts_.end());
     for (Script* s : pass_)
-        if (takesPart(*s) && s->started_) s->onLateUpdate();
+        if (takesPart(*s) && s->started_) contain(*s, "late update", [s] { s->onLateUpdate(); });
 
     if (render_) render_();
     freeDestroyed();
     applyRequestedLoad();
     runDuePosts();
+    if (fault_ && faultHandler_) faultHandler_(*takeFault());
     scheduler_.setClock(time_, frame_);
 }
 
@@ -314,9 +332,42 @@ void World::runDuePosts() {
     });
     for (std::size_t i = 0; i < duePosts_.size(); ++i) {
         auto action = std::move(duePosts_[i].action);
-        action();
+        try {
+            action();
+        } catch (...) {
+            noteFault("A posted event", "");
+        }
     }
     duePosts_.clear();
+}
+
+// --- faults --------------------------------------------------------------------------------------
+
+std::string World::describe(const Component& component) {
+    // The class's own name, without its namespace ("LoadingScript", not "game::LoadingScript").
+    const char* mangled = typeid(component).name();
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+    std::string name = status == 0 && demangled ? demangled : mangled;
+    std::free(demangled);
+    if (const std::size_t colons = name.rfind("::"); colons != std::string::npos) name.erase(0, colons + 2);
+    return name + " on " + component.object().path();
+}
+
+void World::noteFault(std::string_view who, std::string_view hook) {
+    std::string what = "an exception that is not a std::exception";
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        what = e.what();
+    } catch (...) {
+    }
+    std::string message(who);
+    message += " failed";
+    if (!hook.empty()) message += " in " + std::string(hook);
+    message += ": " + what;
+    log().error(message);
+    if (!fault_) fault_ = std::move(message);
 }
 
 } // namespace engine

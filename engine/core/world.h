@@ -6,13 +6,19 @@
 //
 // Frame order: starts -> physics steps (0.02 s, accumulated) with trigger calls -> updates ->
 // sequences resumed -> tweens -> late updates -> render -> destroyed objects freed -> a requested
-// scene load applied -> timed posts that are due (ad-network events and the like).
+// scene load applied -> timed posts that are due (ad-network events and the like) -> the fault
+// handler, when a script failed.
+//
+// Every callback into a script runs contained (see contain): a script that throws fails alone, the
+// fault is logged and kept for the host, and the frame goes on.
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/core/object.h"
@@ -55,6 +61,9 @@ public:
     void loadScene(int index);
     // Builds and starts a scene at once (the launch). False, with the error logged, when it fails.
     bool loadSceneNow(int index);
+    // Builds a scene without starting it, shows it to `look` and drops it: none of its scripts runs.
+    // False, with the error logged, when it cannot be built. Launch checks and tools read scenes so.
+    bool inspectScene(int index, const std::function<void(const Scene&)>& look);
     Scene* currentScene() const { return current_.get(); }
     int currentSceneIndex() const { return current_ ? current_->buildIndex() : -1; }
     Scene& persistentScene() { return *persistent_; }
@@ -93,6 +102,31 @@ public:
     bool quitRequested() const { return quitRequested_; }
 
     Scheduler& scheduler() { return scheduler_; }
+
+    // --- faults ----------------------------------------------------------------------------------
+    // Runs one engine callback of a script (update, trigger, button press, ...). An exception it lets
+    // out ends that callback only: it is logged as one error line naming the script's class and
+    // object and what failed, and the first fault is kept until the host takes it (the runner then
+    // ends its run, a player returns to a safe scene).
+    template <class Call> void contain(const Component& script, std::string_view hook, Call&& call) {
+        try {
+            call();
+        } catch (...) {
+            noteFault(describe(script), hook);
+        }
+    }
+    // Inside a catch block: logs the exception in flight as a fault of `who` in `hook`.
+    void noteFault(std::string_view who, std::string_view hook);
+    bool faulted() const { return fault_.has_value(); }
+    // The first fault since the last call ("LoadingScript on Canvas/Bar failed in update: ..."), once.
+    std::optional<std::string> takeFault() { return std::exchange(fault_, std::nullopt); }
+    // Called at the end of a frame in which (or before which) a script failed, with that fault taken;
+    // without a handler the fault waits for takeFault.
+    void setFaultHandler(std::function<void(const std::string& fault)> handler) {
+        faultHandler_ = std::move(handler);
+    }
+    // What a fault message calls a component: its class and the path of its object.
+    static std::string describe(const Component& component);
 
     // --- subsystems ------------------------------------------------------------------------------
     Physics& physics() { return *physics_; }
@@ -156,6 +190,8 @@ private:
     float timeScale_ = 1.0f;
     double physicsAccumulator_ = 0.0;
     bool quitRequested_ = false;
+    std::optional<std::string> fault_;
+    std::function<void(const std::string&)> faultHandler_;
     std::function<void()> render_;
 
     std::unique_ptr<Physics> physics_;

@@ -1,4 +1,5 @@
-// Scene-file settings of the media classes (the audio source binds itself in audio.cpp).
+// Scene-file settings of the media classes (the audio source, the footsteps, the particle system and
+// the animator bind themselves in their own files).
 #include <string>
 
 #include "engine/core/world.h"
@@ -6,6 +7,7 @@
 #include "engine/media/audio_source.h"
 #include "engine/media/camera.h"
 #include "engine/media/footsteps.h"
+#include "engine/media/model_component.h"
 #include "engine/media/particles.h"
 #include "engine/media/shape.h"
 #include "engine/scene/binder.h"
@@ -46,12 +48,22 @@ void Shape::bind(Binder<Shape>& b) {
         .field("colour", &Shape::colour);
 }
 
-void ParticleSystem::bind(Binder<ParticleSystem>& b) {
-    b.field("colour", &ParticleSystem::colour)
-        .field("rate", &ParticleSystem::rate)
-        .property<bool>(
-            "playing", [](const ParticleSystem& p) { return p.isPlaying(); },
-            [](ParticleSystem& p, const bool& on) { on ? p.play() : p.stop(); });
+Animator* Model::animator() const {
+    for (const SceneObject* o = &object(); o; o = o->parent())
+        if (Animator* a = o->get<Animator>()) return a;
+    return nullptr;
+}
+
+void Model::bind(Binder<Model>& b) {
+    b.property<std::string>(
+         "file", [](const Model& m) { return m.file; },
+         [](Model& m, const std::string& path) {
+             LoadedModel loaded = loadModel(path);
+             if (!loaded.model) throw SceneLoadError(loaded.error);
+             m.file = path;
+             m.asset = std::move(loaded.model);
+         })
+        .field("showWhile", &Model::showWhile);
 }
 
 void registerMediaClasses(Registry& registry) {
@@ -60,6 +72,7 @@ void registerMediaClasses(Registry& registry) {
     registry.add<Camera>("Camera");
     registry.add<Footsteps>("Footsteps");
     registry.add<ParticleSystem>("ParticleSystem");
+    registry.add<Model>("Model");
     registry.add<Shape>("Shape");
 }
 

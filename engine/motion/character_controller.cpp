@@ -22,13 +22,6 @@ void ThirdPersonController::onAttach() {
 }
 
 namespace {
-Animator* findAnimator(const SceneObject& o) {
-    if (auto* a = o.get<Animator>()) return a;
-    for (std::size_t i = 0; i < o.childCount(); ++i)
-        if (Animator* a = findAnimator(o.child(i))) return a;
-    return nullptr;
-}
-
 // A direction on the ground, unit length, or zero.
 Vec3 flat(Vec3 v) {
     v.y = 0.0f;

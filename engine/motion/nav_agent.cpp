@@ -1,6 +1,8 @@
 // The navigation agent: plans over the navigation mesh and walks its object along the path.
 #include "engine/motion/nav_agent.h"
 
+#include "engine/media/animator.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -58,6 +60,13 @@ void NavAgent::plan() {
 }
 
 void NavAgent::onUpdate() {
+    move();
+    // Like the third-person controller, the agent tells its model's animator how fast it goes.
+    if (!animator_) animator_ = findAnimator(object());
+    if (Animator* a = animator_.get()) a->setFloat("Speed", currentSpeed_);
+}
+
+void NavAgent::move() {
     if (wantsPlan_) plan();
     if (!hasPath_) return;
     const float dt = world().deltaTime();

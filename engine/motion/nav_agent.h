@@ -3,16 +3,19 @@
 // up by `acceleration` to `speed`, turning at `angularSpeed`, and stopping when the path left is no
 // longer than `stoppingDistance`. It plans a path when the destination changes (no more often than
 // the destination moves by `replanDistance`, the last corner following the destination between
-// plans). It is a moving body for trigger contacts.
+// plans). It is a moving body for trigger contacts, and sets its speed as the float "Speed" of the
+// animator on its object or below it.
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/core/ref.h"
 #include "engine/core/script.h"
 #include "engine/physics/collider.h"
 
 namespace engine {
 
 template <class T> class Binder;
+class Animator;
 
 class NavAgent : public Script, public MovingBody {
 public:
@@ -43,7 +46,9 @@ protected:
 
 private:
     void plan();
+    void move();
     World* world_ = nullptr;
+    Ref<Animator> animator_; // on the agent's object or below it, found once
     Vec3 destination_{0.0f};
     Vec3 planned_{0.0f}; // the destination the path was planned for
     bool hasPath_ = false;

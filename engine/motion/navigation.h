@@ -1,39 +1,35 @@
 #pragma once
-// The navigation mesh of the loaded scene, built with Recast/Detour when the scene loads, from its
-// walkable surfaces (objects carrying a NavSurface) with the solid colliders of its static geometry
-// cut out as obstacles. Colliders of moving bodies, and of objects that carry a script (doors, the
-// bus, the car: things that move or switch their colliders), are not obstacles. A scene with no
+// The navigation mesh of the loaded scene: read from the scene's bake (assets/navigation/<Scene>.nav,
+// made by the bake tool, `scripts/bake`) when the scene starts, and checked against the scene's own
+// walkable geometry (see nav_geometry.h) so that a stale bake is never used. A scene with no walkable
 // surface has no mesh: paths are then straight lines.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
-#include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/motion/nav_geometry.h"
+#include "engine/motion/nav_query.h"
 
 namespace engine {
 
-template <class T> class Binder;
 class World;
 class Scene;
 
-// Marks walkable ground: a box of `size` around `center` in its object's space (a flat floor is a
-// box of height 0); its top is walked on.
-class NavSurface : public Component {
-public:
-    Vec3 center{0.0f};
-    Vec3 size{10.0f, 0.0f, 10.0f};
-    static void bind(Binder<NavSurface>& b);
-};
+// Where the bake of a scene lives under the resource folder, and the command that re-bakes it.
+std::filesystem::path navBakeFile(const std::filesystem::path& resources, std::string_view sceneName);
+std::string navBakeCommand(std::string_view sceneName);
 
-struct NavSettings {
-    float cellSize = 0.2f; // grown for large scenes (past 100,000 cells, to the agent radius at least)
-    float cellHeight = 0.1f;
-    float agentRadius = 0.3f;
-    float agentHeight = 1.8f;
-    float agentClimb = 0.4f;
-    float maxSlope = 45.0f; // degrees
-};
+// Why the bake of `scene` cannot be used (missing, damaged, or baked from other geometry or
+// settings), naming the scene and the command that re-bakes it; "" when it can, or when the scene
+// has no walkable surface. `mesh` receives the bake when it is good.
+std::string checkNavBake(const Scene& scene, const NavSettings& settings,
+                         const std::filesystem::path& resources, std::optional<NavMesh>* mesh = nullptr);
 
 class Navigation {
 public:
@@ -42,11 +38,19 @@ public:
     Navigation(const Navigation&) = delete;
     Navigation& operator=(const Navigation&) = delete;
 
-    // Builds the mesh of a scene that is about to start (its objects' own active flags count).
-    void build(Scene& scene);
+    // Bakes a scene's mesh in the process instead of reading its file: for scenes made in code
+    // (tests, benchmarks) and the bake tool. Returns none when the geometry gives no mesh.
+    using Baker = std::function<std::optional<NavMesh>(const NavGeometry&, const NavSettings&)>;
+    void setBaker(Baker baker) { baker_ = std::move(baker); }
+
+    // Takes the mesh of a scene that is about to start; a bake that cannot be used is logged
+    // as an error and leaves the scene without a mesh.
+    void load(Scene& scene);
     // Drops the mesh.
     void clear();
     bool hasMesh() const;
+    // The mesh's queries (none with no mesh).
+    const NavQuery* query() const { return query_.get(); }
 
     // The corners of a path from `from` to `to` over the mesh, both ends included (ends snapped to
     // the mesh). With no mesh, the straight line. Empty when no path joins them.
@@ -56,13 +60,15 @@ public:
     // The nearest point of the mesh within `searchRadius` (horizontally; twice that up and down),
     // or none. With no mesh, the point itself.
     std::optional<Vec3> nearestPoint(Vec3 point, float searchRadius = 2.0f) const;
+    // The same with its polygon; none also when there is no mesh.
+    std::optional<NavPoint> locate(Vec3 point, float searchRadius = 2.0f) const;
 
     NavSettings settings;
 
 private:
-    struct Mesh;
     World& world_;
-    std::unique_ptr<Mesh> mesh_;
+    Baker baker_;
+    std::unique_ptr<NavQuery> query_;
 };
 
 } // namespace engine

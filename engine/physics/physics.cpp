@@ -312,11 +312,11 @@ void Physics::tell(Collider& self, Collider& other, int event) {
         Script* script = o.scripts()[k];
         if (!script->created()) continue;
         if (event == kEnter)
-            script->onTriggerEnter(other);
+            o.world().contain(*script, "trigger enter", [&] { script->onTriggerEnter(other); });
         else if (event == kStay)
-            script->onTriggerStay(other);
+            o.world().contain(*script, "trigger stay", [&] { script->onTriggerStay(other); });
         else
-            script->onTriggerExit(other);
+            o.world().contain(*script, "trigger exit", [&] { script->onTriggerExit(other); });
     }
 }
 

@@ -10,7 +10,7 @@ namespace engine {
 const std::filesystem::path& dataFolder();
 void setDataFolder(std::filesystem::path folder);
 
-// The storage sync: a save calls dataWritten() once its file is in place in the data folder, and
+// The storage sync: every file replaced in the data folder calls dataWritten() once it is in place, and
 // the platform's hook (the browser's copy of the folder to its storage) runs. No hook: nothing.
 void setDataWrittenHook(std::function<void()> hook);
 void dataWritten();

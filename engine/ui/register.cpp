@@ -42,7 +42,7 @@ void Text::bind(Binder<Text>& b) {
 }
 
 void Button::bind(Binder<Button>& b) {
-    b.field("label", &Button::label);
+    b.field("label", &Button::label).field("labelSize", &Button::labelSize);
 }
 
 void Joystick::bind(Binder<Joystick>& b) {

@@ -1,6 +1,7 @@
 #include "engine/ui/ui.h"
 
 #include "engine/core/object.h"
+#include "engine/core/world.h"
 #include "engine/ui/text_units.h"
 
 namespace engine {
@@ -25,8 +26,16 @@ bool Button::press() {
     if (!pressable()) return false;
     // A binding may change the bindings' owner (load a scene, destroy this object): copy first.
     const auto calls = onClick;
-    for (const auto& b : calls)
-        if (b.call) b.call();
+    for (const auto& b : calls) {
+        if (!b.call) continue;
+        try {
+            b.call();
+        } catch (...) {
+            const SceneObject* target = b.target.get();
+            world().noteFault(b.className + " on " + (target ? target->path() : "a destroyed object"),
+                              "button press " + b.method);
+        }
+    }
     return true;
 }
 

@@ -78,6 +78,7 @@ class Button : public Component {
 public:
     std::vector<ButtonBinding> onClick;
     std::string label;
+    float labelSize = 30.0f; // reference pixels, like a Text's font size
 
     bool pressable() const;
     // Runs the bindings in order when pressable; returns whether it was.

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <streambuf>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "app/runner/runner.h"
 #include "engine/core/log.h"
@@ -20,22 +22,28 @@
 
 namespace {
 
-// The fixture's game: a counter of presses, a quit operation and one that trips over an unset
-// reference.
+// The fixture's game: a counter of presses, a quit operation, one that trips over an unset
+// reference and one that makes the next frame's update trip over it.
 struct Menu : engine::Script {
     static int pressed;
     static int lastLevel;
     static float record;
     engine::Ref<engine::SceneObject> unset;
+    bool breakNextFrame = false;
     void Play() { ++pressed; }
     void Level(int n) { lastLevel = n; }
     void Quit() { world().quit(); }
     void Broken() { unset->setActive(false); }
+    void BreakLater() { breakNextFrame = true; }
+    void onUpdate() override {
+        if (std::exchange(breakNextFrame, false)) Broken();
+    }
     static void bind(engine::Binder<Menu>& b) {
         b.method("Play", &Menu::Play)
             .method("Level", &Menu::Level)
             .method("Quit", &Menu::Quit)
             .method("Broken", &Menu::Broken)
+            .method("BreakLater", &Menu::BreakLater)
             .staticField("pressed", &Menu::pressed)
             .staticField("lastLevel", &Menu::lastLevel)
             .staticField("record", &Menu::record);
@@ -153,9 +161,39 @@ TEST_F(RunnerFixture, TheGamesOwnQuitEndsTheRunAndSkipsLaterLines) {
     EXPECT_EQ(run("press Menu.Quit\nexpect Menu.pressed 99\n"), 0);
 }
 
-TEST_F(RunnerFixture, AGameFaultInsideACommandEndsTheRunWithExitThree) {
-    EXPECT_EQ(run("frames 1\ncall Menu.Broken\nexpect Menu.pressed 99\n"), 3);
-    EXPECT_EQ(err.str().rfind("t.scenario:2: call Menu.Broken failed: ", 0), 0u) << err.str();
+TEST_F(RunnerFixture, AGameFaultEndsTheRunWithExitThreeNamingTheLineRunning) {
+    struct Case {
+        const char* script;
+        const char* message; // the start of the error stream
+    };
+    const Case cases[] = {
+        {"frames 1\ncall Menu.Broken\nexpect Menu.pressed 99\n",
+         "t.scenario:2: call Menu.Broken: the game failed: "},
+        {"call Menu.BreakLater\nwait 1\nexpect Menu.pressed 99\n", "t.scenario:2: wait 1: the game failed: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        out.str("");
+        err.str("");
+        EXPECT_EQ(run(c.script), 3);
+        EXPECT_EQ(err.str().rfind(c.message, 0), 0u) << err.str();
+        // The log has the one error line, naming the script; the runner's message repeats it.
+        const std::string printed = out.str();
+        const std::size_t error = printed.find("error: Menu on Logic failed in ");
+        EXPECT_NE(error, std::string::npos) << printed;
+        EXPECT_EQ(printed.find("error: ", error + 1), std::string::npos) << printed;
+        EXPECT_NE(err.str().find(printed.substr(error + 7, printed.find('\n', error) - error - 7)),
+                  std::string::npos);
+    }
+    EXPECT_EQ(world.frame(), 2) << "the run ends right after the frame that failed";
+}
+
+TEST_F(RunnerFixture, ALongScriptRunsInALoopNotInNestedCalls) {
+    // Commands that need no frame, many thousands of them: the stack must not grow with each.
+    std::string script;
+    for (int i = 0; i < 30000; ++i) script += "call Menu.Play\nframes 0\n";
+    script += "expect Menu.pressed 30000\n";
+    EXPECT_EQ(run(script), 0) << err.str();
 }
 
 TEST_F(RunnerFixture, LogLinesArePrintedWithTheirLevel) {
@@ -190,6 +228,50 @@ TEST_F(RunnerFixture, TeleportPutsTheBodyOnTheObjectOrCannotWithExitThree) {
     EXPECT_EQ(run("teleport Goal\nexpect find(Body).position (6, 0, 4)\n"), 0) << err.str();
     EXPECT_EQ(run("teleport find(Canvas).child(9)\n"), 3);
     EXPECT_EQ(err.str(), "t.scenario:1: find(Canvas).child(9): Canvas has 5 children, no child 9\n");
+}
+
+// The stick is held for its time and let go; with no live panel there is nothing to hold.
+TEST_F(RunnerFixture, StickHoldsTheLiveStickForItsTimeThenLetsGo) {
+    EXPECT_EQ(run("stick 1 0 1\n"), 0) << err.str();
+    const engine::Vec3 at = world.currentScene()->findPath("Body")->position();
+    EXPECT_GT(at.x, 2.0f); // right, at most 2.5 units a second
+    EXPECT_NEAR(at.z, 0.0f, 1e-4f);
+    EXPECT_EQ(world.frame(), 60);
+    EXPECT_EQ(world.currentScene()->findPath("Canvas/WalkPanel")->get<engine::Joystick>()->held(),
+              glm::vec2(0.0f));
+    world.currentScene()->findPath("Canvas/WalkPanel")->setActive(false);
+    EXPECT_EQ(run("stick 0 1 1\n"), 3);
+    EXPECT_NE(err.str().find("t.scenario:1: no stick is live"), std::string::npos) << err.str();
+}
+
+// Lines from a stream: each runs, and what it printed is out, before the next line is even read; a
+// bad line ends the run with exit 2, naming it.
+TEST_F(RunnerFixture, LinesFromAStreamRunAsTheyArrive) {
+    struct Feed : std::streambuf {
+        std::vector<std::string> lines;
+        std::ostringstream& out;
+        std::vector<std::string> seenBefore; // the output when each line was handed over
+        std::string current;
+        Feed(std::vector<std::string> l, std::ostringstream& o) : lines(std::move(l)), out(o) {}
+        int underflow() override {
+            if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
+            if (seenBefore.size() == lines.size()) return traits_type::eof();
+            seenBefore.push_back(out.str());
+            current = lines[seenBefore.size() - 1] + "\n";
+            setg(current.data(), current.data(), current.data() + current.size());
+            return traits_type::to_int_type(*gptr());
+        }
+    } feed({"press Menu.Level(3)", "print Menu.lastLevel", "wait 0.5", "jump", "print Menu.lastLevel"}, out);
+    std::istream in(&feed);
+    game::runner::Runner runner(world, registry, out, err);
+    runner.playLines(in, "stdin");
+    for (int guard = 0; runner.betweenFrames() && guard < 1000; ++guard) world.runFrame();
+    EXPECT_EQ(runner.exitCode(), 2);
+    EXPECT_EQ(err.str(), "stdin:4: unknown command 'jump'\n");
+    ASSERT_EQ(feed.seenBefore.size(), 4u); // the line after the bad one is never read
+    EXPECT_EQ(feed.seenBefore[1], "");
+    EXPECT_EQ(feed.seenBefore[2], "= Menu.lastLevel 3\n");
+    EXPECT_EQ(world.frame(), 30);
 }
 
 } // namespace

@@ -56,6 +56,12 @@ TEST(ScenarioParsing, ReadsEveryCommandForm) {
     EXPECT_EQ(one("expect find(Label).text \"a # b\"").expected, "\"a # b\"");
     EXPECT_EQ(one("print find(Sound BG).active").expr->findName, "Sound BG");
     for (const char* bare : {"ad-close", "scene", "quit"}) EXPECT_EQ(one(bare).text, bare);
+
+    const Command stick = one("stick -0.5 1 2.5");
+    EXPECT_EQ(stick.kind, Command::Kind::Stick);
+    EXPECT_EQ(stick.axes, glm::vec2(-0.5f, 1.0f));
+    EXPECT_DOUBLE_EQ(stick.seconds, 2.5);
+    EXPECT_EQ(one("drag 0.25 -0.1").axes, glm::vec2(0.25f, -0.1f));
 }
 
 TEST(ScenarioParsing, SkipsCommentsAndBlankLinesAndKeepsLineNumbers) {
@@ -92,6 +98,11 @@ TEST(ScenarioParsing, RefusesABadLineNamingIt) {
         {"print Device.other", "lastOpened"},
         {"expect TaskTrigger.counterOftask", "the value it should have"},
         {"scene now", "takes no arguments"},
+        {"stick 0 1", "X and Y from -1 to 1"},
+        {"stick 1.5 0 1", "X and Y from -1 to 1"},
+        {"stick 0 1 -2", "X and Y from -1 to 1"},
+        {"drag 0.5", "DX and DY"},
+        {"drag nan 0", "DX and DY"},
     };
     for (const Case& c : cases) {
         auto result = game::runner::parseScenario(std::string("wait 1\n") + c.line + "\n", "first.scenario");
@@ -180,13 +191,20 @@ TEST(CommandLine, ReadsOptionsAndRefusesWhatCannotGoTogether) {
         {"--headless", "--autoplay", "--script", "x.scenario"},
         {"--headless", "--bogus"},
         {"--headless", "--data-dir"},
+        {"--headless", "--size", "800"},
+        {"--headless", "--size", "10x10"},
     };
     for (const auto& args : refusals)
         EXPECT_TRUE(std::holds_alternative<std::string>(parse(args))) << args[1];
+    // The view's size serves the headless view and the desktop's window alike.
+    auto sized = parse({"--headless", "--size", "720x1280"});
+    ASSERT_TRUE(std::holds_alternative<AppOptions>(sized));
+    EXPECT_EQ(std::get<AppOptions>(sized).viewWidth, 720);
+    EXPECT_EQ(std::get<AppOptions>(sized).viewHeight, 1280);
     // Without --headless, options it does not know are the desktop player's.
-    auto desktop = parse({"--size", "800x600"});
+    auto desktop = parse({"--no-vsync"});
     ASSERT_TRUE(std::holds_alternative<AppOptions>(desktop));
-    EXPECT_EQ(std::get<AppOptions>(desktop).rest.size(), 2u);
+    EXPECT_EQ(std::get<AppOptions>(desktop).rest.size(), 1u);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Bad command lines, scenario scripts and resource folders, given to the real program: each ends it
 // with exit code 2 and one message on standard error (the usage text may follow it), before the
-// game prints anything.
+// game prints anything. A level the scene does not have makes the game's own script fail: that
+// ends the run with exit 3, one error line naming the script and a message naming the line.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -36,6 +37,10 @@ TEST(BadInput, EndsWithOneMessageAndExitCode2) {
     const std::string longLine(5000, 'a');
     const std::vector<BadInput> cases = {
         {"an unknown option", {"--headless", "--bogus"}, "", "studentday: unknown option '--bogus'"},
+        {"an unknown option beside a query",
+         {"--has-desktop", "--bogus"},
+         "",
+         "studentday: unknown option '--bogus'"},
         {"an option without its value",
          {"--headless", "--data-dir"},
          "",
@@ -53,15 +58,16 @@ TEST(BadInput, EndsWithOneMessageAndExitCode2) {
          {"--headless", "--script", "SCRIPT"},
          "# warm-up\n\njump 3\n",
          ":3: unknown command 'jump'"},
-        {"a bad argument", {"--headless", "--script", "-"}, "wait 1\nwait -1\n", "stdin:2: "},
+        // (Standard input is played line by line, so the lines before a bad one have run.)
+        {"a bad argument", {"--headless", "--script", "SCRIPT"}, "wait 1\nwait -1\n", ":2: "},
         {"a binary file",
-         {"--headless", "--script", "-"},
+         {"--headless", "--script", "SCRIPT"},
          std::string("wait 1\n\0\xff\xfe\n", 10),
-         "stdin:2: "},
+         ":2: "},
         {"an over-long line",
-         {"--headless", "--script", "-"},
+         {"--headless", "--script", "SCRIPT"},
          "print " + longLine + "\n",
-         "stdin:1: the line is longer"},
+         ":1: the line is longer"},
         {"a class nobody registered",
          {"--headless", "--script", "SCRIPT"},
          "wait 1\npress NoSuch.Thing\n",
@@ -89,6 +95,50 @@ TEST(BadInput, EndsWithOneMessageAndExitCode2) {
         EXPECT_EQ(run.out, "");
         EXPECT_NE(run.err.substr(0, run.err.find('\n')).find(c.message), std::string::npos) << run.err;
         EXPECT_TRUE(onlyUsageAfterFirstLine(run.err)) << run.err;
+    }
+}
+
+TEST(BadInput, ALevelTheSceneLacksFailsTheRunWithExitThree) {
+    const std::string toLevels = "wait 3\n"
+                                 "press PrivacyPolicyController.OnClickContinueButton\n"
+                                 "frames 2\n"
+                                 "press MainMenuScript.playbtnfun\n"
+                                 "frames 2\n"
+                                 "press CharacterSelection.Selected\n"
+                                 "frames 3\n";
+    for (const char* level : {"0", "11", "-2147483648"}) {
+        SCOPED_TRACE(level);
+        ScratchFolder scratch;
+        const std::string script =
+            toLevels + "call SelectionScene.LevelSelectionBtnFun(" + level + ")\nframes 40\n";
+        const Finished run = runProgram(
+            STUDENTDAY_PATH,
+            {"--headless", "--data-dir", (scratch.path() / "data").string(), "--script", "-"}, script);
+        EXPECT_EQ(run.exitCode, 3) << run.err;
+        const std::string failed = "error: LoadingScript on Canvas/LoadingPanel failed in update: ";
+        const std::size_t at = run.out.find(failed);
+        EXPECT_NE(at, std::string::npos) << run.out;
+        EXPECT_EQ(run.out.find("error: ", at + 1), std::string::npos) << "one error line\n" << run.out;
+        EXPECT_EQ(
+            run.err.rfind("stdin:9: frames 40: the game failed: LoadingScript on Canvas/LoadingPanel", 0), 0u)
+            << run.err;
+    }
+}
+
+// Standard input is played as it arrives: the lines before a bad one have run, the bad one ends the
+// run with exit 2, naming it.
+TEST(BadInput, AScriptOnStandardInputStopsAtItsBadLine) {
+    for (const std::string& bad :
+         {std::string("wait -1"), std::string("\0\xff\xfe", 3), std::string(5000, 'a')}) {
+        ScratchFolder scratch;
+        const Finished run =
+            runProgram(STUDENTDAY_PATH,
+                       {"--headless", "--data-dir", (scratch.path() / "data").string(), "--script", "-"},
+                       "scene\n" + bad + "\nscene\n");
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_NE(run.out.find("= scene Consent 0\n"), std::string::npos) << run.out;
+        EXPECT_EQ(run.out.find("= scene Consent 0\n"), run.out.rfind("= scene Consent 0\n")) << run.out;
+        EXPECT_EQ(run.err.rfind("stdin:2: ", 0), 0u) << run.err;
     }
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstdlib>
 #include <malloc.h>
 #include <memory>
 #include <sstream>
@@ -20,10 +21,14 @@
 
 namespace {
 
-constexpr int kRuns = 50;
 // Runs before the heap is compared: the first run creates the files, and the allocator and the
 // pools that keep their high-water mark (the sequence frames) settle in the next twenty or so.
 constexpr int kWarmUp = 25;
+// STUDENTDAY_SOAK_RUNS runs more by hand (a few hundred tell a slow leak from a high-water mark).
+int runCount() {
+    const char* given = std::getenv("STUDENTDAY_SOAK_RUNS");
+    return given && std::atoi(given) > kWarmUp ? std::atoi(given) : 50;
+}
 // What the heap in use may grow by from the end of the warm-up to the last run, all in all: a leak
 // of a couple of hundred bytes a run shows.
 constexpr std::size_t kAllowedGrowth = 4 * 1024;
@@ -58,6 +63,7 @@ int autoplayRun(const std::filesystem::path& dataDir, int character, std::string
 
 TEST(Soak, FiftyAutoplayRunsInOneProcessKeepTheHeapFlat) {
     robustness::ScratchFolder data;
+    const int kRuns = runCount();
     std::vector<std::size_t> heap;
     for (int run = 0; run < kRuns; ++run) {
         std::string out;

@@ -26,10 +26,12 @@ void Overlay::draw(engine::World& world, glm::vec2 screen, DrawList& list) {
     targets_.clear();
     layout_ = engine::layoutScreen(world, {screen, {}});
     const Node n{&list, layout_.scale};
-    for (const engine::UiItem& item : layout_.items) drawItem(n, item);
-    // The minimap needs the world; it is drawn in its own pass over the rects it recorded.
-    for (const auto& [map, rect] : maps_) drawMinimap(n, world, *map, rect);
-    maps_.clear();
+    for (const engine::UiItem& item : layout_.items) {
+        drawItem(n, item);
+        // The minimap is drawn in its place, so the panels over it hide it.
+        if (const auto* map = item.object->get<engine::MapDisplay>(); map && map->enabled())
+            drawMinimap(n, world, *map, item.place.bounds());
+    }
 }
 
 namespace {
@@ -74,9 +76,6 @@ void Overlay::drawItem(const Node& n, const engine::UiItem& item) {
     }
     if (pressable) targets_.push_back({item.button, place.bounds(), sinceOf(button)});
 
-    if (const auto* map = object.get<engine::MapDisplay>(); map && map->enabled())
-        maps_.push_back({map, place.bounds()});
-
     if (item.stick) {
         const engine::UiStick& s = *item.stick;
         const glm::vec2 v = s.joystick ? s.joystick->value() : glm::vec2{0.0f};
@@ -89,7 +88,7 @@ void Overlay::drawItem(const Node& n, const engine::UiItem& item) {
     if (const auto* text = object.get<engine::Text>(); text && text->enabled())
         drawText(n, text->text, text->colour, text->fontSize, place);
     else if (button && !button->label.empty() && object.childCount() == 0)
-        drawText(n, button->label, {1, 1, 1, 1}, 24.0f, place);
+        drawText(n, button->label, {1, 1, 1, 1}, button->labelSize, place);
 }
 
 void Overlay::drawText(const Node& n, const std::string& text, glm::vec4 colour, float size,

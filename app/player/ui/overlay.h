@@ -62,7 +62,6 @@ private:
     engine::UiLayout layout_;
     std::vector<Target> targets_;
     std::vector<Target> previous_;
-    std::vector<std::pair<const engine::MapDisplay*, engine::PixelRect>> maps_;
     struct Contact {
         long id; // -1 the mouse, else a finger
         glm::vec2 at;

@@ -8,6 +8,7 @@
 #include "engine/motion/nav_agent.h"
 #include "engine/motion/navigation.h"
 #include "engine/physics/collider.h"
+#include "tools/navbake/bake.h"
 
 namespace {
 
@@ -20,6 +21,8 @@ struct Fixture {
     SceneObject* agentBody = nullptr;
     engine::NavAgent* agent = nullptr;
     Fixture() {
+        world.navigation().setBaker(
+            [](const auto& geometry, const auto& settings) { return navbake::bake(geometry, settings); });
         world.addScene("Fixture", [this](engine::Scene& scene) {
             scene.createRoot("Floor").add<engine::NavSurface>().size = {20, 0, 20};
             SceneObject& wall = scene.createRoot("Wall");

@@ -1,0 +1,90 @@
+#pragma once
+// Path queries over a baked navigation mesh: the nearest point of the mesh, the polygons from one
+// point to another (A* over the polygons' shared edges), the corners of the shortest way through
+// them (the funnel), and a move along the surface that slides along walls instead of leaving the
+// mesh. The same code runs in every build. A query allocates nothing once the object is built.
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/motion/nav_mesh.h"
+
+namespace engine {
+
+// A point on the mesh and the polygon it lies in.
+struct NavPoint {
+    int poly = -1;
+    Vec3 position{0.0f};
+};
+
+class NavQuery {
+public:
+    // The mesh must be one the reader accepted (every index in range).
+    explicit NavQuery(NavMesh mesh);
+
+    const NavMesh& mesh() const { return mesh_; }
+    int polyCount() const { return static_cast<int>(mesh_.polys.size()); }
+
+    // The point of the mesh nearest to `p` among the polygons that meet the box of half-size
+    // `halfExtents` around it, or none. A point above or below a polygon counts as on it when
+    // it is no more than the agent's climb away.
+    std::optional<NavPoint> nearest(const Vec3& p, const Vec3& halfExtents) const;
+    // The point of polygon `poly` nearest to `p`, at the mesh's height there.
+    Vec3 closestPointOnPoly(int poly, const Vec3& p) const;
+    // The mesh's height in polygon `poly` under the point (x, z) of `p`.
+    float height(int poly, const Vec3& p) const;
+    // Whether (x, z) of `p` lies inside polygon `poly`, seen from above.
+    bool contains(int poly, const Vec3& p) const;
+
+    // The polygons from `from` to `to`, both included, into `polys`. When `to` cannot be reached
+    // they end at the reached polygon nearest to it. False when `from` is not on the mesh.
+    bool findPolys(const NavPoint& from, const NavPoint& to, std::vector<int>& polys) const;
+    // The corners of the shortest way from `from` to `to` through `polys` (which start with the
+    // polygon of `from`), both ends included, each at the mesh's height.
+    void straightPath(const Vec3& from, const Vec3& to, std::span<const int> polys,
+                      std::vector<Vec3>& corners) const;
+    // Both of the above: the corners of a path from `from` to `to` (to the reachable point nearest to
+    // `to` when it cannot be reached). False when `from` is not on the mesh.
+    bool findPath(const NavPoint& from, const NavPoint& to, std::vector<Vec3>& corners) const;
+
+    // Moves from `from` towards `target` over the surface: the result is `target` when the way is
+    // open, else the point where a wall stops the move. Its height is the mesh's.
+    NavPoint moveAlongSurface(const NavPoint& from, const Vec3& target) const;
+
+private:
+    struct Bounds {
+        float minX, minZ, maxX, maxZ, minY, maxY;
+    };
+    void portal(int from, int to, Vec3& left, Vec3& right) const;
+    std::uint32_t nextStamp() const;
+
+    NavMesh mesh_;
+    std::vector<Vec3> verts_; // the polygons' corners in world space
+    std::vector<Bounds> bounds_;
+    // A grid over x and z listing the polygons whose bounds meet each cell.
+    float gridCell_ = 4.0f;
+    float gridX_ = 0.0f, gridZ_ = 0.0f;
+    int gridW_ = 1, gridH_ = 1;
+    std::vector<int> cellStart_;
+    std::vector<int> cellPolys_;
+
+    // Work space of the queries, kept so that a query allocates nothing.
+    struct Node {
+        float cost = 0.0f;
+        float total = 0.0f;
+        int parent = -1;
+        std::uint32_t stamp = 0;
+        bool closed = false;
+        Vec3 position{0.0f};
+    };
+    mutable std::vector<Node> nodes_;
+    mutable std::vector<std::pair<float, int>> open_;
+    mutable std::vector<std::uint32_t> seen_;
+    mutable std::uint32_t stamp_ = 0;
+    mutable std::vector<int> queue_;
+    mutable std::vector<Vec3> portalLeft_, portalRight_;
+    mutable std::vector<int> polysScratch_;
+};
+
+} // namespace engine

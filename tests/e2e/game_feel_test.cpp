@@ -1,0 +1,165 @@
+// How the game plays, on the real scenes: from every level start the stick walks the body the way the
+// view says while the view holds still, no solid stands between the camera and the body's head, the
+// car stays on the ground and inside the town, an open panel takes every stick away until it closes,
+// and a level start parks the car again.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "engine/core/world.h"
+#include "engine/motion/vehicle.h"
+#include "engine/physics/physics.h"
+#include "level/task_trigger.h"
+#include "play_fixture.h"
+
+namespace {
+
+using e2e::Play;
+using engine::SceneObject;
+using engine::Vec3;
+
+float headingDelta(float from, float to) {
+    float d = std::fmod(to - from, 360.0f);
+    if (d > 180.0f) d -= 360.0f;
+    if (d < -180.0f) d += 360.0f;
+    return d;
+}
+
+// A solid between the camera and the body's head, by name; empty when the view is clear.
+std::string blockerOfView(Play& play) {
+    SceneObject& body = play.body();
+    const Vec3 head = body.position() + Vec3(0.0f, play.camera().lookHeight, 0.0f);
+    const auto hit = play.world().physics().cast(head, play.camera().object().position(), 0.0f, &body);
+    return hit.collider ? hit.collider->object().path() : "";
+}
+
+// The body faces the way the stick says from the view and walks there unless a wall is in the way
+// (then it slides); the view keeps its heading. A walk into the task trigger ends the measure there,
+// as the cut scene takes over.
+TEST(GameFeel, FromEveryLevelStartTheStickWalksTheWayTheViewSaysAndTheViewHolds) {
+    Play play;
+    play.toLevelSelection();
+    const glm::vec2 directions[] = {{0, 1}, {1, 1}, {1, 0}, {1, -1}, {0, -1}, {-1, -1}, {-1, 0}, {-1, 1}};
+    for (int level = 1; level <= 10; ++level)
+        for (const glm::vec2 stick : directions) {
+            SCOPED_TRACE("level " + std::to_string(level) + ", stick (" + std::to_string(stick.x) + ", " +
+                         std::to_string(stick.y) + ")");
+            play.startLevel(level);
+            ASSERT_TRUE(play.camera().object().activeInHierarchy());
+            EXPECT_EQ(blockerOfView(play), "") << "at the level start";
+            const float heading = play.camera().heading();
+            const int task = game::TaskTrigger::counterOftask;
+            const Vec3 from = play.body().position();
+            Vec3 to = from;
+            float facing = 0.0f, viewTurn = 0.0f;
+            play.hold(stick, 60, [&] {
+                if (game::TaskTrigger::counterOftask != task) return;
+                to = play.body().position();
+                facing = play.body().eulerAngles().y;
+                viewTurn = headingDelta(heading, play.camera().heading());
+            });
+            const float want = heading + glm::degrees(std::atan2(stick.x, stick.y));
+            EXPECT_LT(std::abs(headingDelta(want, facing)), 20.0f) << "the body's facing";
+            const Vec3 moved = to - from;
+            if (game::TaskTrigger::counterOftask == task && glm::length(moved) > 3.0f) {
+                EXPECT_LT(std::abs(headingDelta(want, glm::degrees(std::atan2(moved.x, moved.z)))), 20.0f);
+            }
+            EXPECT_GT(glm::length(moved), 0.3f);
+            EXPECT_LT(std::abs(viewTurn), 20.0f);
+        }
+}
+
+TEST(GameFeel, WalkingTheTaskChainNoSolidHidesTheHeadFromTheCamera) {
+    Play play;
+    play.toLevelSelection();
+    for (const int level : {2, 5, 10}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        play.startLevel(level);
+        // Towards the task and round about, checking every frame.
+        for (const glm::vec2 stick :
+             {glm::vec2{0, 1}, glm::vec2{1, 0.3f}, glm::vec2{-0.5f, -1}, glm::vec2{-1, 0.5f}})
+            play.hold(stick, 90, [&] {
+                const std::string blocker = blockerOfView(play);
+                ASSERT_EQ(blocker, "")
+                    << "body at " << play.body().position().x << ", " << play.body().position().z;
+            });
+    }
+}
+
+TEST(GameFeel, TheCarDrivenStraightStaysOnTheGroundInsideTheTown) {
+    Play play;
+    play.toLevelSelection();
+    for (const float heading : {0.0f, 90.0f, 180.0f, 270.0f}) {
+        SCOPED_TRACE("heading " + std::to_string(heading));
+        play.startLevel(6);
+        play.at("Car").setRotation(engine::fromEulerDegrees({0.0f, heading, 0.0f}));
+        play.run("press VehicleController.getIn\nframes 2");
+        ASSERT_TRUE(play.car().driving());
+        play.hold({0, 1}, 30 * 60, [&] {
+            const Vec3 p = play.at("Car").position();
+            ASSERT_EQ(p.y, 0.0f);
+            ASSERT_TRUE(p.x > -30.0f && p.x < 42.0f && p.z > -75.0f && p.z < 50.0f) << p.x << ", " << p.z;
+            ASSERT_NEAR(play.at("Car").up().y, 1.0f, 1e-4f);
+        });
+    }
+}
+
+// The panels that a player can have open over the play screen, opened as the game opens them.
+TEST(GameFeel, UnderEveryOpenPanelNoStickMovesTheBodyOrTheCarAndAfterResumeTheyDo) {
+    struct Row {
+        const char* name;
+        const char* open; // scenario lines; none: the last level's end shows its panel
+    };
+    const Row rows[] = {
+        {"pause", "press Dialogues.PauseBTnFun\nad-close"},
+        {"level complete", "call Dialogues.complefuun\nad-close"},
+        {"what a day", nullptr},
+    };
+    Play play;
+    play.toLevelSelection();
+    for (const bool driving : {false, true})
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string(row.name) + (driving ? ", driving" : ", on foot"));
+            play.startLevel(6);
+            if (driving) {
+                play.run("press VehicleController.getIn\nframes 2");
+                play.hold({0, 1}, 60); // under way
+            }
+            if (row.open)
+                play.run(row.open);
+            else
+                play.at("Canvas/GameComplete").setActive(true);
+            SceneObject& moving = driving ? play.at("Car") : play.body();
+            play.hold({0, 1}, 150); // the car brakes to a stop meanwhile
+            const Vec3 stopped = moving.position();
+            play.hold({1, 1}, 60);
+            EXPECT_EQ(moving.position(), stopped);
+            if (std::string(row.name) == "pause") {
+                play.run("press Dialogues.ResumeBtnFUn\nframes 1");
+                play.hold({0, 1}, 60);
+                EXPECT_GT(glm::length(moving.position() - stopped), 1.0f) << "after Resume";
+            }
+            play.at("Canvas/GameComplete").setActive(false);
+            play.at("Canvas/LevelComplete").setActive(false);
+            play.at("Canvas/PausePanel").setActive(false);
+        }
+}
+
+TEST(GameFeel, ALevelStartAfterADriveFindsTheCarParkedAndTheBodyOnFoot) {
+    Play play;
+    play.toLevelSelection();
+    play.startLevel(6);
+    const Vec3 parked = play.at("Car").position();
+    play.run("press VehicleController.getIn\nframes 2");
+    play.hold({0.3f, 1}, 180);
+    ASSERT_GT(glm::length(play.at("Car").position() - parked), 5.0f);
+    play.run("call Dialogues.complefuun\nad-close\npress Dialogues.ReplayBtnFUn\nframes 41");
+    EXPECT_EQ(play.at("Car").position(), parked);
+    EXPECT_FALSE(play.car().driving());
+    EXPECT_FALSE(play.at("CarCamera").activeInHierarchy());
+    EXPECT_TRUE(play.body().activeInHierarchy());
+    EXPECT_TRUE(play.camera().object().activeInHierarchy());
+}
+
+} // namespace
