@@ -3,7 +3,7 @@
 # into one folder of the build, and that folder is what the targets put on the include path.
 set(host_headers ${CMAKE_BINARY_DIR}/host-headers)
 file(MAKE_DIRECTORY ${host_headers})
-foreach(library glm nlohmann)
+foreach(library glm nlohmann tiny_gltf.h)
   if(NOT EXISTS ${host_headers}/${library})
     file(CREATE_LINK /usr/include/${library} ${host_headers}/${library} SYMBOLIC)
   endif()
@@ -12,6 +12,8 @@ add_library(glm::glm INTERFACE IMPORTED)
 target_include_directories(glm::glm SYSTEM INTERFACE ${host_headers})
 target_compile_definitions(glm::glm INTERFACE GLM_FORCE_SILENT_WARNINGS)
 add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
+# tinygltf is included by the engine without a target; it finds its header through the same folder.
+include_directories(SYSTEM ${host_headers})
 target_include_directories(nlohmann_json::nlohmann_json SYSTEM INTERFACE ${host_headers})
 
 # Emscripten 3.1.6's libc++ has coroutines only as <experimental/coroutine>; compat/ gives the code

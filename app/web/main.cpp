@@ -207,6 +207,7 @@ int start(PageGame& p, const std::vector<std::string>& args) {
         return kExitUsage;
     }
     p.last = emscripten_get_now() / 1000.0;
+    web::running();
     if (p.headless) {
         emscripten_set_main_loop_arg(headlessTick, &p, 0, false);
         emscripten_set_main_loop_timing(EM_TIMING_SETIMMEDIATE, 0);

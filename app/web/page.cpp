@@ -11,6 +11,7 @@ EM_JS(void, studentday_page_exit, (int code), { Module.studentdayExit(code); });
 EM_JS(void, studentday_page_message, (const char* text), { Module.studentdayMessage(UTF8ToString(text)); });
 EM_JS(void, studentday_page_sync, (), { Module.studentdaySync(); });
 EM_JS(int, studentday_page_audio_rate, (), { return Module.studentdayAudioRate(); });
+EM_JS(void, studentday_page_running, (), { Module.studentdayRunning(); });
 EM_JS(void, studentday_page_drawn, (), { Module.studentdayDrawn(); });
 // clang-format on
 
@@ -36,6 +37,10 @@ void syncData() {
 
 int audioRate() {
     return studentday_page_audio_rate();
+}
+
+void running() {
+    studentday_page_running();
 }
 
 void drawn() {

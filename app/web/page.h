@@ -16,7 +16,8 @@ void showMessage(const std::string& message);
 void syncData();
 // The audio context's sample rate once the page has made one, else 0.
 int audioRate();
-// The first picture is on the canvas (for the page's load-time figure).
+// The game has started its frames / put its first picture on the canvas (for the page's figures).
+void running();
 void drawn();
 
 // A stream buffer that hands each whole line to printLine; the runner's two streams share one, so

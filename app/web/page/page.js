@@ -13,6 +13,9 @@
     exitCode: null,   // the run's exit code once it is over
     synced: true,     // false while the data folder is being copied to the browser's storage
     firstFrameAt: null, // performance.now() at the first drawn frame
+    startedAt: null,    // performance.now() when the game's code began to run
+    runningAt: null,    // performance.now() when the game, set up, began its frames
+    endedAt: null,      // performance.now() when the run ended
     eval: (expr) => (ready ? Module.ccall('studentday_eval', 'string', ['string'], [String(expr)]) : null),
   };
   window.studentday = studentday;
@@ -35,6 +38,7 @@
   function exit(code) {
     if (studentday.exitCode !== null) return;
     line('exit ' + code);
+    studentday.endedAt = performance.now();
     studentday.exitCode = code;
   }
 
@@ -167,6 +171,7 @@
     }],
     onRuntimeInitialized: () => {
       ready = true;
+      studentday.startedAt = performance.now();
       loading.hidden = true;
       startSound();
     },
@@ -184,6 +189,9 @@
     studentdayMessage: message,
     studentdaySync: sync,
     studentdayAudioRate: () => (audio ? audio.sampleRate : 0),
+    studentdayRunning: () => {
+      studentday.runningAt = performance.now();
+    },
     studentdayDrawn: () => {
       if (studentday.firstFrameAt === null) studentday.firstFrameAt = performance.now();
     },
