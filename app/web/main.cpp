@@ -25,8 +25,10 @@
 #include "app/runner/value_text.h"
 #include "app/web/canvas.h"
 #include "app/web/page.h"
+#include "engine/ads/networks.h"
 #include "engine/core/log.h"
 #include "engine/services/paths.h"
+#include "engine/ui/layout.h"
 
 namespace {
 
@@ -59,6 +61,14 @@ void end(PageGame& p, int code) {
     p.out.flush();
     emscripten_cancel_main_loop();
     web::endRun(code);
+}
+
+// No picture can be drawn (no WebGL 2, no font): the desktop's exit code for no window.
+int failed(PageGame& p, const std::string& error) {
+    web::showMessage(error);
+    p.err << "error: " << error << "\n";
+    end(p, 4);
+    return 4;
 }
 
 int usageError(PageGame& p, const std::string& message) {
@@ -171,8 +181,22 @@ int start(PageGame& p, const std::vector<std::string>& args) {
         }
     engine::setDataWrittenHook(web::syncData);
 
+    if (!p.headless) {
+        p.canvas = std::make_unique<web::Canvas>();
+        std::string error;
+        if (!p.canvas->open(error)) return failed(p, error);
+    }
     if (scenario || options.autoplay || p.headless) {
-        p.runner.emplace(world, p.game->registry(), p.out, p.err, RunnerSettings{options.timestamps});
+        // Taps and screen places are measured on the canvas (headless, on the runner's own view).
+        RunnerSettings settings{.timestamps = options.timestamps,
+                                .viewWidth = options.viewWidth,
+                                .viewHeight = options.viewHeight};
+        if (p.canvas) {
+            const player::Surface surface = p.canvas->fit();
+            settings.viewWidth = surface.width;
+            settings.viewHeight = surface.height;
+        }
+        p.runner.emplace(world, p.game->registry(), p.out, p.err, settings);
         if (options.autoplay)
             p.runner->autoplay(options.character);
         else
@@ -183,16 +207,10 @@ int start(PageGame& p, const std::vector<std::string>& args) {
         });
     }
 
-    if (!p.headless) {
-        p.canvas = std::make_unique<web::Canvas>();
+    if (p.canvas) {
         p.view = std::make_unique<player::GameView>();
         std::string error;
-        if (!p.canvas->open(error) || !p.view->init(engine::resourceFolder(), error)) {
-            web::showMessage(error);
-            engine::log().error(error);
-            end(p, 4);
-            return 4;
-        }
+        if (!p.view->init(engine::resourceFolder(), error)) return failed(p, error);
         if (const int rate = web::audioRate(); rate > 0) {
             auto mixer = std::make_unique<player::Mixer>(rate);
             p.mixer = mixer.get();
@@ -237,9 +255,26 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* studentday_eval(const char* text) {
     if (std::string why = checkExpr(*parsed.expr, page->game->registry()); !why.empty())
         return (result = "error: " + why).c_str();
     try {
-        result = formatValue(evaluate(*parsed.expr, page->game->world(), page->game->registry()));
+        engine::UiView view; // the canvas, as drawn; headless, the runner's view
+        if (page->canvas) {
+            const player::Surface surface = page->canvas->fit();
+            view.size = {static_cast<float>(surface.width), static_cast<float>(surface.height)};
+        }
+        result = formatValue(evaluate(*parsed.expr, page->game->world(), page->game->registry(), view));
     } catch (const EvalError& e) {
         result = "error: " + e.message;
+    }
+    return result.c_str();
+}
+
+// window.studentday.adClose: where the full-screen ad's close button is drawn, `(x, y, w, h)` in
+// canvas pixels as `.screenRect` gives them, or `none` when no full-screen ad is drawn.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* studentday_ad_close() {
+    static std::string result;
+    result = "none";
+    if (page && page->view && page->game && page->game->world().adNetworks().fullScreenOnScreen()) {
+        const engine::PixelRect& r = page->view->adScreen().closeButton();
+        if (r.size().x > 0) result = formatValue(glm::vec4{r.min.x, r.min.y, r.size().x, r.size().y});
     }
     return result.c_str();
 }

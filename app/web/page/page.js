@@ -17,6 +17,8 @@
     runningAt: null,    // performance.now() when the game, set up, began its frames
     endedAt: null,      // performance.now() when the run ended
     eval: (expr) => (ready ? Module.ccall('studentday_eval', 'string', ['string'], [String(expr)]) : null),
+    // The full-screen ad's close button, `(x, y, w, h)` in canvas pixels, or `none`.
+    adClose: () => (ready ? Module.ccall('studentday_ad_close', 'string', [], []) : null),
   };
   window.studentday = studentday;
   let ready = false;
