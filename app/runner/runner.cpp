@@ -14,7 +14,7 @@
 #include "engine/ads/networks.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
-#include "engine/motion/follow_camera.h"
+#include "engine/motion/shown_camera.h"
 #include "engine/scene/binder.h"
 #include "engine/ui/touch.h"
 #include "engine/ui/ui.h"
@@ -404,14 +404,9 @@ void Runner::tap(const Target& target, const std::string& where) {
 }
 
 Drive Runner::dragCamera(glm::vec2 fraction, const std::string& where) {
-    engine::FollowCamera* shown = nullptr;
-    for (engine::Script* s : world_.scripts())
-        if (auto* c = dynamic_cast<engine::FollowCamera*>(s); c && c->object().activeInHierarchy()) {
-            shown = c;
-            break;
-        }
-    if (!shown) throw Stop{kExitAction, where + ": no follow camera is shown"};
-    shown->drag(fraction);
+    if (!engine::turnShownCamera(world_, fraction))
+        throw Stop{kExitAction,
+                   where + ": the camera on show cannot be turned (no follow camera or car camera)"};
     co_await frame();
 }
 

@@ -101,7 +101,7 @@ public:
     void tap(const Target& target, const std::string& where);
     // The view that taps and screen places are measured on.
     engine::UiView view() const;
-    // Turns the shown follow camera as a drag by fractions of the view would, then runs one frame.
+    // Turns the shown camera as a drag by fractions of the view would, then runs one frame.
     Drive dragCamera(glm::vec2 fraction, const std::string& where);
     engine::SceneObject* resolve(const Target& target, const std::string& where);
     Pilot& pilot() { return *pilot_; }

@@ -60,7 +60,7 @@ Vec3 ThirdPersonController::moveDirection(glm::vec2 stick) const {
         // The orbit's own heading, so that where the camera stands this frame never feeds back.
         Vec3 f{0.0f};
         if (const auto* follow = view->get<FollowCamera>()) {
-            const float heading = glm::radians(follow->heading());
+            const float heading = glm::radians(follow->steeringHeading());
             f = Vec3{std::sin(heading), 0.0f, std::cos(heading)};
         } else {
             f = flat(view->forward());

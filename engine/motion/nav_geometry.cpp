@@ -53,12 +53,6 @@ bool activeChain(const SceneObject& o) {
     return true;
 }
 
-// Colliders of objects that carry a script (doors, the bus, the car: things that move or switch
-// their colliders) are not obstacles.
-bool carriesScript(const SceneObject& o) {
-    return o.get<Script>() != nullptr;
-}
-
 struct Box {
     Vec3 center;
     glm::mat3 axes;
@@ -86,10 +80,10 @@ void collect(const SceneObject& o, Boxes& out) {
             half[i] = std::abs(surface->size[i]) * 0.5f * length;
         }
         out.walkable.push_back({center, axes, half});
-    } else if (!carriesScript(o)) {
+    } else {
         for (const auto& c : o.components()) {
             const auto* collider = dynamic_cast<const Collider*>(c.get());
-            if (!collider || collider->isTrigger || !collider->enabled() || collider->body()) continue;
+            if (!collider || !isNavObstacle(*collider)) continue;
             const WorldShape s = collider->worldShape();
             if (s.kind == ColliderKind::Box)
                 out.obstacles.push_back({s.center, s.axes, s.half});
@@ -121,6 +115,10 @@ struct Hasher {
 };
 
 } // namespace
+
+bool isNavObstacle(const Collider& collider) {
+    return !collider.isTrigger && collider.enabled() && !collider.body() && !collider.object().get<Script>();
+}
 
 NavGeometry collectNavGeometry(const Scene& scene) {
     Boxes boxes;

@@ -47,6 +47,11 @@ struct NavGeometry {
     bool empty() const { return walkable.triCount() == 0; }
 };
 
+class Collider;
+// Whether a collider is one the bake cuts out of the ground: solid, enabled, on no moving body, on an
+// object with no script (doors, the bus, the car move or switch their colliders).
+bool isNavObstacle(const Collider& collider);
+
 // The geometry of a scene that is about to start (its objects' own active flags count).
 NavGeometry collectNavGeometry(const Scene& scene);
 

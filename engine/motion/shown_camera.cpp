@@ -45,6 +45,23 @@ const SceneObject* shownCamera(World& world) {
     return found.vehicle ? found.vehicle : found.other ? found.other : found.follow;
 }
 
+bool turnShownCamera(World& world, glm::vec2 dragFraction, float yawDegrees) {
+    const SceneObject* shown = shownCamera(world);
+    if (!shown) return false;
+    if (auto* follow = shown->get<FollowCamera>()) {
+        follow->drag(dragFraction);
+        follow->turn(yawDegrees, 0.0f);
+        return true;
+    }
+    for (Script* s : world.scripts())
+        if (auto* car = dynamic_cast<VehicleController*>(s);
+            car && car->driving() && car->camera.get() == shown) {
+            car->lookAbout(dragFraction + glm::vec2{yawDegrees / 200.0f, 0.0f});
+            return true;
+        }
+    return false;
+}
+
 std::optional<glm::vec2> viewPoint(const SceneObject& camera, const Vec3& point, glm::vec2 viewSize) {
     const Camera defaults;
     const Camera* lens = camera.get<Camera>();

@@ -169,11 +169,22 @@ void VehicleController::onLateUpdate() {
     trailCamera(*camera, false);
 }
 
-// Behind and above the car, its heading easing after the car's, pulled in front of solids.
+void VehicleController::lookAbout(glm::vec2 fraction) {
+    if (!std::isfinite(fraction.x)) return;
+    constexpr float kDragDegrees = 200.0f; // a drag across the whole view
+    lookOffset_ = std::fmod(lookOffset_ + fraction.x * kDragDegrees, 360.0f);
+    lastDrag_ = world().time();
+}
+
+// Behind and above the car, its heading easing after the car's (and the player's look about,
+// which swings back a second after the last drag), pulled in front of solids.
 void VehicleController::trailCamera(SceneObject& cam, bool cut) {
     const SceneObject& car = object();
     const float dt = world().deltaTime();
-    cameraYaw_ = cut ? yaw_ : cameraYaw_ + headingDelta(cameraYaw_, yaw_) * (1.0f - std::exp(-3.0f * dt));
+    if (cut) lookOffset_ = 0.0f;
+    if (world().time() - lastDrag_ > 1.0) lookOffset_ *= std::exp(-2.0f * dt);
+    const float wanted = yaw_ + lookOffset_;
+    cameraYaw_ = cut ? wanted : cameraYaw_ + headingDelta(cameraYaw_, wanted) * (1.0f - std::exp(-6.0f * dt));
     const Vec3 pivot = car.position() + Vec3(0.0f, 1.5f, 0.0f);
     const float rise = cameraHeight - 1.5f;
     const float length = glm::length(Vec3{cameraDistance, rise, 0.0f});

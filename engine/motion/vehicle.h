@@ -47,6 +47,9 @@ public:
     bool driving() const { return driving_; }
     // Signed speed along the car's forward, units per second.
     float speed() const { return speed_; }
+    // A drag over the view by fractions of its width (x right) turns the trailing camera round the
+    // car to look about; it swings back behind the car a moment after the last drag.
+    void lookAbout(glm::vec2 fraction);
     // The stick value that drives the car towards a world point.
     glm::vec2 stickToward(const Vec3& worldPoint) const;
 
@@ -68,6 +71,8 @@ private:
     float speed_ = 0.0f;
     float yaw_ = 0.0f;       // the heading, degrees about y
     float cameraYaw_ = 0.0f; // the camera's heading, easing after the car's
+    float lookOffset_ = 0.0f; // degrees the player turned the camera away from it
+    double lastDrag_ = -1e9; // game time of the last drag
     Vec3 parkedAt_{0.0f};    // where the scene parked it
     float parkedYaw_ = 0.0f;
     Ref<SceneObject> hidden_; // the player body that getIn hid

@@ -1,5 +1,6 @@
 #include "engine/services/paths.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <system_error>
 
@@ -56,6 +57,16 @@ const std::filesystem::path& resourceFolder() {
 }
 void setResourceFolder(std::filesystem::path folder) {
     resourceSetting() = std::move(folder);
+}
+
+bool liesInside(const std::filesystem::path& folder, const std::filesystem::path& file) {
+    std::error_code error;
+    const auto root = std::filesystem::weakly_canonical(folder, error);
+    if (error) return false;
+    const auto target = std::filesystem::weakly_canonical(file, error);
+    if (error) return false;
+    const auto [rootEnd, targetAt] = std::mismatch(root.begin(), root.end(), target.begin(), target.end());
+    return rootEnd == root.end();
 }
 
 } // namespace engine

@@ -19,4 +19,8 @@ void dataWritten();
 const std::filesystem::path& resourceFolder();
 void setResourceFolder(std::filesystem::path folder);
 
+// True when `file` (which exists) lies inside `folder` once links are followed: what the app reads
+// from its resource folder must not lead it anywhere else.
+bool liesInside(const std::filesystem::path& folder, const std::filesystem::path& file);
+
 } // namespace engine

@@ -10,6 +10,8 @@
 #include "engine/core/world.h"
 #include "engine/motion/vehicle.h"
 #include "engine/physics/physics.h"
+#include "engine/ui/layout.h"
+#include "engine/ui/ui.h"
 #include "level/task_trigger.h"
 #include "play_fixture.h"
 
@@ -94,7 +96,7 @@ TEST(GameFeel, TheCarDrivenStraightStaysOnTheGroundInsideTheTown) {
         SCOPED_TRACE("heading " + std::to_string(heading));
         play.startLevel(6);
         play.at("Car").setRotation(engine::fromEulerDegrees({0.0f, heading, 0.0f}));
-        play.run("press VehicleController.getIn\nframes 2");
+        play.run("teleport Car\nframes 3\npress VehicleController.getIn\nframes 2");
         ASSERT_TRUE(play.car().driving());
         play.hold({0, 1}, 30 * 60, [&] {
             const Vec3 p = play.at("Car").position();
@@ -123,7 +125,7 @@ TEST(GameFeel, UnderEveryOpenPanelNoStickMovesTheBodyOrTheCarAndAfterResumeTheyD
             SCOPED_TRACE(std::string(row.name) + (driving ? ", driving" : ", on foot"));
             play.startLevel(6);
             if (driving) {
-                play.run("press VehicleController.getIn\nframes 2");
+                play.run("teleport Car\nframes 3\npress VehicleController.getIn\nframes 2");
                 play.hold({0, 1}, 60); // under way
             }
             if (row.open)
@@ -151,7 +153,7 @@ TEST(GameFeel, ALevelStartAfterADriveFindsTheCarParkedAndTheBodyOnFoot) {
     play.toLevelSelection();
     play.startLevel(6);
     const Vec3 parked = play.at("Car").position();
-    play.run("press VehicleController.getIn\nframes 2");
+    play.run("teleport Car\nframes 3\npress VehicleController.getIn\nframes 2");
     play.hold({0.3f, 1}, 180);
     ASSERT_GT(glm::length(play.at("Car").position() - parked), 5.0f);
     play.run("call Dialogues.complefuun\nad-close\npress Dialogues.ReplayBtnFUn\nframes 41");
@@ -160,6 +162,50 @@ TEST(GameFeel, ALevelStartAfterADriveFindsTheCarParkedAndTheBodyOnFoot) {
     EXPECT_FALSE(play.at("CarCamera").activeInHierarchy());
     EXPECT_TRUE(play.body().activeInHierarchy());
     EXPECT_TRUE(play.camera().object().activeInHierarchy());
+}
+
+// The pressable buttons on the screen that get into the car.
+int getInButtons(Play& play) {
+    int n = 0;
+    for (const engine::UiItem& item : engine::layoutScreen(play.world(), {}).items)
+        if (item.button)
+            for (const auto& b : item.button->onClick) n += b.method == "getIn" ? 1 : 0;
+    return n;
+}
+
+TEST(GameFeel, OneGetInButtonOnlyNearTheCarAndNoneWhileDriving) {
+    Play play;
+    play.toLevelSelection();
+    play.startLevel(6);
+    play.run("teleport Car\nframes 3");
+    EXPECT_EQ(getInButtons(play), 1) << "beside the car";
+    play.run("teleport Tasks/Marker14\nframes 10");
+    EXPECT_EQ(getInButtons(play), 0) << "away from it";
+    play.run("teleport Car\nframes 3\npress VehicleController.getIn\nframes 10");
+    EXPECT_EQ(getInButtons(play), 0) << "driving";
+    play.run("press VehicleController.getOut\nframes 3");
+    EXPECT_EQ(getInButtons(play), 1) << "out again, beside it";
+}
+
+// A drag turns the view: the follow camera's orbit on foot, the car camera's look about while
+// driving (which swings back behind the car a moment later).
+TEST(GameFeel, ADragTurnsTheCameraOnShowOnFootAndInTheCar) {
+    Play play;
+    play.toLevelSelection();
+    play.startLevel(6);
+    const float heading = play.camera().heading();
+    play.run("drag 0.25 0");
+    EXPECT_NEAR(headingDelta(heading, play.camera().heading()), 0.25f * play.camera().dragDegrees, 1e-3f);
+    play.run("teleport Car\nframes 3\npress VehicleController.getIn\nframes 30");
+    auto carView = [&] {
+        const Vec3 f = play.at("CarCamera").forward();
+        return glm::degrees(std::atan2(f.x, f.z));
+    };
+    const float behind = carView();
+    play.run("drag 0.25 0\nframes 20");
+    EXPECT_GT(std::abs(headingDelta(behind, carView())), 30.0f);
+    play.run("wait 4");
+    EXPECT_LT(std::abs(headingDelta(behind, carView())), 3.0f);
 }
 
 } // namespace

@@ -62,7 +62,16 @@ TEST_F(CharacterScreen, NextAndBackSwapTheCharacterOnShow) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         open(c.boyBefore, c.girlBefore);
+        // The character screen plays the click before its action.
+        auto& sounds = fixture::probeSounds(world());
+        bool boyAtClick = !c.boyBefore, girlAtClick = !c.girlBefore;
+        sounds.atClick = [&] {
+            boyAtClick = boy->activeSelf();
+            girlAtClick = girl->activeSelf();
+        };
         c.press(*screen);
+        EXPECT_EQ(boyAtClick, c.boyBefore);
+        EXPECT_EQ(girlAtClick, c.girlBefore);
         EXPECT_EQ(boy->activeSelf(), c.boyAfter);
         EXPECT_EQ(girl->activeSelf(), c.girlAfter);
         EXPECT_TRUE(fixture::clickPlaying(world()));
@@ -89,7 +98,10 @@ TEST_F(CharacterScreen, ConfirmRemembersTheCharacterOnShowAndLoadsGamePlay) {
         CharacterSelection::selectednum = c.before;
         open(c.boyShown, c.girlShown);
         log.clear();
+        int chosenAtClick = -1;
+        fixture::probeSounds(world()).atClick = [&] { chosenAtClick = CharacterSelection::selectednum; };
         screen->Selected();
+        EXPECT_EQ(chosenAtClick, c.before) << "the click comes first";
         EXPECT_EQ(CharacterSelection::selectednum, c.after);
         EXPECT_TRUE(fixture::clickPlaying(world()));
         EXPECT_EQ(log.texts(), std::vector<std::string>{std::to_string(c.after)});

@@ -64,11 +64,18 @@ protected:
         ASSERT_TRUE(world().loadSceneNow(0));
         frames(1);
     }
-    // Moves `who` into the door's volume and runs frames until the door hears the entry.
+    // Moves `who` into the door's volume and runs frames until the door hears the entry (a few
+    // physics steps at most).
     void walkIn(SceneObject& who) {
         who.setPosition(Vec3{0.0f});
         probe->frame = -1;
-        while (probe->frame < 0) frames(1);
+        for (int frame = 0; probe->frame < 0; ++frame) {
+            if (frame == 10) {
+                ADD_FAILURE() << "the door never heard " << who.name() << " enter";
+                return;
+            }
+            frames(1);
+        }
     }
     float angle() const { return door->localEulerAngles().y; } // 0..360: open is 270
     bool near(float a, float b) const { return std::abs(a - b) < 0.01f; }

@@ -11,6 +11,8 @@
 #include "app/player/render/meshes.h"
 #include "app/player/render/shader.h"
 #include "app/player/scene_walk.h"
+#include "engine/media/model_component.h"
+#include "engine/media/particles.h"
 
 namespace player {
 namespace {
@@ -130,6 +132,7 @@ bool SceneRenderer::init(std::string& error) {
     static_assert(sizeof(Instance) == sizeof(float) * 33, "the instance layout has no padding");
     program_ = buildProgram(kVertex, kFragment, error);
     if (!program_) return false;
+    if (!models_.init(error)) return false;
     uViewProj_ = glGetUniformLocation(program_, "uViewProj");
     uCamera_ = glGetUniformLocation(program_, "uCamera");
     uLight_ = glGetUniformLocation(program_, "uLight");
@@ -197,7 +200,20 @@ void SceneRenderer::render(engine::World& world, const CameraView* camera, int w
     const Frustum frustum(viewProj);
     opaque_.clear();
     seeThrough_.clear();
+    models_.begin();
     walkActive(world, [&](engine::SceneObject& o) {
+        if (const auto* m = o.get<engine::Model>();
+            m && m->enabled() && m->asset && (!m->showWhile || m->showWhile->isPlaying())) {
+            const engine::Mat4 place = o.localToWorld();
+            const engine::Vec3 middle = 0.5f * (m->asset->boundsMin + m->asset->boundsMax);
+            const engine::Vec3 centre{place * glm::vec4(middle, 1.0f)};
+            const float grow =
+                std::max({glm::length(engine::Vec3(place[0])), glm::length(engine::Vec3(place[1])),
+                          glm::length(engine::Vec3(place[2]))});
+            // Posed limbs reach a little past the bind-pose bounds.
+            const float radius = 0.5f * glm::length(m->asset->boundsMax - m->asset->boundsMin) * grow + 0.5f;
+            if (frustum.touches(centre, radius)) models_.add(o, *m, glm::length(centre - camera->position));
+        }
         const auto* shape = o.get<engine::Shape>();
         if (!shape || !shape->enabled() || shape->colour.a <= 0.0f) return;
         const engine::Mat4 model = o.localToWorld();
@@ -263,9 +279,13 @@ void SceneRenderer::render(engine::World& world, const CameraView* camera, int w
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
     drawItems(opaque_);
+    const SceneLight sceneLight{light, engine::Vec3{kSky[0], kSky[1], kSky[2]}, 0.004f};
+    models_.drawOpaque(viewProj, camera->position, sceneLight);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
+    models_.drawBlended(viewProj, camera->position, sceneLight);
+    glUseProgram(program_);
     drawItems(seeThrough_);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);

@@ -3,13 +3,15 @@
 // per kind, made once) as instances: each object's placement, normal matrix, colour and size go in
 // one instance buffer per frame, and each run of one kind is one instanced draw. Shapes outside the
 // view are left out. Opaque shapes first, grouped by kind, nearest first; see-through ones after
-// them, farthest first. Lit per vertex by one sun and a sky/ground ambient. Nothing is allocated per frame
+// them, farthest first; the Model components' meshes go with each pass (app/player/render/model_renderer.h).
+// Lit per vertex by one sun and a sky/ground ambient. Nothing is allocated per frame
 // once the buffers have grown to the scene's size.
 #include <array>
 #include <string>
 #include <vector>
 
 #include "app/player/render/gl.h"
+#include "app/player/render/model_renderer.h"
 #include "app/player/render/view.h"
 #include "engine/media/shape.h"
 
@@ -62,6 +64,7 @@ private:
     std::vector<Item> opaque_;
     std::vector<Item> seeThrough_;
     std::vector<Instance> upload_;
+    ModelRenderer models_;
     int lastShapes_ = 0;
     int lastDraws_ = 0;
 };
