@@ -51,7 +51,8 @@ std::vector<std::string_view> words(std::string_view line) {
 std::optional<float> number(std::string_view text) {
     float value = 0.0f;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc{} || end != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;
+    if (error != std::errc{} || end != text.data() + text.size() || !std::isfinite(value))
+        return std::nullopt;
     return value;
 }
 
@@ -62,7 +63,9 @@ struct LineError {
 float seconds(const std::vector<std::string_view>& w, std::size_t& i, std::string_view what) {
     if (i + 1 >= w.size()) throw LineError{std::string(what) + " needs a number of seconds"};
     const auto v = number(w[i + 1]);
-    if (!v || *v < 0.0f) throw LineError{std::string(what) + " needs a number of seconds, not '" + std::string(w[i + 1]) + "'"};
+    if (!v || *v < 0.0f)
+        throw LineError{std::string(what) + " needs a number of seconds, not '" + std::string(w[i + 1]) +
+                        "'"};
     i += 2;
     return *v;
 }
@@ -75,7 +78,8 @@ void Animator::setGraph(const std::vector<std::string>& lines) {
     const auto stateIndex = [&](std::string_view name) -> int {
         for (std::size_t i = 0; i < states.size(); ++i)
             if (states[i].name == name) return static_cast<int>(i);
-        throw LineError{"no state '" + std::string(name) + "' (states come before the transitions that name them)"};
+        throw LineError{"no state '" + std::string(name) +
+                        "' (states come before the transitions that name them)"};
     };
     for (std::size_t n = 0; n < lines.size(); ++n) {
         try {
@@ -103,19 +107,24 @@ void Animator::setGraph(const std::vector<std::string>& lines) {
                 std::size_t i = 3;
                 while (i < w.size()) {
                     if (w[i] == "when" || w[i] == "and") {
-                        if (i + 1 >= w.size()) throw LineError{"a condition is missing after '" + std::string(w[i]) + "'"};
+                        if (i + 1 >= w.size())
+                            throw LineError{"a condition is missing after '" + std::string(w[i]) + "'"};
                         AnimatorCondition c;
                         std::string_view name = w[i + 1];
                         static constexpr std::pair<std::string_view, AnimatorCondition::Op> ops[] = {
-                            {"<", AnimatorCondition::Op::Less},     {"<=", AnimatorCondition::Op::LessEqual},
-                            {">", AnimatorCondition::Op::Greater},  {">=", AnimatorCondition::Op::GreaterEqual},
+                            {"<", AnimatorCondition::Op::Less},
+                            {"<=", AnimatorCondition::Op::LessEqual},
+                            {">", AnimatorCondition::Op::Greater},
+                            {">=", AnimatorCondition::Op::GreaterEqual},
                             {"==", AnimatorCondition::Op::Equal}};
                         const AnimatorCondition::Op* op = nullptr;
                         if (i + 2 < w.size())
                             for (const auto& [text, o] : ops)
                                 if (w[i + 2] == text) op = &o;
                         if (op) {
-                            if (i + 3 >= w.size()) throw LineError{"'" + std::string(name) + " " + std::string(w[i + 2]) + "' needs a number"};
+                            if (i + 3 >= w.size())
+                                throw LineError{"'" + std::string(name) + " " + std::string(w[i + 2]) +
+                                                "' needs a number"};
                             const auto v = number(w[i + 3]);
                             if (!v) throw LineError{"'" + std::string(w[i + 3]) + "' is not a number"};
                             c.op = *op;
@@ -137,7 +146,8 @@ void Animator::setGraph(const std::vector<std::string>& lines) {
                     } else if (w[i] == "blend") {
                         t.blend = seconds(w, i, "blend");
                     } else {
-                        throw LineError{"'" + std::string(w[i]) + "' is not 'when', 'and', 'after' or 'blend'"};
+                        throw LineError{"'" + std::string(w[i]) +
+                                        "' is not 'when', 'and', 'after' or 'blend'"};
                     }
                 }
                 if (t.conditions.empty() && t.after == 0.0f)

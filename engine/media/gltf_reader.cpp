@@ -67,7 +67,8 @@ int componentBytes(int componentType) {
 class Elements {
 public:
     Elements(const tinygltf::Model& m, int index, const std::string& what) : what_(what) {
-        if (index < 0 || static_cast<std::size_t>(index) >= m.accessors.size()) refuse(what + ": no such accessor");
+        if (index < 0 || static_cast<std::size_t>(index) >= m.accessors.size())
+            refuse(what + ": no such accessor");
         const tinygltf::Accessor& a = m.accessors[static_cast<std::size_t>(index)];
         if (a.sparse.isSparse) refuse(what + ": sparse accessors are not supported");
         width_ = components(a.type);
@@ -102,11 +103,13 @@ public:
     void expect(int width, std::size_t count) const {
         if (width_ != width) refuse(what_ + ": expected " + std::to_string(width) + " components");
         if (count != 0 && count_ != count)
-            refuse(what_ + ": expected " + std::to_string(count) + " entries, found " + std::to_string(count_));
+            refuse(what_ + ": expected " + std::to_string(count) + " entries, found " +
+                   std::to_string(count_));
     }
 
     float at(std::size_t i, int c) const {
-        const unsigned char* p = base_ + stride_ * i + static_cast<std::size_t>(c) * static_cast<std::size_t>(size_);
+        const unsigned char* p =
+            base_ + stride_ * i + static_cast<std::size_t>(c) * static_cast<std::size_t>(size_);
         float out = 0.0f;
         switch (type_) {
         case TINYGLTF_COMPONENT_TYPE_FLOAT:
@@ -173,15 +176,17 @@ Mat4 localMatrix(const tinygltf::Node& n) {
     if (n.matrix.size() == 16) {
         if (!finite(n.matrix)) refuse("node '" + n.name + "': a number that is not finite");
         Mat4 m;
-        for (int i = 0; i < 16; ++i) m[i / 4][i % 4] = static_cast<float>(n.matrix[static_cast<std::size_t>(i)]);
+        for (int i = 0; i < 16; ++i)
+            m[i / 4][i % 4] = static_cast<float>(n.matrix[static_cast<std::size_t>(i)]);
         return m;
     }
     Mat4 m{1.0f};
     if (n.translation.size() == 3)
         m = glm::translate(m, Vec3(n.translation[0], n.translation[1], n.translation[2]));
     if (n.rotation.size() == 4)
-        m *= glm::mat4_cast(glm::normalize(Quat(static_cast<float>(n.rotation[3]), static_cast<float>(n.rotation[0]),
-                                                static_cast<float>(n.rotation[1]), static_cast<float>(n.rotation[2]))));
+        m *= glm::mat4_cast(
+            glm::normalize(Quat(static_cast<float>(n.rotation[3]), static_cast<float>(n.rotation[0]),
+                                static_cast<float>(n.rotation[1]), static_cast<float>(n.rotation[2]))));
     if (n.scale.size() == 3) m = glm::scale(m, Vec3(n.scale[0], n.scale[1], n.scale[2]));
     return m;
 }
@@ -195,7 +200,8 @@ std::vector<int> parents(const tinygltf::Model& m) {
         if (!finite(node.translation) || !finite(node.rotation) || !finite(node.scale))
             refuse("node '" + node.name + "': a number that is not finite");
         for (int c : node.children) {
-            if (c < 0 || static_cast<std::size_t>(c) >= n) refuse("node '" + node.name + "': no such child node");
+            if (c < 0 || static_cast<std::size_t>(c) >= n)
+                refuse("node '" + node.name + "': no such child node");
             if (parent[static_cast<std::size_t>(c)] != -1 || static_cast<std::size_t>(c) == i)
                 refuse("node '" + node.name + "': a node has two parents");
             parent[static_cast<std::size_t>(c)] = static_cast<int>(i);
@@ -218,8 +224,8 @@ Mat4 globalMatrix(const tinygltf::Model& m, const std::vector<int>& parent, int 
 
 struct Skeleton {
     std::vector<ModelJoint> joints;
-    std::vector<int> nodeToJoint;  // -1 for nodes that are no bone
-    std::vector<int> skinToJoint;  // the skin's joint order to ours (parents first)
+    std::vector<int> nodeToJoint; // -1 for nodes that are no bone
+    std::vector<int> skinToJoint; // the skin's joint order to ours (parents first)
 };
 
 Skeleton readSkin(const tinygltf::Model& m, const std::vector<int>& parent) {
@@ -244,7 +250,8 @@ Skeleton readSkin(const tinygltf::Model& m, const std::vector<int>& parent) {
     std::vector<int> jointParent(count, -1);
     std::vector<std::size_t> depth(count, 0);
     for (std::size_t j = 0; j < count; ++j) {
-        for (int at = parent[static_cast<std::size_t>(skin.joints[j])]; at != -1; at = parent[static_cast<std::size_t>(at)]) {
+        for (int at = parent[static_cast<std::size_t>(skin.joints[j])]; at != -1;
+             at = parent[static_cast<std::size_t>(at)]) {
             if (skinOf[static_cast<std::size_t>(at)] != -1) {
                 if (jointParent[j] == -1) jointParent[j] = skinOf[static_cast<std::size_t>(at)];
                 ++depth[j];
@@ -253,7 +260,8 @@ Skeleton readSkin(const tinygltf::Model& m, const std::vector<int>& parent) {
     }
     std::vector<std::size_t> order(count);
     for (std::size_t j = 0; j < count; ++j) order[j] = j;
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return depth[a] < depth[b]; });
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return depth[a] < depth[b]; });
     s.skinToJoint.assign(count, 0);
     for (std::size_t k = 0; k < count; ++k) s.skinToJoint[order[k]] = static_cast<int>(k);
     std::vector<Mat4> inverse(count, Mat4{1.0f});
@@ -269,10 +277,12 @@ Skeleton readSkin(const tinygltf::Model& m, const std::vector<int>& parent) {
         ModelJoint joint;
         joint.name = node.name;
         joint.parent = jointParent[j] == -1 ? -1 : s.skinToJoint[static_cast<std::size_t>(jointParent[j])];
-        if (node.translation.size() == 3) joint.translation = Vec3(node.translation[0], node.translation[1], node.translation[2]);
+        if (node.translation.size() == 3)
+            joint.translation = Vec3(node.translation[0], node.translation[1], node.translation[2]);
         if (node.rotation.size() == 4)
-            joint.rotation = glm::normalize(Quat(static_cast<float>(node.rotation[3]), static_cast<float>(node.rotation[0]),
-                                                 static_cast<float>(node.rotation[1]), static_cast<float>(node.rotation[2])));
+            joint.rotation = glm::normalize(
+                Quat(static_cast<float>(node.rotation[3]), static_cast<float>(node.rotation[0]),
+                     static_cast<float>(node.rotation[1]), static_cast<float>(node.rotation[2])));
         if (node.scale.size() == 3) joint.scale = Vec3(node.scale[0], node.scale[1], node.scale[2]);
         joint.inverseBind = inverse[j];
         s.nodeToJoint[static_cast<std::size_t>(skin.joints[j])] = static_cast<int>(k);
@@ -281,8 +291,9 @@ Skeleton readSkin(const tinygltf::Model& m, const std::vector<int>& parent) {
     return s;
 }
 
-void readPrimitive(const tinygltf::Model& m, const tinygltf::Primitive& p, const Mat4* place, const Skeleton& skeleton,
-                   ModelAsset& out, std::size_t& vertexTotal, std::size_t& indexTotal) {
+void readPrimitive(const tinygltf::Model& m, const tinygltf::Primitive& p, const Mat4* place,
+                   const Skeleton& skeleton, ModelAsset& out, std::size_t& vertexTotal,
+                   std::size_t& indexTotal) {
     if (p.mode != -1 && p.mode != TINYGLTF_MODE_TRIANGLES) refuse("a primitive that is not triangles");
     const auto attribute = [&](const char* name) {
         const auto it = p.attributes.find(name);
@@ -294,7 +305,8 @@ void readPrimitive(const tinygltf::Model& m, const tinygltf::Primitive& p, const
     if (positions.componentType() != TINYGLTF_COMPONENT_TYPE_FLOAT) refuse("POSITION: expected floats");
     const std::size_t n = positions.count();
     vertexTotal += n;
-    if (vertexTotal > ModelLimits::vertices) refuse("more than " + std::to_string(ModelLimits::vertices) + " vertices");
+    if (vertexTotal > ModelLimits::vertices)
+        refuse("more than " + std::to_string(ModelLimits::vertices) + " vertices");
     ModelPrimitive prim;
     prim.vertices.resize(n);
     for (std::size_t i = 0; i < n; ++i)
@@ -302,14 +314,16 @@ void readPrimitive(const tinygltf::Model& m, const tinygltf::Primitive& p, const
     if (const int a = attribute("NORMAL"); a >= 0) {
         const Elements e(m, a, "NORMAL");
         e.expect(3, n);
-        for (std::size_t i = 0; i < n; ++i) prim.vertices[i].normal = Vec3(e.at(i, 0), e.at(i, 1), e.at(i, 2));
+        for (std::size_t i = 0; i < n; ++i)
+            prim.vertices[i].normal = Vec3(e.at(i, 0), e.at(i, 1), e.at(i, 2));
     }
     if (const int a = attribute("COLOR_0"); a >= 0) {
         const Elements e(m, a, "COLOR_0");
         if (e.width() != 3) e.expect(4, n);
         e.expect(e.width(), n);
         for (std::size_t i = 0; i < n; ++i)
-            prim.vertices[i].colour = glm::vec4(e.at(i, 0), e.at(i, 1), e.at(i, 2), e.width() == 4 ? e.at(i, 3) : 1.0f);
+            prim.vertices[i].colour =
+                glm::vec4(e.at(i, 0), e.at(i, 1), e.at(i, 2), e.width() == 4 ? e.at(i, 3) : 1.0f);
     }
     glm::vec4 base{1.0f};
     if (p.material >= 0) {
@@ -322,7 +336,8 @@ void readPrimitive(const tinygltf::Model& m, const tinygltf::Primitive& p, const
     for (ModelVertex& v : prim.vertices) v.colour *= base;
     const bool skinned = !skeleton.joints.empty() && place == nullptr;
     if (skinned) {
-        if (attribute("JOINTS_0") < 0 || attribute("WEIGHTS_0") < 0) refuse("a skinned primitive without bones");
+        if (attribute("JOINTS_0") < 0 || attribute("WEIGHTS_0") < 0)
+            refuse("a skinned primitive without bones");
         const Elements joints(m, attribute("JOINTS_0"), "JOINTS_0");
         const Elements weights(m, attribute("WEIGHTS_0"), "WEIGHTS_0");
         joints.expect(4, n);
@@ -330,8 +345,10 @@ void readPrimitive(const tinygltf::Model& m, const tinygltf::Primitive& p, const
         for (std::size_t i = 0; i < n; ++i) {
             for (int c = 0; c < 4; ++c) {
                 const float j = joints.at(i, c);
-                if (j < 0.0f || j >= static_cast<float>(skeleton.joints.size())) refuse("JOINTS_0: no such bone");
-                prim.vertices[i].joints[c] = static_cast<std::uint8_t>(skeleton.skinToJoint[static_cast<std::size_t>(j)]);
+                if (j < 0.0f || j >= static_cast<float>(skeleton.joints.size()))
+                    refuse("JOINTS_0: no such bone");
+                prim.vertices[i].joints[c] =
+                    static_cast<std::uint8_t>(skeleton.skinToJoint[static_cast<std::size_t>(j)]);
                 prim.vertices[i].weights[c] = weights.at(i, c);
             }
         }
@@ -348,7 +365,8 @@ void readPrimitive(const tinygltf::Model& m, const tinygltf::Primitive& p, const
         e.expect(1, 0);
         if (e.count() % 3 != 0) refuse("indices: not a whole number of triangles");
         indexTotal += e.count();
-        if (indexTotal > ModelLimits::indices) refuse("more than " + std::to_string(ModelLimits::indices) + " indices");
+        if (indexTotal > ModelLimits::indices)
+            refuse("more than " + std::to_string(ModelLimits::indices) + " indices");
         prim.indices.resize(e.count());
         for (std::size_t i = 0; i < e.count(); ++i) {
             prim.indices[i] = e.index(i);
@@ -357,7 +375,8 @@ void readPrimitive(const tinygltf::Model& m, const tinygltf::Primitive& p, const
     } else {
         if (n % 3 != 0) refuse("POSITION: not a whole number of triangles");
         indexTotal += n;
-        if (indexTotal > ModelLimits::indices) refuse("more than " + std::to_string(ModelLimits::indices) + " indices");
+        if (indexTotal > ModelLimits::indices)
+            refuse("more than " + std::to_string(ModelLimits::indices) + " indices");
         prim.indices.resize(n);
         for (std::size_t i = 0; i < n; ++i) prim.indices[i] = static_cast<std::uint32_t>(i);
     }
@@ -365,7 +384,8 @@ void readPrimitive(const tinygltf::Model& m, const tinygltf::Primitive& p, const
 }
 
 void readClips(const tinygltf::Model& m, const Skeleton& skeleton, ModelAsset& out) {
-    if (m.animations.size() > ModelLimits::clips) refuse("more than " + std::to_string(ModelLimits::clips) + " clips");
+    if (m.animations.size() > ModelLimits::clips)
+        refuse("more than " + std::to_string(ModelLimits::clips) + " clips");
     std::size_t keys = 0;
     for (const tinygltf::Animation& a : m.animations) {
         ModelClip clip;
@@ -382,19 +402,21 @@ void readClips(const tinygltf::Model& m, const Skeleton& skeleton, ModelAsset& o
             else if (c.target_path == "scale")
                 ch.path = ModelChannel::Path::Scale;
             else
-                continue; // morph weights: nothing here has morph targets
+                continue;            // morph weights: nothing here has morph targets
             if (joint < 0) continue; // a node that is no bone does not move in the drawing
             if (c.sampler < 0 || static_cast<std::size_t>(c.sampler) >= a.samplers.size())
                 refuse("clip '" + a.name + "': no such sampler");
             const tinygltf::AnimationSampler& s = a.samplers[static_cast<std::size_t>(c.sampler)];
-            if (s.interpolation == "CUBICSPLINE") refuse("clip '" + a.name + "': cubic spline keys are not supported");
+            if (s.interpolation == "CUBICSPLINE")
+                refuse("clip '" + a.name + "': cubic spline keys are not supported");
             const Elements times(m, s.input, "clip '" + a.name + "' key times");
             times.expect(1, 0);
             const int width = ch.path == ModelChannel::Path::Rotation ? 4 : 3;
             const Elements values(m, s.output, "clip '" + a.name + "' key values");
             values.expect(width, times.count());
             keys += times.count();
-            if (keys > ModelLimits::keys) refuse("more than " + std::to_string(ModelLimits::keys) + " animation keys");
+            if (keys > ModelLimits::keys)
+                refuse("more than " + std::to_string(ModelLimits::keys) + " animation keys");
             ch.joint = joint;
             ch.times.resize(times.count());
             ch.values.resize(times.count());
@@ -423,7 +445,8 @@ ModelAsset convert(const tinygltf::Model& m) {
     for (std::size_t i = 0; i < m.nodes.size(); ++i) {
         const tinygltf::Node& node = m.nodes[i];
         if (node.mesh < 0) continue;
-        if (static_cast<std::size_t>(node.mesh) >= m.meshes.size()) refuse("node '" + node.name + "': no such mesh");
+        if (static_cast<std::size_t>(node.mesh) >= m.meshes.size())
+            refuse("node '" + node.name + "': no such mesh");
         if (node.skin >= 0 && node.skin != 0) refuse("node '" + node.name + "': no such skin");
         const bool skinned = node.skin == 0;
         const Mat4 place = globalMatrix(m, parent, static_cast<int>(i));
@@ -434,7 +457,8 @@ ModelAsset convert(const tinygltf::Model& m) {
     // A rigid part in a skinned model would not follow the bones: keep to one kind per file.
     if (!skeleton.joints.empty())
         for (std::size_t i = 0; i < m.nodes.size(); ++i)
-            if (m.nodes[i].mesh >= 0 && m.nodes[i].skin != 0) refuse("node '" + m.nodes[i].name + "': a mesh without the skin");
+            if (m.nodes[i].mesh >= 0 && m.nodes[i].skin != 0)
+                refuse("node '" + m.nodes[i].name + "': a mesh without the skin");
     out.joints = skeleton.joints;
     readClips(m, skeleton, out);
     out.boundsMin = Vec3(std::numeric_limits<float>::max());
@@ -452,13 +476,14 @@ ModelAsset convert(const tinygltf::Model& m) {
 std::variant<ModelAsset, std::string> readModel(std::span<const std::uint8_t> bytes) {
     if (bytes.size() > ModelLimits::fileBytes)
         return "larger than " + std::to_string(ModelLimits::fileBytes >> 20) + " MiB";
-    if (bytes.size() < 12 || std::memcmp(bytes.data(), "glTF", 4) != 0) return std::string("not a glTF binary");
+    if (bytes.size() < 12 || std::memcmp(bytes.data(), "glTF", 4) != 0)
+        return std::string("not a glTF binary");
     tinygltf::TinyGLTF reader;
     reader.SetStoreOriginalJSONForExtrasAndExtensions(false);
     tinygltf::Model m;
     std::string error, warning;
-    const bool ok =
-        reader.LoadBinaryFromMemory(&m, &error, &warning, bytes.data(), static_cast<unsigned int>(bytes.size()));
+    const bool ok = reader.LoadBinaryFromMemory(&m, &error, &warning, bytes.data(),
+                                                static_cast<unsigned int>(bytes.size()));
     if (!ok) {
         while (!error.empty() && (error.back() == '\n' || error.back() == ' ')) error.pop_back();
         return error.empty() ? std::string("damaged") : error;

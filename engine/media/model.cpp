@@ -37,9 +37,12 @@ LoadedModel loadModel(std::string_view resourcePath) {
     if (!name.ends_with(".glb")) name += ".glb";
     const std::filesystem::path relative{name};
     if (name.find('\0') != std::string::npos || relative.is_absolute() || relative.has_root_name())
-        return {nullptr, "model '" + std::string(resourcePath) + "': the path must stay inside the resource folder"};
+        return {nullptr,
+                "model '" + std::string(resourcePath) + "': the path must stay inside the resource folder"};
     for (const auto& part : relative)
-        if (part == "..") return {nullptr, "model '" + std::string(resourcePath) + "': the path climbs out of the resource folder"};
+        if (part == "..")
+            return {nullptr,
+                    "model '" + std::string(resourcePath) + "': the path climbs out of the resource folder"};
     const std::filesystem::path file = resourceFolder() / relative;
     const std::string shown = file.string();
     std::error_code error;
@@ -48,7 +51,8 @@ LoadedModel loadModel(std::string_view resourcePath) {
     const auto written = std::filesystem::last_write_time(file, error);
     if (error) return {nullptr, shown + ": cannot be read"};
     auto& files = cache();
-    if (auto it = files.find(shown); it != files.end() && it->second.size == size && it->second.written == written)
+    if (auto it = files.find(shown);
+        it != files.end() && it->second.size == size && it->second.written == written)
         return {it->second.model, {}};
     if (size > ModelLimits::fileBytes)
         return {nullptr, shown + ": larger than " + std::to_string(ModelLimits::fileBytes >> 20) + " MiB"};

@@ -70,9 +70,9 @@ struct ModelLimits {
     static constexpr std::size_t fileBytes = 4u << 20;
     static constexpr std::size_t vertices = 1u << 16; // over all primitives
     static constexpr std::size_t indices = 3u << 16;
-    static constexpr std::size_t joints = 48;         // the shader's bone palette
+    static constexpr std::size_t joints = 48; // the shader's bone palette
     static constexpr std::size_t clips = 64;
-    static constexpr std::size_t keys = 1u << 16;     // over all channels
+    static constexpr std::size_t keys = 1u << 16; // over all channels
 };
 
 // Reads a glTF binary from memory: the model, or why it is refused (a message without the file name).

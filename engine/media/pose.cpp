@@ -66,11 +66,13 @@ void poseModel(const ModelAsset& model, const AnimatorPose& pose, std::vector<Ma
     // Kept between calls: posing runs every drawn frame for every figure.
     thread_local std::vector<Local> current, from;
     current.resize(n);
-    for (std::size_t j = 0; j < n; ++j) current[j] = {model.joints[j].translation, model.joints[j].rotation, model.joints[j].scale};
+    for (std::size_t j = 0; j < n; ++j)
+        current[j] = {model.joints[j].translation, model.joints[j].rotation, model.joints[j].scale};
     if (pose.state) apply(model, *pose.state, pose.time, current);
     if (pose.from && pose.weight < 1.0f) {
         from.resize(n);
-        for (std::size_t j = 0; j < n; ++j) from[j] = {model.joints[j].translation, model.joints[j].rotation, model.joints[j].scale};
+        for (std::size_t j = 0; j < n; ++j)
+            from[j] = {model.joints[j].translation, model.joints[j].rotation, model.joints[j].scale};
         apply(model, *pose.from, pose.fromTime, from);
         const float w = std::clamp(pose.weight, 0.0f, 1.0f);
         for (std::size_t j = 0; j < n; ++j) {
@@ -83,7 +85,8 @@ void poseModel(const ModelAsset& model, const AnimatorPose& pose, std::vector<Ma
     out.resize(n);
     for (std::size_t j = 0; j < n; ++j) {
         const Local& l = current[j];
-        Mat4 local = glm::translate(Mat4(1.0f), l.t) * glm::mat4_cast(glm::normalize(l.r)) * glm::scale(Mat4(1.0f), l.s);
+        Mat4 local = glm::translate(Mat4(1.0f), l.t) * glm::mat4_cast(glm::normalize(l.r)) *
+                     glm::scale(Mat4(1.0f), l.s);
         const int parent = model.joints[j].parent;
         out[j] = parent >= 0 ? out[static_cast<std::size_t>(parent)] * local : local; // placements first
     }

@@ -171,7 +171,11 @@ void NavAgent::move() {
         // A wall of the mesh stopped it short of where it aimed.
         const bool blocked = glm::distance(reached, corner) > d - move + 1e-3f;
         p = reached;
-        if (blocked) break;
+        if (blocked) {
+            // The last corner followed the destination across a wall's end: a new path goes round.
+            wantsPlan_ = true;
+            break;
+        }
         if (d <= move + 1e-6f) ++next_;
     }
     self.setPosition(p);

@@ -60,28 +60,35 @@ struct CutScene {
     int around = 70;    // half the side of the box around it that is compared, in pixels
 };
 
-const char* kIntoLevel = "press PrivacyPolicyController.OnClickContinueButton\nwait 1\n"
-                         "press MainMenuScript.playbtnfun\nwait 1\npress CharacterSelection.Selected\nwait 1.5\n"
-                         "call SelectionScene.LevelSelectionBtnFun(%d)\nwait 8\n";
+const char* kIntoLevel =
+    "press PrivacyPolicyController.OnClickContinueButton\nwait 1\n"
+    "press MainMenuScript.playbtnfun\nwait 1\npress CharacterSelection.Selected\nwait 1.5\n"
+    "call SelectionScene.LevelSelectionBtnFun(%d)\nwait 8\n";
 
 TEST(DesktopCutScenes, EachShowsItsFigureMovingFromItsCameraSpot) {
     if (!desktop::available()) GTEST_SKIP() << "no window can be opened here";
     const std::vector<CutScene> scenes = {
         {"waking", 1, "press GameControllerScript.AlarmBtnFun\nwait 1.2\n", "Characters/SleepModels/Boy"},
-        {"shower", 1, "call GameControllerScript.ShoweCutSceneFun\nwait 1.5\n", "World/Home/Bathroom/Showering"},
+        {"shower", 1, "call GameControllerScript.ShoweCutSceneFun\nwait 1.5\n",
+         "World/Home/Bathroom/Showering"},
         {"eating", 1, "call GameControllerScript.EatingFun\nwait 1\n", "CutScenes/Eating/Boy"},
-        {"dress", 2, "call GameControllerScript.ChangeClothFun\nframes 2\n", "Characters/WalkModels/Boy/Uniform"},
-        {"bus", 2, "call GameControllerScript.ChangeClothFun\nwait 1\ncall GameControllerScript.BusCutSceneFun\nwait 3\n",
+        {"dress", 2, "call GameControllerScript.ChangeClothFun\nframes 2\n",
+         "Characters/WalkModels/Boy/Uniform"},
+        {"bus", 2,
+         "call GameControllerScript.ChangeClothFun\nwait 1\ncall GameControllerScript.BusCutSceneFun\nwait "
+         "3\n",
          "BusRoute/SchoolBus", 400}, // the camera rides along: the road and the town go by
         {"ragging", 3, "call GameControllerScript.RaggingCutSceneFun\nwait 1\n", "CutScenes/Ragging/Boy"},
         {"crush", 3, "call GameControllerScript.SeeingCrush\nwait 1\n", "CutScenes/SeeingCrush/CrushOfBoy"},
         {"class", 3, "call GameControllerScript.ClassRoomSceneFun\nwait 1\n", "CutScenes/Class/Boy"},
-        {"kitchen", 4, "call GameControllerScript.KitchenSceneFun\nwait 1\n", "World/Home/Kitchen/Interior/Cook/Boy"},
+        {"kitchen", 4, "call GameControllerScript.KitchenSceneFun\nwait 1\n",
+         "World/Home/Kitchen/Interior/Cook/Boy"},
         {"talking", 4, "call GameControllerScript.TalkingWithCrush\nwait 1\n", "CutScenes/Talking/Boy"},
         {"dance", 5, "call GameControllerScript.DanceBarFun\nwait 1\n", "CutScenes/Dancers/Dancer2"},
         {"pool", 7, "call GameControllerScript.PoolSceneFun\nwait 1\n", "CutScenes/PoolParty/Swimmer3"},
     };
-    const fs::path folder = fs::temp_directory_path() / ("studentday_cut_scenes_" + std::to_string(::getpid()));
+    const fs::path folder =
+        fs::temp_directory_path() / ("studentday_cut_scenes_" + std::to_string(::getpid()));
     for (const CutScene& c : scenes) {
         SCOPED_TRACE(c.name);
         fs::remove_all(folder);
@@ -89,11 +96,13 @@ TEST(DesktopCutScenes, EachShowsItsFigureMovingFromItsCameraSpot) {
         game::GameSetup setup;
         setup.dataDir = folder / "data";
         auto created = game::Game::create(setup);
-        ASSERT_TRUE(std::holds_alternative<std::unique_ptr<game::Game>>(created)) << std::get<std::string>(created);
+        ASSERT_TRUE(std::holds_alternative<std::unique_ptr<game::Game>>(created))
+            << std::get<std::string>(created);
         auto& g = *std::get<std::unique_ptr<game::Game>>(created);
         char into[512];
         std::snprintf(into, sizeof into, kIntoLevel, c.level);
-        auto parsed = game::runner::parseScenario(std::string(into) + c.play, std::string(c.name) + ".scenario");
+        auto parsed =
+            game::runner::parseScenario(std::string(into) + c.play, std::string(c.name) + ".scenario");
         ASSERT_TRUE(std::holds_alternative<game::runner::Scenario>(parsed));
         std::ostringstream out, err;
         game::runner::Runner runner(g.world(), g.registry(), out, err);
@@ -117,13 +126,15 @@ TEST(DesktopCutScenes, EachShowsItsFigureMovingFromItsCameraSpot) {
         const Picture later = shot("-later", 24); // 0.4 s on
         const engine::SceneObject* camera = engine::shownCamera(g.world());
         ASSERT_NE(camera, nullptr);
-        const auto at = engine::viewPoint(*camera, figure->position() + engine::Vec3(0, 1.0f, 0), {1280, 720});
+        const auto at =
+            engine::viewPoint(*camera, figure->position() + engine::Vec3(0, 1.0f, 0), {1280, 720});
         ASSERT_TRUE(at) << "the figure is behind the camera";
         EXPECT_TRUE(at->x > 0 && at->x < 1280 && at->y > 0 && at->y < 720) << at->x << ", " << at->y;
         figure->setActive(false);
         const Picture without = shot("-without", 1);
         ASSERT_EQ(first.width, 1280);
-        EXPECT_GT(changed(later, without, *at, c.around), 300) << "the figure is drawn where its camera shows it";
+        EXPECT_GT(changed(later, without, *at, c.around), 300)
+            << "the figure is drawn where its camera shows it";
         // Nothing else moves there (a still frame changes no pixel); a hand's stroke changes dozens.
         EXPECT_GT(changed(first, later, *at, c.around), 40) << "it moves";
     }

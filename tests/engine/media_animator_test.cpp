@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/media/animator.h"
 #include "engine/core/world.h"
+#include "engine/media/animator.h"
 
 namespace {
 
@@ -15,7 +15,12 @@ constexpr float kFrame = 1.0f / 60.0f;
 
 // A walking body as the scenes set it up: speed picks idle, walk or run; the snack sets its own.
 const std::vector<std::string> kWalker = {
-    "Idle = idle", "Walk = walk", "Run = run", "Carry = carry", "Munch = munch", "Turn = turn once",
+    "Idle = idle",
+    "Walk = walk",
+    "Run = run",
+    "Carry = carry",
+    "Munch = munch",
+    "Turn = turn once",
     "any -> Munch when Istrigger and MoveSet_ID < 0.25 blend 0.2",
     "any -> Carry when MoveSet_ID > 0.25 and MoveSet_ID < 0.75 blend 0.2",
     "Carry -> Idle when MoveSet_ID <= 0.25",
@@ -27,7 +32,8 @@ const std::vector<std::string> kWalker = {
     "Turn -> Idle after 0.5 blend 0.1",
 };
 const std::vector<std::string> kSleeper = {"Asleep = asleep", "Wake = wake once",
-                                           "Asleep -> Wake when AfterSleep blend 0.3", "Wake -> Asleep when !AfterSleep"};
+                                           "Asleep -> Wake when AfterSleep blend 0.3",
+                                           "Wake -> Asleep when !AfterSleep"};
 
 struct Change {
     int frame;
@@ -61,7 +67,8 @@ TEST(AnimatorStateMachine, ParameterChangesPickTheStatePerFrame) {
          {{0, "Turn"}, {29, "Turn"}, {30, "Idle"}}},
         {"the sleeper wakes on AfterSleep and lies down again when it is cleared",
          kSleeper,
-         {{2, [](auto& a) { a.setBool("AfterSleep", true); }}, {7, [](auto& a) { a.setBool("AfterSleep", false); }}},
+         {{2, [](auto& a) { a.setBool("AfterSleep", true); }},
+          {7, [](auto& a) { a.setBool("AfterSleep", false); }}},
          {{1, "Asleep"}, {2, "Wake"}, {6, "Wake"}, {7, "Asleep"}}},
     };
     for (const Case& c : cases) {
@@ -106,7 +113,8 @@ TEST(AnimatorStateMachine, ABlendRunsItsTimeFromTheOldPose) {
 
 TEST(AnimatorStateMachine, BadGraphLinesAreRefusedByLine) {
     const std::vector<std::pair<std::vector<std::string>, const char*>> cases = {
-        {{"Idle = idle", "Idle -> Wlk when Speed > 1"}, "graph line 2 'Idle -> Wlk when Speed > 1': no state 'Wlk'"},
+        {{"Idle = idle", "Idle -> Wlk when Speed > 1"},
+         "graph line 2 'Idle -> Wlk when Speed > 1': no state 'Wlk'"},
         {{"Idle = idle", "Idle = walk"}, "graph line 2 'Idle = walk': state 'Idle' twice"},
         {{"Idle idle"}, "expected 'STATE = CLIP' or 'FROM -> TO ...'"},
         {{"A = a", "B = b", "A -> B"}, "needs a condition or an 'after' time"},

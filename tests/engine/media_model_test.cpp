@@ -56,10 +56,13 @@ std::vector<std::uint8_t> triangleBin() {
 std::string triangleJson(int count = 3, std::string nodes = R"([{"mesh":0}])", int indexOffset = 36) {
     return R"({"asset":{"version":"2.0"},"buffers":[{"byteLength":44}],"bufferViews":[)"
            R"({"buffer":0,"byteOffset":0,"byteLength":36},{"buffer":0,"byteOffset":)" +
-           std::to_string(indexOffset) + R"(,"byteLength":6}],"accessors":[)"
-           R"({"bufferView":0,"componentType":5126,"count":)" + std::to_string(count) +
+           std::to_string(indexOffset) +
+           R"(,"byteLength":6}],"accessors":[)"
+           R"({"bufferView":0,"componentType":5126,"count":)" +
+           std::to_string(count) +
            R"(,"type":"VEC3","min":[0,0,0],"max":[1,1,0]},{"bufferView":1,"componentType":5123,"count":3,"type":"SCALAR"}],)"
-           R"("meshes":[{"primitives":[{"attributes":{"POSITION":0},"indices":1}]}],"nodes":)" + nodes + "}";
+           R"("meshes":[{"primitives":[{"attributes":{"POSITION":0},"indices":1}]}],"nodes":)" +
+           nodes + "}";
 }
 
 TEST(ModelFiles, EveryCommittedModelReadsAndItsBonesRestAtTheirBindPlace) {
@@ -79,7 +82,8 @@ TEST(ModelFiles, EveryCommittedModelReadsAndItsBonesRestAtTheirBindPlace) {
         for (const engine::Mat4& m : skin)
             for (int c = 0; c < 4; ++c)
                 for (int r = 0; r < 4; ++r) EXPECT_NEAR(m[c][r], c == r ? 1.0f : 0.0f, 1e-5f);
-        for (const char* clip : {"idle", "walk", "run", "asleep", "wake", "sit", "eat", "dance", "swim", "talk", "drive"})
+        for (const char* clip :
+             {"idle", "walk", "run", "asleep", "wake", "sit", "eat", "dance", "swim", "talk", "drive"})
             EXPECT_GE(model.clipIndex(clip), 0) << clip;
     }
     EXPECT_GT(people, 10);
@@ -97,7 +101,9 @@ TEST(ModelFiles, AClipMovesTheBonesItNames) {
     for (std::size_t j = 0; j < model.joints.size(); ++j)
         if (model.joints[j].name == "ShinL") legL = static_cast<int>(j);
     ASSERT_GE(legL, 0);
-    const auto foot = [&](const std::vector<engine::Mat4>& s) { return engine::Vec3(s[legL] * glm::vec4(-0.09f, 0.04f, 0.0f, 1.0f)); };
+    const auto foot = [&](const std::vector<engine::Mat4>& s) {
+        return engine::Vec3(s[legL] * glm::vec4(-0.09f, 0.04f, 0.0f, 1.0f));
+    };
     EXPECT_GT(foot(a).z - foot(b).z, 0.3f) << "the left foot goes from ahead to behind";
     EXPECT_LT(std::abs(foot(half).z), std::abs(foot(b).z)) << "half blended from idle, the stride is shorter";
 }
@@ -114,23 +120,30 @@ TEST(ModelFiles, DamagedFilesAreRefusedWithAReason) {
     badLength[8] = 0xff;
     const std::vector<Damaged> cases = {
         {"no glTF at all", {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '!'}, "not a glTF binary"},
-        {"cut short", std::vector<std::uint8_t>(real.begin(), real.begin() + static_cast<long>(real.size() / 2)), ""},
+        {"cut short",
+         std::vector<std::uint8_t>(real.begin(), real.begin() + static_cast<long>(real.size() / 2)), ""},
         {"a header longer than the file", badLength, ""},
         {"JSON that does not parse", glb("{\"asset\": [", {}), ""},
-        {"positions past their buffer view", glb(triangleJson(4), triangleBin()), "runs past its buffer view"},
-        {"indices past the vertices", glb(triangleJson(2, R"([{"mesh":0}])"), triangleBin()), "vertex past the end"},
-        {"a node tree that loops", glb(triangleJson(3, R"([{"mesh":0,"children":[1]},{"children":[0]}])"), triangleBin()), "loops"},
-        {"larger than the limit", std::vector<std::uint8_t>(engine::ModelLimits::fileBytes + 1, 'g'), "larger than"},
+        {"positions past their buffer view", glb(triangleJson(4), triangleBin()),
+         "runs past its buffer view"},
+        {"indices past the vertices", glb(triangleJson(2, R"([{"mesh":0}])"), triangleBin()),
+         "vertex past the end"},
+        {"a node tree that loops",
+         glb(triangleJson(3, R"([{"mesh":0,"children":[1]},{"children":[0]}])"), triangleBin()), "loops"},
+        {"larger than the limit", std::vector<std::uint8_t>(engine::ModelLimits::fileBytes + 1, 'g'),
+         "larger than"},
     };
     for (const Damaged& c : cases) {
         SCOPED_TRACE(c.what);
         auto read = engine::readModel(c.bytes);
         ASSERT_TRUE(std::holds_alternative<std::string>(read));
         EXPECT_FALSE(std::get<std::string>(read).empty());
-        EXPECT_NE(std::get<std::string>(read).find(c.reason), std::string::npos) << std::get<std::string>(read);
+        EXPECT_NE(std::get<std::string>(read).find(c.reason), std::string::npos)
+            << std::get<std::string>(read);
     }
     // The fixture itself is sound: the refusals above come from the damage.
-    EXPECT_TRUE(std::holds_alternative<engine::ModelAsset>(engine::readModel(glb(triangleJson(), triangleBin()))));
+    EXPECT_TRUE(
+        std::holds_alternative<engine::ModelAsset>(engine::readModel(glb(triangleJson(), triangleBin()))));
 }
 
 TEST(ModelFiles, TheLoaderNamesTheFileAndStaysInsideTheResourceFolder) {

@@ -204,8 +204,10 @@ TEST(BadInput, ADamagedModelStopsTheLaunchNamingTheFile) {
     std::filesystem::copy("assets", assets, std::filesystem::copy_options::recursive);
     const auto bed = assets / "models" / "bed.glb";
     std::filesystem::resize_file(bed, std::filesystem::file_size(bed) / 2);
-    const Finished run = runProgram(STUDENTDAY_PATH, {"--headless", "--data-dir", (scratch.path() / "data").string(),
-                                                      "--assets", assets.string(), "--autoplay"}, "");
+    const Finished run = runProgram(STUDENTDAY_PATH,
+                                    {"--headless", "--data-dir", (scratch.path() / "data").string(),
+                                     "--assets", assets.string(), "--autoplay"},
+                                    "");
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_EQ(run.out, "");
     EXPECT_NE(run.err.find(bed.string() + ": "), std::string::npos) << run.err;

@@ -46,10 +46,11 @@ def body(o):
     for side in (-1, 1):
         x = side * 0.078
         parts += [
-            Part("box", (x, 1.69, 0.168), (0.085, 0.085, 0.01), "#ffffff", bone=BONE["Head"]),
-            Part("box", (x + side * 0.005, 1.685, 0.174), (0.045, 0.06, 0.01), o.get("eyes", "#2b1d14"),
+            Part("box", (x, 1.69, 0.168), (0.095, 0.095, 0.01), "#ffffff", bone=BONE["Head"]),
+            Part("box", (x + side * 0.005, 1.683, 0.174), (0.055, 0.07, 0.01), o.get("eyes", "#2b1d14"),
                  bone=BONE["Head"]),
-            Part("box", (x, 1.755, 0.17), (0.09, 0.022, 0.012), o["hair"], bone=BONE["Head"]),
+            Part("box", (x + side * 0.02, 1.7, 0.18), (0.018, 0.018, 0.004), "#ffffff", bone=BONE["Head"]),  # a glint
+            Part("box", (x, 1.763, 0.17), (0.1, 0.028, 0.012), o["hair"], bone=BONE["Head"]),
         ]
         if o.get("cheeks"):
             parts.append(Part("box", (side * 0.12, 1.615, 0.167), (0.05, 0.03, 0.01), "#f29a9a", bone=BONE["Head"]))

@@ -134,22 +134,27 @@ const ModelRenderer::Gpu& ModelRenderer::upload(const engine::ModelAsset& asset)
         glGenBuffers(1, &part.ebo);
         glBindVertexArray(part.vao);
         glBindBuffer(GL_ARRAY_BUFFER, part.vbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(packed.size() * sizeof(PackedVertex)), packed.data(),
-                     GL_STATIC_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(packed.size() * sizeof(PackedVertex)),
+                     packed.data(), GL_STATIC_DRAW);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, part.ebo);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint16_t)),
                      indices.data(), GL_STATIC_DRAW);
         const GLsizei stride = sizeof(PackedVertex);
         glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(PackedVertex, position)));
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(offsetof(PackedVertex, position)));
         glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(PackedVertex, normal)));
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(offsetof(PackedVertex, normal)));
         glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<const void*>(offsetof(PackedVertex, colour)));
+        glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                              reinterpret_cast<const void*>(offsetof(PackedVertex, colour)));
         glEnableVertexAttribArray(3);
-        glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(PackedVertex, joints)));
+        glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(offsetof(PackedVertex, joints)));
         glEnableVertexAttribArray(4);
-        glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(PackedVertex, weights)));
+        glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(offsetof(PackedVertex, weights)));
         glBindVertexArray(0);
         gpu.parts.push_back(part);
     }
@@ -204,14 +209,16 @@ void ModelRenderer::draw(const Item& item, bool blend) {
     }
 }
 
-void ModelRenderer::drawOpaque(const engine::Mat4& viewProj, const engine::Vec3& camera, const SceneLight& light) {
+void ModelRenderer::drawOpaque(const engine::Mat4& viewProj, const engine::Vec3& camera,
+                               const SceneLight& light) {
     if (items_.empty()) return;
     setUp(viewProj, camera, light);
     for (const Item& item : items_) draw(item, false);
     glBindVertexArray(0);
 }
 
-void ModelRenderer::drawBlended(const engine::Mat4& viewProj, const engine::Vec3& camera, const SceneLight& light) {
+void ModelRenderer::drawBlended(const engine::Mat4& viewProj, const engine::Vec3& camera,
+                                const SceneLight& light) {
     blended_.clear();
     for (const Item& item : items_)
         for (const Gpu::Part& part : item.gpu->parts)
@@ -220,7 +227,8 @@ void ModelRenderer::drawBlended(const engine::Mat4& viewProj, const engine::Vec3
                 break;
             }
     if (blended_.empty()) return;
-    std::sort(blended_.begin(), blended_.end(), [](const Item* a, const Item* b) { return a->distance > b->distance; });
+    std::sort(blended_.begin(), blended_.end(),
+              [](const Item* a, const Item* b) { return a->distance > b->distance; });
     setUp(viewProj, camera, light);
     for (const Item* item : blended_) draw(*item, true);
     glBindVertexArray(0);

@@ -15,7 +15,7 @@
 namespace engine {
 class Model;
 class SceneObject;
-}
+} // namespace engine
 
 namespace player {
 
