@@ -319,16 +319,13 @@ void CameraCast(benchmark::State& state) {
                 casts.emplace_back(
                     head, glm::normalize(engine::Vec3(-std::sin(yaw) * 4.2f, 1.8f, -std::cos(yaw) * 4.2f)));
             }
+    // (No counters of its own: the CSV report wants the same counters in every run of a program.)
     engine::SpringArm arm;
-    std::size_t i = 0, pulled = 0;
+    std::size_t i = 0;
     for (auto _ : state) {
         const auto& [from, direction] = casts[i++ % casts.size()];
-        const engine::Vec3 at = arm.snap(physics, from, direction, 4.8f, body);
-        pulled += arm.length() < 4.79f ? 1 : 0;
-        benchmark::DoNotOptimize(at);
+        benchmark::DoNotOptimize(arm.snap(physics, from, direction, 4.8f, body));
     }
-    state.counters["pulled_in_share"] =
-        static_cast<double>(pulled) / static_cast<double>(std::max<std::size_t>(i, 1));
 }
 BENCHMARK(CameraCast)->Unit(benchmark::kMicrosecond);
 
