@@ -103,12 +103,12 @@ struct Hasher {
             value *= 1099511628211ull;
         }
     }
-    void millimetres(float v) {
-        add(static_cast<std::uint64_t>(static_cast<std::int64_t>(std::lround(v * 1000.0f))));
+    void centimetres(float v) {
+        add(static_cast<std::uint64_t>(static_cast<std::int64_t>(std::lround(v * 100.0f))));
     }
     void soup(const TriangleSoup& s) {
         add(s.verts.size());
-        for (float v : s.verts) millimetres(v);
+        for (float v : s.verts) centimetres(v);
         add(s.tris.size());
         for (int i : s.tris) add(static_cast<std::uint64_t>(i));
     }
@@ -151,7 +151,7 @@ std::uint64_t navSourceHash(const NavGeometry& geometry, const NavSettings& sett
     h.soup(geometry.obstacles);
     for (float v : {settings.cellSize, settings.cellHeight, settings.agentRadius, settings.agentHeight,
                     settings.agentClimb, settings.maxSlope})
-        h.millimetres(v);
+        h.centimetres(v * 10.0f); // settings to the millimetre
     return h.value;
 }
 

@@ -85,6 +85,7 @@ TEST_F(CharacterScreen, ConfirmRemembersTheCharacterOnShowAndLoadsGamePlay) {
         const char* name;
         bool boyShown, girlShown;
         int before, after;
+        bool groupShown = true; // "on show" is active in the hierarchy, not the object's own flag
     };
     const Case cases[] = {
         {"the boy", true, false, 1, 0},
@@ -92,11 +93,13 @@ TEST_F(CharacterScreen, ConfirmRemembersTheCharacterOnShowAndLoadsGamePlay) {
         {"none keeps the earlier choice", false, false, 1, 1},
         {"none on a fresh launch", false, false, 0, 0},
         {"both picks the first", true, true, 1, 0},
+        {"the girl in a hidden group is not on show", false, true, 0, 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CharacterSelection::selectednum = c.before;
         open(c.boyShown, c.girlShown);
+        boy->parent()->setActive(c.groupShown);
         log.clear();
         int chosenAtClick = -1;
         fixture::probeSounds(world()).atClick = [&] { chosenAtClick = CharacterSelection::selectednum; };

@@ -94,7 +94,15 @@ TEST_F(Door, OpensForThePlayerOneFrameAfterTheEntryAndClosesTwoSecondsLater) {
     EXPECT_FALSE(solid->enabled());
     EXPECT_TRUE(world().tweens().running(*door, engine::TweenProperty::LocalRotation));
     const double opened = world().time();
-    runUntil(opened + 1.0); // 90 degrees at 100 per second
+    // 90 degrees at 100 per second: the swing lasts 0.9 s, 54 frames (the first is the one it
+    // started in), neither more nor less.
+    int swing = 1;
+    while (world().tweens().running(*door, engine::TweenProperty::LocalRotation) && swing < 200) {
+        frames(1);
+        ++swing;
+    }
+    EXPECT_EQ(swing, 54);
+    runUntil(opened + 1.0);
     EXPECT_TRUE(near(angle(), 270.0f)) << angle();
     runUntil(opened + 2.0 - world().frameStep());
     EXPECT_FALSE(solid->enabled());
