@@ -10,6 +10,7 @@
 
 #include "engine/core/log.h"
 #include "engine/services/file_descriptor.h"
+#include "engine/services/paths.h"
 
 namespace engine {
 namespace {
@@ -75,6 +76,7 @@ std::string replaceFile(const std::filesystem::path& file, std::string_view byte
     FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.get() >= 0) ::fsync(dir.get());
     removeLeftovers(file, folder);
+    dataWritten();
     return {};
 }
 
@@ -86,6 +88,7 @@ std::string setAsideDamaged(const std::filesystem::path& file) {
         return systemError("cannot move the damaged " + file.string() + " aside", errno);
     }
     log().warning("The damaged " + file.filename().string() + " is kept as " + aside.string());
+    dataWritten();
     return {};
 }
 

@@ -20,6 +20,11 @@ std::filesystem::path& dataSetting() {
     return folder;
 }
 
+std::function<void()>& dataWrittenSetting() {
+    static std::function<void()> hook;
+    return hook;
+}
+
 std::filesystem::path& resourceSetting() {
     static std::filesystem::path folder = "assets";
     return folder;
@@ -37,6 +42,14 @@ const std::filesystem::path& dataFolder() {
 
 void setDataFolder(std::filesystem::path folder) {
     dataSetting() = std::move(folder);
+}
+
+void setDataWrittenHook(std::function<void()> hook) {
+    dataWrittenSetting() = std::move(hook);
+}
+
+void dataWritten() {
+    if (const auto& hook = dataWrittenSetting()) hook();
 }
 
 const std::filesystem::path& resourceFolder() {

@@ -2,12 +2,18 @@
 // The two folders of the app: the private data folder (saves, preferences) and the resource folder
 // (scenes, sounds). Set once from the command line before the first scene loads.
 #include <filesystem>
+#include <functional>
 
 namespace engine {
 
 // `--data-dir`, else $XDG_DATA_HOME/studentday, else ~/.local/share/studentday. Created on first use.
 const std::filesystem::path& dataFolder();
 void setDataFolder(std::filesystem::path folder);
+
+// The storage sync: every file replaced in the data folder calls dataWritten() once it is in place, and
+// the platform's hook (the browser's copy of the folder to its storage) runs. No hook: nothing.
+void setDataWrittenHook(std::function<void()> hook);
+void dataWritten();
 
 // `--assets`, else "assets" beside the working directory.
 const std::filesystem::path& resourceFolder();

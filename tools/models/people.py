@@ -146,7 +146,7 @@ def wave(t, period=1.0):
     return math.sin(2 * math.pi * t / period)
 
 
-LYING = {"Hips": (-90, 0, 0), "Hips.t": (0, 0.72, 0), "ArmL": (0, 0, -8), "ArmR": (0, 0, 8)}
+LYING = {"Hips": (-90, 0, 0), "Hips.t": (0, 0.6, 0), "ArmL": (0, 0, -8), "ArmR": (0, 0, 8)}
 
 CLIPS = [
     ("idle", True, cycle(2.4, 4, lambda p: merge(STAND, {
@@ -159,7 +159,7 @@ CLIPS = [
     ("wake", False, [
         (0.0, merge(LYING, {"Head": (6, 0, 10)})),
         (0.5, merge(LYING, {"Head": (-5, 0, 0), "ArmL": (0, 0, -30), "ArmR": (0, 0, 30)})),
-        (1.4, {"Hips": (-10, 0, 0), "Hips.t": (0, 0.72, 0), "LegL": (-80, 0, 0), "LegR": (-80, 0, 0),
+        (1.4, {"Hips": (-10, 0, 0), "Hips.t": (0, 0.68, 0), "LegL": (-80, 0, 0), "LegR": (-80, 0, 0),
                "ArmL": (-160, 0, -20), "ArmR": (-160, 0, 20), "Head": (-10, 0, 0)}),  # a stretch
         (2.1, {"Hips": (0, -90, 0), "Hips.t": (-0.6, 0.72, 0), "LegL": (-90, 0, 0), "LegR": (-90, 0, 0),
                "ShinL": (90, 0, 0), "ShinR": (90, 0, 0), "ArmL": (0, 0, -10), "ArmR": (0, 0, 10)}),

@@ -10,8 +10,8 @@ def bed():
     return [
         Part("box", (0, 0.2, 0), (2.2, 0.3, 3.2), DARK_WOOD),
         Part("box", (0, 0.45, 0), (2.05, 0.2, 3.05), WHITE),                       # mattress
-        Part("box", (0, 0.62, -0.45), (2.15, 0.1, 2.2), "#4f7fd9"),               # blanket
-        Part("box", (0, 0.675, -0.45), (2.16, 0.01, 0.25), "#ffffff"),            # its turned-down edge
+        Part("box", (0, 0.65, -0.45), (2.15, 0.16, 2.2), "#4f7fd9"),              # blanket, over a sleeper's legs
+        Part("box", (0, 0.735, 0.52), (2.16, 0.02, 0.25), "#ffffff"),             # its turned-down edge
         Part("box", (0, 0.64, 1.12), (1.3, 0.16, 0.55), "#ffffff"),               # pillow
         Part("box", (0, 0.65, 1.6), (2.2, 1.0, 0.12), DARK_WOOD),                 # head board
         Part("box", (0, 0.35, -1.6), (2.2, 0.5, 0.1), DARK_WOOD),
