@@ -37,6 +37,10 @@ std::variant<std::unique_ptr<Game>, std::string> Game::create(const GameSetup& s
     } catch (const engine::SceneLoadError& e) {
         return std::string(e.what());
     }
+    // The scenes that the game's scripts load by name; the first scene is loaded by its place.
+    for (const char* name : {"MainMenu", "SelectionScene", "GamePlay"})
+        if (game->world_->sceneIndex(name) < 0)
+            return list.string() + ": no scene is named \"" + name + "\", and the game loads it by that name";
     if (setup.checkNavigation)
         for (int i = 0; i < game->world_->sceneCount(); ++i) {
             std::string problem;

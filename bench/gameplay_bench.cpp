@@ -1,5 +1,6 @@
 // The gameplay scene: one frame mid-level with the player walking (with the crush following over
-// the navigation mesh, and without), and loading the scene (read, validate, build, navigation mesh).
+// the navigation mesh, and without), the follow camera's cast, and loading the scene (read,
+// validate, build, navigation mesh).
 //
 // A frame is timed one by one; "median_us" is the median frame and "p99_us" the 99th percentile,
 // "allocs" the heap allocations a frame makes once the walk has gone round once (counted by the
@@ -30,6 +31,8 @@
 #include "engine/core/world.h"
 #include "engine/motion/character_controller.h"
 #include "engine/motion/navigation.h"
+#include "engine/motion/spring_arm.h"
+#include "engine/physics/physics.h"
 #include "engine/ui/touch.h"
 #include "level/task_trigger.h"
 #include "state/game_data_helper.h"
@@ -295,6 +298,36 @@ void GamePlayFrame(benchmark::State& state, bool follower) {
 }
 BENCHMARK_CAPTURE(GamePlayFrame, follower, true)->Unit(benchmark::kMicrosecond)->UseManualTime();
 BENCHMARK_CAPTURE(GamePlayFrame, alone, false)->Unit(benchmark::kMicrosecond)->UseManualTime();
+
+// The follow camera's spring arm in the gameplay scene (its casts along the arm and level under
+// it): from a head at points all over the town to where the camera wants to be behind it, 4.8 m
+// away at eight headings.
+void CameraCast(benchmark::State& state) {
+    Session session;
+    if (!session.play(intoTheLevel())) {
+        state.SkipWithError(session.error().c_str());
+        return;
+    }
+    engine::Physics& physics = session.world().physics();
+    const engine::SceneObject* body = &session.walker().object();
+    std::vector<std::pair<engine::Vec3, engine::Vec3>> casts;
+    for (float x = -28.0f; x <= 40.0f; x += 4.0f)
+        for (float z = -72.0f; z <= 48.0f; z += 4.0f)
+            for (int k = 0; k < 8; ++k) {
+                const float yaw = static_cast<float>(k) * 0.785398f;
+                const engine::Vec3 head{x, 1.6f, z};
+                casts.emplace_back(
+                    head, glm::normalize(engine::Vec3(-std::sin(yaw) * 4.2f, 1.8f, -std::cos(yaw) * 4.2f)));
+            }
+    // (No counters of its own: the CSV report wants the same counters in every run of a program.)
+    engine::SpringArm arm;
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const auto& [from, direction] = casts[i++ % casts.size()];
+        benchmark::DoNotOptimize(arm.snap(physics, from, direction, 4.8f, body));
+    }
+}
+BENCHMARK(CameraCast)->Unit(benchmark::kMicrosecond);
 
 void GamePlayLoad(benchmark::State& state) {
     Session session;

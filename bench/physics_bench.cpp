@@ -21,6 +21,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
 #include "engine/ui/touch.h"
+#include "tools/navbake/bake.h"
 
 namespace {
 std::atomic<long> allocations{0};
@@ -105,6 +106,9 @@ void PhysicsStep(benchmark::State& state) {
 // follow camera, a follower agent on the navigation mesh and two endless tweens.
 void WalkingFrame(benchmark::State& state) {
     engine::World world;
+    // A scene made in code has no baked file: its mesh is baked as it loads.
+    world.navigation().setBaker(
+        [](const auto& geometry, const auto& settings) { return navbake::bake(geometry, settings); });
     engine::Joystick* stick = nullptr;
     SceneObject* player = nullptr;
     world.addScene("Level", [&](engine::Scene& scene) {

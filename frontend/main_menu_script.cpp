@@ -1,12 +1,17 @@
 #include "frontend/main_menu_script.h"
 
 #include "ads/ads_sdk.h"
+#include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "level/click_sound.h"
 
 namespace game {
 
 void MainMenuScript::onStart() {
+    if (!AdsSDK::instance) {
+        engine::log().warning("No ad manager: the banner is not shown");
+        return;
+    }
     AdsSDK::instance->ShowBanner();
 }
 
@@ -16,7 +21,10 @@ void MainMenuScript::playbtnfun() {
 }
 
 void MainMenuScript::ratebtnfun() {
-    AdsSDK::instance->RateUsRUL();
+    if (AdsSDK::instance)
+        AdsSDK::instance->RateUsRUL();
+    else
+        engine::log().warning("No ad manager: the store page is not opened");
     playClickSound(world());
 }
 

@@ -7,12 +7,14 @@
 #include "level/follow_to_object.h"
 #include "level/food_pick_trigger.h"
 #include "level/for_arrow_direction.h"
+#include "level/task_hint_text.h"
 #include "level/text_changer_script.h"
 
 namespace game {
 
 void registerLevelWorldScripts(engine::Registry& registry) {
     registry.add<TextChangerScript>("TextChangerScript");
+    registry.add<TaskHintText>("TaskHintText");
     registry.add<DoorOpenTriger>("DoorOpenTriger");
     registry.add<FoodPickTrigger>("FoodPickTrigger");
     registry.add<CarTrigger>("CarTrigger");

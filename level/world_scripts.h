@@ -1,13 +1,13 @@
 #pragma once
-// The world scripts of the gameplay scene: the objective text, the door, food and car triggers and
-// the followers. registerLevelClasses calls this with the rest of level play.
+// The world scripts of the gameplay scene: the objective text, the task hint, the door, food and car triggers
+// and the followers. registerLevelClasses calls this with the rest of level play.
 namespace engine {
 class Registry;
 }
 
 namespace game {
 
-// Registers TextChangerScript, DoorOpenTriger, FoodPickTrigger, CarTrigger, AIForFollow,
+// Registers TextChangerScript, TaskHintText, DoorOpenTriger, FoodPickTrigger, CarTrigger, AIForFollow,
 // FollowToObject and ForArrowDirection.
 void registerLevelWorldScripts(engine::Registry& registry);
 

@@ -9,10 +9,12 @@
 #include <unistd.h>
 
 #include "engine/core/log.h"
+#include "engine/services/file_descriptor.h"
+#include "engine/services/file_replace.h"
 #include "state/game_save_data.h"
 #include "state/progress_codec.h"
 
-// Sections: file helpers (atomic write, bounded read) · SerializeData · DeserializeData
+// Sections: file helpers (bounded read) · SerializeData · DeserializeData
 
 namespace game {
 namespace {
@@ -26,94 +28,12 @@ std::string systemError(const std::string& what, int error) {
     return what + ": " + std::strerror(error);
 }
 
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-
-    int get() const { return fd_; }
-    // Closes now and reports the close's own error (a delayed write error shows up here).
-    int close() {
-        const int result = ::close(fd_);
-        fd_ = -1;
-        return result;
-    }
-
-private:
-    int fd_;
-};
-
-bool writeAll(int fd, const std::vector<std::uint8_t>& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return false;
-        if (n == 0) {
-            errno = EIO;
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-// Removes the temporary files that saves killed before their rename left beside `target`
-// ("GameDataFile.bin.tmp-" and mkstemp's six characters). Nothing else in the folder is touched.
-void removeLeftovers(const std::string& target) {
-    const std::filesystem::path file(target);
-    const std::string prefix = file.filename().string() + ".tmp-";
-    std::error_code error;
-    std::filesystem::path folder = file.parent_path();
-    if (folder.empty()) folder = ".";
-    std::vector<std::filesystem::path> leftovers;
-    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
-         it.increment(error)) {
-        const std::string name = it->path().filename().string();
-        if (name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0)
-            leftovers.push_back(it->path());
-    }
-    for (const auto& leftover : leftovers) std::filesystem::remove(leftover, error);
-}
-
-// Writes `bytes` to a temporary file beside `target`, syncs it, renames it over `target` and syncs
-// the folder. On failure before the rename the temporary file is removed and `target` is untouched.
-ProgressResult replaceFileAtomically(const std::string& target, const std::vector<std::uint8_t>& bytes) {
-    std::filesystem::path folder = std::filesystem::path(target).parent_path();
-    if (folder.empty()) folder = ".";
-    std::string tempName = target + ".tmp-XXXXXX";
-    FileDescriptor temp(::mkstemp(tempName.data()));
-    if (temp.get() < 0)
-        return ProgressResult::failure(systemError("cannot create a file beside " + target, errno));
-
-    auto abandon = [&](const std::string& what) {
-        const int error = errno;
-        ::unlink(tempName.c_str());
-        return ProgressResult::failure(systemError(what, error));
-    };
-    if (!writeAll(temp.get(), bytes)) return abandon("cannot write " + tempName);
-    if (::fsync(temp.get()) != 0) return abandon("cannot flush " + tempName);
-    if (temp.close() != 0) return abandon("cannot close " + tempName);
-    if (::rename(tempName.c_str(), target.c_str()) != 0) return abandon("cannot replace " + target);
-
-    // The new file is in place. A folder that cannot be synced (some file systems refuse) does not
-    // undo that, so it is not reported as a failure.
-    FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.get() >= 0) ::fsync(dir.get());
-    removeLeftovers(target);
-    return {};
-}
-
 enum class ReadOutcome { Read, Missing, Failed };
 
 // Reads at most kMaxFileBytes of `path` into `bytes`; `reason` is set when it fails.
 ReadOutcome readFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& reason) {
     // Without O_NONBLOCK, opening a named pipe put in the file's place would wait for a writer.
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    engine::FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (file.get() < 0) {
         if (errno == ENOENT || errno == ENOTDIR) return ReadOutcome::Missing;
         reason = systemError("cannot open " + path, errno);
@@ -147,7 +67,17 @@ ReadOutcome readFile(const std::string& path, std::vector<std::uint8_t>& bytes, 
 template <>
 ProgressResult GameLoadData::SerializeData<GameSaveData>(const std::string& filePath,
                                                          const GameSaveData& objectType) {
-    return replaceFileAtomically(filePath, encodeProgress({objectType.unlockLevel, objectType.vehicleOne}));
+    // What the last load could not read is kept, not written over.
+    if (damagedFile_ == filePath) {
+        if (std::string why = engine::setAsideDamaged(filePath); !why.empty())
+            return ProgressResult::failure(why);
+        damagedFile_.clear();
+    }
+    const std::vector<std::uint8_t> bytes = encodeProgress({objectType.unlockLevel, objectType.vehicleOne});
+    std::string why =
+        engine::replaceFile(filePath, {reinterpret_cast<const char*>(bytes.data()), bytes.size()});
+    if (!why.empty()) return ProgressResult::failure(why);
+    return {};
 }
 
 // ---- DeserializeData ----------------------------------------------------------------------------
@@ -161,12 +91,26 @@ template <> ProgressResult GameLoadData::DeserializeData<GameSaveData>(const std
         return SerializeData(filePath, GameSaveData::Instance());
     }
     engine::log().info("File Exist");
-    if (outcome == ReadOutcome::Failed) return ProgressResult::failure(reason);
+    if (outcome == ReadOutcome::Failed) {
+        damagedFile_ = filePath;
+        return ProgressResult::failure(reason);
+    }
 
     const ProgressDecoding decoded = decodeProgress(bytes);
-    if (!decoded.values) return ProgressResult::failure(filePath + ": " + decoded.reason);
+    if (!decoded.values) {
+        damagedFile_ = filePath;
+        return ProgressResult::failure(filePath + ": " + decoded.reason);
+    }
+    damagedFile_.clear();
     GameSaveData& record = GameSaveData::Instance();
     record.unlockLevel = decoded.values->unlockLevel;
+    // Level 1 is always open: a stored unlock below it would lock every level for good, with no
+    // save that could ever repair it.
+    if (record.unlockLevel < 1) {
+        engine::log().warning(filePath + " holds unlockLevel " + std::to_string(record.unlockLevel) +
+                              "; it is read as 1");
+        record.unlockLevel = 1;
+    }
     record.vehicleOne = decoded.values->vehicleOne;
     return {};
 }

@@ -1,7 +1,9 @@
 #pragma once
-// GameLoadData: the reader and writer of the progress file. Stateless; GameDataHelper holds the one
-// instance. Both operations report failure to the caller instead of throwing or logging it: the
-// caller logs one error line with the reason and goes on with the in-memory record.
+// GameLoadData: the reader and writer of the progress file. GameDataHelper holds the one instance;
+// it remembers only a file that a load could not read, which the next save keeps aside as
+// "GameDataFile.bin.damaged" (and logs where) before it writes the new file. Both operations report
+// failure to the caller instead of throwing or logging it: the caller logs one error line with the
+// reason and goes on with the in-memory record.
 #include <string>
 #include <utility>
 
@@ -28,6 +30,9 @@ public:
     // Reads `filePath` into the record in use (T::Instance()), or, when no file is there, logs
     // "File Create" and saves the record in use. On failure the file and the record stay unchanged.
     template <class T> ProgressResult DeserializeData(const std::string& filePath);
+
+private:
+    std::string damagedFile_; // read and found damaged, not yet set aside
 };
 
 // The one record type the game stores.

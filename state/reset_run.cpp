@@ -21,6 +21,7 @@ void resetRun() {
     GameManager::instance.reset();
     GameSaveData::instance.reset();
     GameDataHelper::forgetFilePath();
+    GameDataHelper::gameLoadData = GameLoadData();
     for (auto* fn : runResets()) fn();
 }
 

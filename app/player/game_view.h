@@ -46,6 +46,9 @@ public:
     const AdScreen& adScreen() const { return ads_; }
 
 private:
+    void turnView(engine::World& world, glm::vec2 dragPixels, float keys);
+
+    glm::vec2 screen_{1.0f}; // the surface last drawn on
     Font font_;
     std::unique_ptr<DrawList> list_;
     SceneRenderer scene_;

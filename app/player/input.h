@@ -27,6 +27,10 @@ struct InputState {
     std::size_t touchCount = 0;
     // The direction keys (WASD and arrows) as a stick: x right, y forward, each -1..1.
     glm::vec2 keyStick{0.0f};
+    // Turning the view: pixels the pointer moved with the right button held since the last frame,
+    // and the turn keys (E right, Q left) as -1..1.
+    glm::vec2 lookDrag{0.0f};
+    float lookKeys = 0.0f;
     bool actionPressed = false;    // space or Enter went down
     bool inspectorToggled = false; // F1 went down
     bool closePressed = false;     // Escape went down

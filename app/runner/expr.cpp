@@ -10,6 +10,7 @@
 #include "engine/media/animator.h"
 #include "engine/media/audio_source.h"
 #include "engine/media/particles.h"
+#include "engine/motion/shown_camera.h"
 #include "engine/scene/binder.h"
 #include "engine/services/device.h"
 #include "engine/ui/ui.h"
@@ -20,8 +21,9 @@ namespace game::runner {
 
 namespace {
 
-constexpr std::array kProperties{"active", "activeSelf", "localPosition", "position", "localEuler", "text",
-                                 "fill",   "enabled",    "parent",        "playing",  "count"};
+constexpr std::array kProperties{"active", "activeSelf",     "localPosition", "position", "localEuler",
+                                 "text",   "fill",           "enabled",       "parent",   "playing",
+                                 "count",  "screenPosition", "screenRect",    "state"};
 
 bool isProperty(std::string_view name) {
     for (const char* p : kProperties)
@@ -196,7 +198,7 @@ engine::SceneObject& needObject(const engine::Value& v, const std::string& what)
     return *o;
 }
 
-engine::Value property(const engine::Value& v, const std::string& name) {
+engine::Value property(const engine::Value& v, const std::string& name, const engine::UiView& view) {
     if (name == "count") {
         if (v.is<engine::ValueList>()) return static_cast<int>(v.as<engine::ValueList>().size());
         if (engine::SceneObject* o = objectOf(v)) return static_cast<int>(o->childCount());
@@ -209,6 +211,20 @@ engine::Value property(const engine::Value& v, const std::string& name) {
     if (name == "position") return needObject(v, what).position();
     if (name == "localEuler") return needObject(v, what).localEulerAngles();
     if (name == "parent") return needObject(v, what).parent();
+    if (name == "screenPosition") {
+        engine::SceneObject& o = needObject(v, what);
+        const engine::SceneObject* camera = engine::shownCamera(o.world());
+        if (!camera) fail(".screenPosition needs a camera on, and none is");
+        const auto at = engine::viewPoint(*camera, o.position(), view.size);
+        return at ? engine::Value{*at} : engine::Value{};
+    }
+    if (name == "screenRect") {
+        engine::SceneObject& o = needObject(v, what);
+        const auto place = engine::placeUiObject(o, view);
+        if (!place) fail(".screenRect needs a UI object; " + o.path() + " is on no canvas");
+        const engine::PixelRect r = place->bounds();
+        return glm::vec4{r.min.x, r.min.y, r.size().x, r.size().y};
+    }
     if (name == "text") {
         if (auto* t = componentOf<engine::Text>(v)) return t->shownText();
         fail(".text needs a text label; " + needObject(v, what).path() + " has none");
@@ -222,6 +238,10 @@ engine::Value property(const engine::Value& v, const std::string& name) {
         if (auto* p = componentOf<engine::ParticleSystem>(v)) return p->isPlaying();
         fail(".playing needs an audio source or a particle system; " + needObject(v, what).path() +
              " has none");
+    }
+    if (name == "state") {
+        if (auto* a = componentOf<engine::Animator>(v)) return std::string(a->state());
+        fail(".state needs an animator; " + needObject(v, what).path() + " has none");
     }
     if (name == "enabled") {
         if (v.is<engine::Component*>()) return v.as<engine::Component*>()->enabled();
@@ -251,7 +271,8 @@ engine::Value member(const engine::Value& v, const std::string& name, const engi
 
 } // namespace
 
-engine::Value evaluate(const Expr& expr, engine::World& world, const engine::Registry& registry) {
+engine::Value evaluate(const Expr& expr, engine::World& world, const engine::Registry& registry,
+                       const engine::UiView& view) {
     engine::Value v;
     switch (expr.head) {
     case Expr::Head::Find:
@@ -274,11 +295,11 @@ engine::Value evaluate(const Expr& expr, engine::World& world, const engine::Reg
         break;
     }
     }
-    return evaluateSteps(std::move(v), expr.steps, registry);
+    return evaluateSteps(std::move(v), expr.steps, registry, view);
 }
 
 engine::Value evaluateSteps(engine::Value v, const std::vector<ExprStep>& steps,
-                            const engine::Registry& registry) {
+                            const engine::Registry& registry, const engine::UiView& view) {
     for (const ExprStep& step : steps) {
         // A reference that names nothing reads as none, and so does every step after it.
         if (v.is<engine::SceneObject*>() && !v.as<engine::SceneObject*>()) v = engine::Value{};
@@ -286,7 +307,7 @@ engine::Value evaluateSteps(engine::Value v, const std::vector<ExprStep>& steps,
         if (v.none()) return v;
         switch (step.kind) {
         case ExprStep::Kind::Property:
-            v = property(v, step.name);
+            v = property(v, step.name, view);
             break;
         case ExprStep::Kind::Member:
             v = member(v, step.name, registry);

@@ -8,8 +8,9 @@
 //   Device.lastOpened                            the last address handed to the device
 //
 // Properties: .active (in the hierarchy) .activeSelf .localPosition .position .localEuler .text
-// .fill .enabled .parent .param(NAME) .playing .child(i) .count; any other name reads that field of
-// the script in hand (`Dialogues.levelSelection.buttons`). Reading goes through the class registry
+// .fill .enabled .parent .param(NAME) .playing .child(i) .count .screenPosition (a world object on
+// the view, pixels from the top left) .screenRect (a UI object's rect on the view); any other name reads that
+// field of the script in hand (`Dialogues.levelSelection.buttons`). Reading goes through the class registry
 // only. Parsing is a pure function; checking names against the registry and evaluating need it.
 #include <optional>
 #include <string>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "engine/scene/value.h"
+#include "engine/ui/layout.h"
 
 namespace engine {
 class Registry;
@@ -61,10 +63,12 @@ struct EvalError {
 };
 
 // The expression's value now. A step from none gives none.
-engine::Value evaluate(const Expr& expr, engine::World& world, const engine::Registry& registry);
+// `view` is the view that screen places are measured on.
+engine::Value evaluate(const Expr& expr, engine::World& world, const engine::Registry& registry,
+                       const engine::UiView& view = {});
 // The value that the steps give from `start` (the rest of an expression whose head is read already).
 engine::Value evaluateSteps(engine::Value start, const std::vector<ExprStep>& steps,
-                            const engine::Registry& registry);
+                            const engine::Registry& registry, const engine::UiView& view = {});
 
 // The first live instance of a registered script class (scripts in the order they were added),
 // or none.

@@ -14,7 +14,7 @@
 #include "engine/ads/networks.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
-#include "engine/motion/follow_camera.h"
+#include "engine/motion/shown_camera.h"
 #include "engine/scene/binder.h"
 #include "engine/ui/touch.h"
 #include "engine/ui/ui.h"
@@ -120,29 +120,26 @@ Drive Runner::runScenario(Scenario scenario) {
 }
 
 namespace {
-// One line of `in` without its end, at most the longest a script line may be; false at the end.
-bool readLine(std::istream& in, std::string& line, bool& tooLong) {
+// One line of `in` without its end, cut one character past the longest a script line may be (so a
+// longer one shows as too long); false at the end.
+bool readLine(std::istream& in, std::string& line) {
     line.clear();
-    tooLong = false;
     char c = 0;
     bool any = false;
     while (in.get(c)) {
         any = true;
         if (c == '\n') return true;
-        if (line.size() < ScenarioLimits::maxLineLength + 1) line.push_back(c);
+        if (line.size() <= ScenarioLimits::maxLineLength) line.push_back(c);
     }
-    tooLong = line.size() > ScenarioLimits::maxLineLength;
     return any;
 }
 } // namespace
 
 Drive Runner::runLines(std::istream& in, std::string name) {
     std::string line;
-    bool tooLong = false;
-    for (int number = 1; readLine(in, line, tooLong); ++number) {
-        tooLong = tooLong || line.size() > ScenarioLimits::maxLineLength;
+    for (int number = 1; readLine(in, line); ++number) {
         const std::string where = name + ":" + std::to_string(number);
-        if (tooLong)
+        if (line.size() > ScenarioLimits::maxLineLength)
             throw Stop{kExitUsage, where + ": the line is longer than " +
                                        std::to_string(ScenarioLimits::maxLineLength) + " characters"};
         auto parsed = parseScenario(line, name);
@@ -214,6 +211,9 @@ Drive Runner::runCommand(const Command& c, const std::string& where) {
         break;
     case Command::Kind::Drag:
         co_await dragCamera(c.axes, where);
+        break;
+    case Command::Kind::Tap:
+        tap(c.target, where);
         break;
     }
 }
@@ -339,7 +339,7 @@ void Runner::closeAd(const std::string& where) {
 
 engine::Value Runner::value(const Expr& expr, const std::string& where) {
     try {
-        return evaluate(expr, world_, registry_);
+        return evaluate(expr, world_, registry_, view());
     } catch (const EvalError& e) {
         throw Stop{kExitExpectation, where + ": " + expr.text + ": " + e.message};
     }
@@ -377,15 +377,33 @@ Drive Runner::holdStick(glm::vec2 axes, double seconds, const std::string& where
         if (j) j->release();
 }
 
+engine::UiView Runner::view() const {
+    engine::UiView v;
+    v.size = {static_cast<float>(settings_.viewWidth), static_cast<float>(settings_.viewHeight)};
+    return v;
+}
+
+void Runner::tap(const Target& target, const std::string& where) {
+    engine::SceneObject* object = resolve(target, where);
+    const engine::UiLayout layout = engine::layoutScreen(world_, view());
+    const engine::UiItem* item = object ? layout.find(*object) : nullptr;
+    if (!item) throw Stop{kExitAction, where + ": " + target.text + " is not on the screen"};
+    const glm::vec2 at = item->place.centre();
+    const engine::UiHit hit = engine::hitTest(layout, at);
+    engine::Button* button = hit.button();
+    if (!button || !button->press()) {
+        const std::string top = hit.item && hit.item->object ? hit.item->object->path() : "nothing";
+        throw Stop{kExitAction, where + ": nothing pressable at the centre of " + target.text + " (" +
+                                    (hit.item && hit.item->object == object ? "it is not pressable"
+                                                                            : top + " takes the touch") +
+                                    ")"};
+    }
+}
+
 Drive Runner::dragCamera(glm::vec2 fraction, const std::string& where) {
-    engine::FollowCamera* shown = nullptr;
-    for (engine::Script* s : world_.scripts())
-        if (auto* c = dynamic_cast<engine::FollowCamera*>(s); c && c->object().activeInHierarchy()) {
-            shown = c;
-            break;
-        }
-    if (!shown) throw Stop{kExitAction, where + ": no follow camera is shown"};
-    shown->drag(fraction);
+    if (!engine::turnShownCamera(world_, fraction))
+        throw Stop{kExitAction,
+                   where + ": the camera on show cannot be turned (no follow camera or car camera)"};
     co_await frame();
 }
 
@@ -408,7 +426,7 @@ engine::SceneObject* Runner::resolve(const Target& target, const std::string& wh
         // An object that cannot be read is an action that cannot be done, not a failed expectation.
         engine::Value v;
         try {
-            v = evaluate(*target.expr, world_, registry_);
+            v = evaluate(*target.expr, world_, registry_, view());
         } catch (const EvalError& e) {
             throw Stop{kExitAction, where + ": " + target.text + ": " + e.message};
         }

@@ -22,6 +22,7 @@
 #include "app/runner/drive.h"
 #include "app/runner/scenario.h"
 #include "engine/core/ref.h"
+#include "engine/ui/layout.h"
 
 namespace engine {
 class World;
@@ -95,7 +96,12 @@ public:
     void printScene();
     // Holds every live stick at `axes` for `seconds` of game time, then lets go.
     Drive holdStick(glm::vec2 axes, double seconds, const std::string& where);
-    // Turns the shown follow camera as a drag by fractions of the view would, then runs one frame.
+    // Touches the view at the centre of a UI object's rect through the hit test a finger takes:
+    // the pressable button on top there is pressed; exit 3 when what is on top is not one.
+    void tap(const Target& target, const std::string& where);
+    // The view that taps and screen places are measured on.
+    engine::UiView view() const;
+    // Turns the shown camera as a drag by fractions of the view would, then runs one frame.
     Drive dragCamera(glm::vec2 fraction, const std::string& where);
     engine::SceneObject* resolve(const Target& target, const std::string& where);
     Pilot& pilot() { return *pilot_; }

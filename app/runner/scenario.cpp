@@ -275,6 +275,16 @@ std::optional<Command> readCommand(std::string_view word, std::string_view rest,
         c.axes = {static_cast<float>(dx), static_cast<float>(dy)};
         return c;
     }
+    if (word == "tap") {
+        c.kind = Command::Kind::Tap;
+        auto target = readTarget(rest, false, why);
+        if (!target || target->kind == Target::Kind::Task) {
+            why = "tap: expected a UI object";
+            return std::nullopt;
+        }
+        c.target = std::move(*target);
+        return c;
+    }
     if (word == "ad-close") return noArguments(Command::Kind::AdClose);
     if (word == "scene") return noArguments(Command::Kind::Scene);
     if (word == "quit") return noArguments(Command::Kind::Quit);
@@ -368,6 +378,7 @@ std::optional<ScenarioError> checkScenario(Scenario& scenario, const engine::Reg
         case Command::Kind::WalkTo:
         case Command::Kind::DriveTo:
         case Command::Kind::Teleport:
+        case Command::Kind::Tap:
             if (c.target.kind == Target::Kind::Expression && c.target.expr->head == Expr::Head::Member &&
                 !registry.find(c.target.expr->className)) {
                 // Not a class: an object at the scene root with a dot in its name.

@@ -6,7 +6,7 @@
 //
 //   wait S | frames N | press Class.method[(ARG)] | walk-to task|OBJ | drive-to task|OBJ |
 //   teleport OBJ | call Class.method[(ARG)] | ads NETWORK KIND fill|nofill|latency S | ad-close |
-//   print EXPR | expect EXPR VALUE | scene | quit | stick X Y S | drag DX DY
+//   print EXPR | expect EXPR VALUE | scene | quit | stick X Y S | drag DX DY | tap OBJ
 #include <optional>
 #include <string>
 #include <string_view>
@@ -65,7 +65,8 @@ struct Command {
         Scene,
         Quit,
         Stick,
-        Drag
+        Drag,
+        Tap
     };
     Kind kind;
     int line = 0;
@@ -73,7 +74,7 @@ struct Command {
     double seconds = 0;       // wait
     long frames = 0;          // frames
     Operation operation;      // press, call
-    Target target;            // walk-to, drive-to, teleport
+    Target target;            // walk-to, drive-to, teleport, tap
     AdsSetting ads;           // ads
     std::optional<Expr> expr; // print, expect
     std::string expected;     // expect: the value as written

@@ -59,6 +59,8 @@ public:
     // Requests a load; applied at the end of the frame, after the caller's later steps.
     void loadScene(std::string_view name);
     void loadScene(int index);
+    // The scene index a load was requested for and is not yet applied; -1 when none.
+    int requestedLoad() const { return requestedLoad_; }
     // Builds and starts a scene at once (the launch). False, with the error logged, when it fails.
     bool loadSceneNow(int index);
     // Builds a scene without starting it, shows it to `look` and drops it: none of its scripts runs.

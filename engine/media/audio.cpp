@@ -58,17 +58,6 @@ std::string climbsOut(std::string_view resourcePath) {
     return {};
 }
 
-// True when `file` (which exists) lies inside `folder` once links are followed.
-bool inside(const std::filesystem::path& folder, const std::filesystem::path& file) {
-    std::error_code error;
-    const auto root = std::filesystem::weakly_canonical(folder, error);
-    if (error) return false;
-    const auto target = std::filesystem::weakly_canonical(file, error);
-    if (error) return false;
-    const auto [rootEnd, targetAt] = std::mismatch(root.begin(), root.end(), target.begin(), target.end());
-    return rootEnd == root.end();
-}
-
 } // namespace
 
 std::optional<AudioClip> loadAudioClip(std::string_view resourcePath) {
@@ -83,7 +72,7 @@ std::optional<AudioClip> loadAudioClip(std::string_view resourcePath) {
         candidate += extension;
         std::error_code error;
         if (!std::filesystem::is_regular_file(candidate, error)) continue;
-        if (!inside(folder, candidate)) {
+        if (!liesInside(folder, candidate)) {
             log().warning("Audio clip '" + std::string(resourcePath) +
                           "' refused: it leads out of the resource folder");
             return std::nullopt;

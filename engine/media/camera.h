@@ -1,8 +1,8 @@
 #pragma once
 // Camera: marks an object as a viewpoint of the 3D view and holds its lens. The object's world
 // placement is the eye (it looks along its +z). Which camera is shown when several objects with a
-// camera are active is the player's choice (the vehicle's camera first, then any other, then the
-// follow camera); switching cameras is switching their objects on and off.
+// camera are active is engine/motion/shown_camera.h's choice (the vehicle's camera first, then any
+// other, then the follow camera); switching cameras is switching their objects on and off.
 #include "engine/core/component.h"
 
 namespace engine {

@@ -1,5 +1,5 @@
-// Scene-file settings of the media classes (the audio source, the footsteps and the particle system
-// bind themselves in their own files).
+// Scene-file settings of the media classes (the audio source, the footsteps, the particle system and
+// the animator bind themselves in their own files).
 #include <string>
 
 #include "engine/core/world.h"
@@ -7,6 +7,7 @@
 #include "engine/media/audio_source.h"
 #include "engine/media/camera.h"
 #include "engine/media/footsteps.h"
+#include "engine/media/model_component.h"
 #include "engine/media/particles.h"
 #include "engine/media/shape.h"
 #include "engine/scene/binder.h"
@@ -47,12 +48,31 @@ void Shape::bind(Binder<Shape>& b) {
         .field("colour", &Shape::colour);
 }
 
+Animator* Model::animator() const {
+    for (const SceneObject* o = &object(); o; o = o->parent())
+        if (Animator* a = o->get<Animator>()) return a;
+    return nullptr;
+}
+
+void Model::bind(Binder<Model>& b) {
+    b.property<std::string>(
+         "file", [](const Model& m) { return m.file; },
+         [](Model& m, const std::string& path) {
+             LoadedModel loaded = loadModel(path);
+             if (!loaded.model) throw SceneLoadError(loaded.error);
+             m.file = path;
+             m.asset = std::move(loaded.model);
+         })
+        .field("showWhile", &Model::showWhile);
+}
+
 void registerMediaClasses(Registry& registry) {
     registry.add<Animator>("Animator");
     registry.add<AudioSource>("AudioSource");
     registry.add<Camera>("Camera");
     registry.add<Footsteps>("Footsteps");
     registry.add<ParticleSystem>("ParticleSystem");
+    registry.add<Model>("Model");
     registry.add<Shape>("Shape");
 }
 

@@ -22,13 +22,6 @@ void ThirdPersonController::onAttach() {
 }
 
 namespace {
-Animator* findAnimator(const SceneObject& o) {
-    if (auto* a = o.get<Animator>()) return a;
-    for (std::size_t i = 0; i < o.childCount(); ++i)
-        if (Animator* a = findAnimator(o.child(i))) return a;
-    return nullptr;
-}
-
 // A direction on the ground, unit length, or zero.
 Vec3 flat(Vec3 v) {
     v.y = 0.0f;
@@ -67,7 +60,7 @@ Vec3 ThirdPersonController::moveDirection(glm::vec2 stick) const {
         // The orbit's own heading, so that where the camera stands this frame never feeds back.
         Vec3 f{0.0f};
         if (const auto* follow = view->get<FollowCamera>()) {
-            const float heading = glm::radians(follow->heading());
+            const float heading = glm::radians(follow->steeringHeading());
             f = Vec3{std::sin(heading), 0.0f, std::cos(heading)};
         } else {
             f = flat(view->forward());

@@ -55,8 +55,8 @@ Vec3 FollowCamera::head(const SceneObject& body) const {
     return body.position() + Vec3(0.0f, lookHeight, 0.0f);
 }
 
-Vec3 FollowCamera::back() const {
-    const float yaw = glm::radians(yaw_), pitch = glm::radians(pitch_);
+Vec3 FollowCamera::back(float lift) const {
+    const float yaw = glm::radians(yaw_), pitch = glm::radians(std::min(pitch_ + lift, maxPitch));
     return {-std::sin(yaw) * std::cos(pitch), std::sin(pitch), -std::cos(yaw) * std::cos(pitch)};
 }
 
@@ -81,18 +81,31 @@ void FollowCamera::snap() {
     lastBodyPosition_ = body->position();
     lastFollowed_ = body;
     forwardTime_ = 0.0f;
-    place(arm_.snap(world().physics(), head(*body), back(), armLength(), body));
+    eased_ = 0.0f;
+    Physics& physics = world().physics();
+    lift_ = wantedLift(physics, *body, arm_.reach(physics, head(*body), back(), armLength(), body));
+    place(arm_.snap(physics, head(*body), back(lift_), armLength(), body));
     placed_ = true;
+}
+
+float FollowCamera::wantedLift(Physics& physics, const SceneObject& body, float low) {
+    constexpr float kLift = 15.0f;
+    const float wanted = armLength();
+    if (low >= 0.6f * wanted) return 0.0f;
+    const float high = arm_.reach(physics, head(body), back(kLift), wanted, &body);
+    return high > low + 0.3f ? kLift : 0.0f;
 }
 
 float FollowCamera::armLength() const {
     return glm::length(Vec3{distance, height - lookHeight, 0.0f});
 }
 
-// The camera looks along its arm at the head: its heading and pitch are exactly the orbit's.
+// The camera looks along its arm, a little above the head, so that the body stands low on the
+// screen with the way ahead above it; its heading is exactly the orbit's.
 void FollowCamera::place(const Vec3& at) {
+    constexpr float kLookAbove = 6.0f; // degrees
     object().setPosition(at);
-    object().setRotation(lookRotation(-back()));
+    object().setRotation(lookRotation(-back(lift_ - kLookAbove)));
 }
 
 // Walking forward for a while (away from the camera, within 45 degrees), the view eases round to
@@ -101,16 +114,23 @@ void FollowCamera::easeBehind(const SceneObject& body, float dt) {
     Vec3 moved = body.position() - lastBodyPosition_;
     moved.y = 0.0f;
     const float speed = dt > 0.0f ? glm::length(moved) / dt : 0.0f;
+    if (speed < 0.1f) eased_ = 0.0f; // standing: the stick means the view as it is
     const bool forward = speed > 0.5f && std::abs(headingDelta(yaw_, headingOf(moved))) < 45.0f;
     forwardTime_ = forward ? forwardTime_ + dt : 0.0f;
     if (forwardTime_ < followDelay) return;
-    const Vec3 facing = body.forward();
-    yaw_ += headingDelta(yaw_, headingOf(facing)) * (1.0f - std::exp(-followRate * dt));
+    const float step = headingDelta(yaw_, headingOf(body.forward())) * (1.0f - std::exp(-followRate * dt));
+    yaw_ += step;
+    eased_ += step;
 }
 
 void FollowCamera::onLateUpdate() {
     SceneObject* body = followed();
     if (!body) return;
+    // A hidden body (in the car, in a cut scene) is not followed; shown again, it is placed anew.
+    if (!body->activeInHierarchy()) {
+        placed_ = false;
+        return;
+    }
     if (!placed_) {
         snap();
         return;
@@ -123,7 +143,11 @@ void FollowCamera::onLateUpdate() {
     easeBehind(*body, dt);
     lastBodyPosition_ = body->position();
     Physics& physics = world().physics();
-    const Vec3 at = arm_.place(physics, head(*body), back(), armLength(), dt, body);
+    const float low = arm_.reach(physics, head(*body), back(), armLength(), body);
+    lift_ += (wantedLift(physics, *body, low) - lift_) * (1.0f - std::exp(-3.0f * dt));
+    if (lift_ < 0.01f) lift_ = 0.0f;
+    const Vec3 at = lift_ == 0.0f ? arm_.place(head(*body), back(), low, dt)
+                                  : arm_.place(physics, head(*body), back(lift_), armLength(), dt, body);
     place(at);
     arm_.fadeHiders(physics, at, body->position() + Vec3(0.0f, lookHeight * 0.5f, 0.0f), body, dt);
 }

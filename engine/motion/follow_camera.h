@@ -2,16 +2,22 @@
 // FollowCamera: the third-person camera. It orbits the followed body's head at a heading and a pitch
 // of its own, which only the player turns (drag, keys) - steering the body never turns it, so the
 // stick stays relative to a steady view. After the body has walked forward for a while it eases
-// behind it, slowly. A spring arm keeps it in front of the solids between it and the head and fades
-// those that still hide the body. It places itself behind the body, looking past it towards
-// `lookToward`, whenever it is shown or given a target (a level start, the end of a cut scene).
-// Works in late update (after everything has moved); with no target it stays where it is.
+// behind it, slowly (without steering the body along). A spring arm keeps it in front of the solids
+// between it and the head and fades those that still hide the body; where a wall close behind pulls
+// the arm in, the camera rises to look down from nearer its distance. It places itself behind the
+// body, looking past it towards `lookToward`, whenever it or the body is shown or it is given a
+// target (a level start, the end of a cut scene, getting out of the car). Works in late update
+// (after everything has moved); with no target it stays where it is.
 #include <glm/vec2.hpp>
 
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
 #include "engine/core/script.h"
 #include "engine/motion/spring_arm.h"
+
+namespace engine {
+class Physics;
+}
 
 namespace engine {
 
@@ -40,6 +46,9 @@ public:
     void drag(glm::vec2 fraction);
     // The view's heading (degrees about y, 0 along +z) and pitch (degrees below the horizon).
     float heading() const { return yaw_; }
+    // The heading the stick is relative to: the view's, less what it eased round by itself during
+    // the current walk, so that the ease never steers the body (the two would chase each other).
+    float steeringHeading() const { return yaw_ - eased_; }
     float pitch() const { return pitch_; }
     // Puts the camera behind the body, looking past it towards `lookToward`, at once.
     void snap();
@@ -52,7 +61,12 @@ public:
 
 private:
     Vec3 head(const SceneObject& body) const;
-    Vec3 back() const; // unit, from the pivot towards the camera
+    // Unit, from the head towards the camera, at the orbit's pitch raised by `lift` degrees.
+    Vec3 back(float lift = 0.0f) const;
+    // How much to raise the camera: in a tight spot, where a wall behind pulls the arm in, a higher
+    // camera looks down from nearer the wanted distance instead of sitting on the body's back.
+    // `low` is the arm's reach at the orbit's own pitch.
+    float wantedLift(Physics& physics, const SceneObject& body, float low);
     void easeBehind(const SceneObject& body, float dt);
     void place(const Vec3& at);
     float armLength() const;
@@ -64,6 +78,8 @@ private:
     bool placed_ = false; // false: the next late update snaps
     Vec3 lastBodyPosition_{0.0f};
     float forwardTime_ = 0.0f;
+    float eased_ = 0.0f; // degrees the view eased round by itself since the body last stood still
+    float lift_ = 0.0f;  // degrees the camera is raised above the orbit's pitch just now
     SpringArm arm_;
 };
 

@@ -53,12 +53,6 @@ bool activeChain(const SceneObject& o) {
     return true;
 }
 
-// Colliders of objects that carry a script (doors, the bus, the car: things that move or switch
-// their colliders) are not obstacles.
-bool carriesScript(const SceneObject& o) {
-    return o.get<Script>() != nullptr;
-}
-
 struct Box {
     Vec3 center;
     glm::mat3 axes;
@@ -86,10 +80,10 @@ void collect(const SceneObject& o, Boxes& out) {
             half[i] = std::abs(surface->size[i]) * 0.5f * length;
         }
         out.walkable.push_back({center, axes, half});
-    } else if (!carriesScript(o)) {
+    } else {
         for (const auto& c : o.components()) {
             const auto* collider = dynamic_cast<const Collider*>(c.get());
-            if (!collider || collider->isTrigger || !collider->enabled() || collider->body()) continue;
+            if (!collider || !isNavObstacle(*collider)) continue;
             const WorldShape s = collider->worldShape();
             if (s.kind == ColliderKind::Box)
                 out.obstacles.push_back({s.center, s.axes, s.half});
@@ -109,18 +103,22 @@ struct Hasher {
             value *= 1099511628211ull;
         }
     }
-    void millimetres(float v) {
-        add(static_cast<std::uint64_t>(static_cast<std::int64_t>(std::lround(v * 1000.0f))));
+    void centimetres(float v) {
+        add(static_cast<std::uint64_t>(static_cast<std::int64_t>(std::lround(v * 100.0f))));
     }
     void soup(const TriangleSoup& s) {
         add(s.verts.size());
-        for (float v : s.verts) millimetres(v);
+        for (float v : s.verts) centimetres(v);
         add(s.tris.size());
         for (int i : s.tris) add(static_cast<std::uint64_t>(i));
     }
 };
 
 } // namespace
+
+bool isNavObstacle(const Collider& collider) {
+    return !collider.isTrigger && collider.enabled() && !collider.body() && !collider.object().get<Script>();
+}
 
 NavGeometry collectNavGeometry(const Scene& scene) {
     Boxes boxes;
@@ -153,7 +151,7 @@ std::uint64_t navSourceHash(const NavGeometry& geometry, const NavSettings& sett
     h.soup(geometry.obstacles);
     for (float v : {settings.cellSize, settings.cellHeight, settings.agentRadius, settings.agentHeight,
                     settings.agentClimb, settings.maxSlope})
-        h.millimetres(v);
+        h.centimetres(v * 10.0f); // settings to the millimetre
     return h.value;
 }
 

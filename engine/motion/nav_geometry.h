@@ -47,11 +47,17 @@ struct NavGeometry {
     bool empty() const { return walkable.triCount() == 0; }
 };
 
+class Collider;
+// Whether a collider is one the bake cuts out of the ground: solid, enabled, on no moving body, on an
+// object with no script (doors, the bus, the car move or switch their colliders).
+bool isNavObstacle(const Collider& collider);
+
 // The geometry of a scene that is about to start (its objects' own active flags count).
 NavGeometry collectNavGeometry(const Scene& scene);
 
-// A hash of the geometry (to the millimetre, so that the last bits of a transform computed by
-// another compiler do not count) and of the settings: what the baked mesh depends on.
+// A hash of the geometry and of the settings: what the baked mesh depends on. Coordinates count to the
+// centimetre (far finer than a cell), so that the last bits of a rotation worked out by another
+// build's maths library do not make the browser build think a bake stale.
 std::uint64_t navSourceHash(const NavGeometry& geometry, const NavSettings& settings);
 
 } // namespace engine

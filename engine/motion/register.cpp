@@ -1,4 +1,5 @@
 // Scene-file settings and operations of the motion packages.
+#include "engine/motion/camera_subject.h"
 #include "engine/motion/character_controller.h"
 #include "engine/motion/follow_camera.h"
 #include "engine/motion/nav_agent.h"
@@ -42,6 +43,7 @@ void VehicleController::bind(Binder<VehicleController>& b) {
     b.field("joystick", &C::joystick)
         .field("camera", &C::camera)
         .field("playerBody", &C::playerBody)
+        .field("driver", &C::driver)
         .field("maxSpeed", &C::maxSpeed)
         .field("reverseSpeed", &C::reverseSpeed)
         .field("acceleration", &C::acceleration)
@@ -63,7 +65,13 @@ void NavAgent::bind(Binder<NavAgent>& b) {
         .field("acceleration", &C::acceleration)
         .field("stoppingDistance", &C::stoppingDistance)
         .field("angularSpeed", &C::angularSpeed)
-        .field("replanDistance", &C::replanDistance);
+        .field("replanDistance", &C::replanDistance)
+        .field("radius", &C::radius)
+        .field("searchExtents", &C::searchExtents);
+}
+
+void CameraSubject::bind(Binder<CameraSubject>& b) {
+    b.field("camera", &CameraSubject::camera);
 }
 
 void NavSurface::bind(Binder<NavSurface>& b) {
@@ -76,6 +84,7 @@ void registerMotionClasses(Registry& registry) {
     registry.add<VehicleController>("VehicleController");
     registry.add<NavAgent>("NavAgent");
     registry.add<NavSurface>("NavSurface");
+    registry.add<CameraSubject>("CameraSubject");
 }
 
 } // namespace engine

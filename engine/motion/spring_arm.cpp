@@ -17,15 +17,24 @@ void setFadeBelow(SceneObject& o, float fade) {
 }
 } // namespace
 
-float SpringArm::clearLength(Physics& physics, const Vec3& pivot, const Vec3& direction, float wanted,
-                             const SceneObject* ignore) {
-    const Physics::CastHit hit = physics.cast(pivot, pivot + direction * wanted, probeRadius, ignore);
-    return std::max(minLength, wanted * hit.fraction);
+// Along the arm, and level from the head under it: a camera that rises over a wall's top would
+// still stand on its far side, outside the room, looking in through the wall.
+float SpringArm::reach(Physics& physics, const Vec3& pivot, const Vec3& direction, float wanted,
+                       const SceneObject* ignore) {
+    float fraction = physics.cast(pivot, pivot + direction * wanted, probeRadius, ignore).fraction;
+    const Vec3 level{direction.x, 0.0f, direction.z};
+    if (glm::dot(level, level) > 1e-6f)
+        fraction =
+            std::min(fraction, physics.cast(pivot, pivot + level * wanted, probeRadius, ignore).fraction);
+    return std::max(minLength, wanted * fraction);
 }
 
 Vec3 SpringArm::place(Physics& physics, const Vec3& pivot, const Vec3& direction, float wanted, float dt,
                       const SceneObject* ignore) {
-    const float clear = clearLength(physics, pivot, direction, wanted, ignore);
+    return place(pivot, direction, reach(physics, pivot, direction, wanted, ignore), dt);
+}
+
+Vec3 SpringArm::place(const Vec3& pivot, const Vec3& direction, float clear, float dt) {
     if (length_ < 0.0f || clear <= length_)
         length_ = clear; // in at once: the camera never sits behind a wall
     else
@@ -35,7 +44,7 @@ Vec3 SpringArm::place(Physics& physics, const Vec3& pivot, const Vec3& direction
 
 Vec3 SpringArm::snap(Physics& physics, const Vec3& pivot, const Vec3& direction, float wanted,
                      const SceneObject* ignore) {
-    length_ = clearLength(physics, pivot, direction, wanted, ignore);
+    length_ = reach(physics, pivot, direction, wanted, ignore);
     return pivot + direction * length_;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // SpringArm: keeps a third-person camera on the near side of the solids between it and what it
-// looks at. It casts from the pivot (the body's head) back towards the camera's wanted place, pulls
+// looks at, and on the near side of any wall behind the head even when the camera would rise over
+// its top. It casts from the pivot (the body's head) back towards the camera's wanted place, pulls
 // the camera in at once when a solid is in the way and lets it out again smoothly; and it fades the
 // solids that still hide the body from the camera's final place (SceneObject::fade), restoring them
 // once they no longer do. No allocation once its lists have grown.
@@ -26,6 +27,11 @@ public:
     // by up to `wanted`, in front of any solid; the colliders of `ignore` (the body) never count.
     Vec3 place(Physics& physics, const Vec3& pivot, const Vec3& direction, float wanted, float dt,
                const SceneObject* ignore);
+    // The same with the reach along `direction` known already (see reach).
+    Vec3 place(const Vec3& pivot, const Vec3& direction, float reach, float dt);
+    // How long the arm can be along `direction` before it meets a solid (at least minLength).
+    float reach(Physics& physics, const Vec3& pivot, const Vec3& direction, float wanted,
+                const SceneObject* ignore);
     // Places at once, with no easing (a cut, a level start).
     Vec3 snap(Physics& physics, const Vec3& pivot, const Vec3& direction, float wanted,
               const SceneObject* ignore);
@@ -37,8 +43,6 @@ public:
     float length() const { return length_; }
 
 private:
-    float clearLength(Physics& physics, const Vec3& pivot, const Vec3& direction, float wanted,
-                      const SceneObject* ignore);
     struct Faded {
         Ref<SceneObject> object;
         bool hidingNow = false;

@@ -6,6 +6,7 @@
 
 #include "engine/core/object.h"
 #include "engine/core/world.h"
+#include "engine/media/model_component.h"
 #include "engine/ui/touch.h"
 
 namespace engine {
@@ -65,6 +66,7 @@ void VehicleController::onCreate() {
 
 void VehicleController::park() {
     driving_ = false;
+    if (driver) driver->setActive(false);
     speed_ = 0.0f;
     hidden_ = nullptr;
     if (camera) camera->setActive(false);
@@ -82,6 +84,14 @@ void VehicleController::getIn() {
         body->setActive(false);
         hidden_ = body;
     }
+    if (SceneObject* seat = driver.get()) {
+        const Model* worn = body ? body->get<Model>() : nullptr;
+        if (Model* look = seat->get<Model>(); look && worn && worn->asset) {
+            look->file = worn->file;
+            look->asset = worn->asset;
+        }
+        seat->setActive(true);
+    }
     driving_ = true;
     speed_ = 0.0f;
     yaw_ = headingOf(object().forward());
@@ -91,6 +101,7 @@ void VehicleController::getIn() {
 void VehicleController::getOut() {
     if (!driving_) return;
     driving_ = false;
+    if (driver) driver->setActive(false);
     speed_ = 0.0f;
     if (camera) camera->setActive(false);
     arm_.clearFades();
@@ -169,11 +180,22 @@ void VehicleController::onLateUpdate() {
     trailCamera(*camera, false);
 }
 
-// Behind and above the car, its heading easing after the car's, pulled in front of solids.
+void VehicleController::lookAbout(glm::vec2 fraction) {
+    if (!std::isfinite(fraction.x)) return;
+    constexpr float kDragDegrees = 200.0f; // a drag across the whole view
+    lookOffset_ = std::fmod(lookOffset_ + fraction.x * kDragDegrees, 360.0f);
+    lastDrag_ = world().time();
+}
+
+// Behind and above the car, its heading easing after the car's (and the player's look about,
+// which swings back a second after the last drag), pulled in front of solids.
 void VehicleController::trailCamera(SceneObject& cam, bool cut) {
     const SceneObject& car = object();
     const float dt = world().deltaTime();
-    cameraYaw_ = cut ? yaw_ : cameraYaw_ + headingDelta(cameraYaw_, yaw_) * (1.0f - std::exp(-3.0f * dt));
+    if (cut) lookOffset_ = 0.0f;
+    if (world().time() - lastDrag_ > 1.0) lookOffset_ *= std::exp(-2.0f * dt);
+    const float wanted = yaw_ + lookOffset_;
+    cameraYaw_ = cut ? wanted : cameraYaw_ + headingDelta(cameraYaw_, wanted) * (1.0f - std::exp(-6.0f * dt));
     const Vec3 pivot = car.position() + Vec3(0.0f, 1.5f, 0.0f);
     const float rise = cameraHeight - 1.5f;
     const float length = glm::length(Vec3{cameraDistance, rise, 0.0f});

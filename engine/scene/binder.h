@@ -179,8 +179,10 @@ public:
                      std::function<void(T&, const F&)> set) {
         FieldInfo f;
         f.name = std::string(name);
-        f.kind = binding::kindOf<F>();
-        setTarget<F>(f);
+        using E = typename binding::EntryOf<F>::type;
+        f.array = binding::IsVector<F>::value;
+        f.kind = binding::kindOf<E>();
+        setTarget<E>(f);
         f.get = [get](const Component& c) { return binding::toValue(get(static_cast<const T&>(c))); };
         f.set = [set](Component& c, const Value& v) {
             F x{};

@@ -12,7 +12,9 @@
 // public entry points · scene list
 #include "engine/scene/scene_file.h"
 
+#include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <limits>
 #include <map>
@@ -23,6 +25,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/scene/binder.h"
+#include "engine/services/paths.h"
 #include "engine/ui/ui.h"
 
 namespace engine {
@@ -92,20 +95,41 @@ std::string expectedKind(FieldKind kind, const std::string& target) {
 
 // --- reading text --------------------------------------------------------------------------------
 
-// Rejects nesting deeper than the limit before the parser sees the text, with the place it starts.
-void checkNesting(std::string_view text, const std::string& file, int maxNesting) {
+// Rejects, with the place it starts, what the parser would refuse without one: nesting deeper than
+// the limit (before the parser's own recursion sees it) and a number too large for any float (the
+// parser names only the number). A number's field is the key before it.
+void checkText(std::string_view text, const std::string& file, int maxNesting) {
     int depth = 0;
     int line = 1;
     std::size_t lineStart = 0;
+    std::string_view lastText, key;
     const std::size_t n = text.size();
+    auto place = [&](std::size_t at) {
+        return file + ": line " + std::to_string(line) + ", column " + std::to_string(at - lineStart + 1) +
+               ": ";
+    };
     for (std::size_t i = 0; i < n; ++i) {
         const char c = text[i];
         if (c == '\n') {
             ++line;
             lineStart = i + 1;
         } else if (c == '"') {
+            const std::size_t start = i + 1;
             for (++i; i < n && text[i] != '"'; ++i)
                 if (text[i] == '\\') ++i;
+            lastText = text.substr(start, std::min(i, n) - start);
+        } else if (c == ':') {
+            key = lastText;
+        } else if (c == '-' || (c >= '0' && c <= '9')) {
+            std::size_t end = i;
+            while (end < n && (std::isdigit(static_cast<unsigned char>(text[end])) || text[end] == '-' ||
+                               text[end] == '+' || text[end] == '.' || text[end] == 'e' || text[end] == 'E'))
+                ++end;
+            const std::string number(text.substr(i, end - i));
+            if (std::isinf(std::strtod(number.c_str(), nullptr)))
+                fail(place(i) + (key.empty() ? "" : "field " + quote(key) + ": ") + "the number " + number +
+                     " is too large");
+            i = end - 1;
         } else if (c == '/' && i + 1 < n && text[i + 1] == '/') {
             while (i + 1 < n && text[i + 1] != '\n') ++i;
         } else if (c == '/' && i + 1 < n && text[i + 1] == '*') {
@@ -117,9 +141,7 @@ void checkNesting(std::string_view text, const std::string& file, int maxNesting
             ++i;
         } else if (c == '[' || c == '{') {
             if (++depth > maxNesting)
-                fail(file + ": line " + std::to_string(line) + ", column " +
-                     std::to_string(i - lineStart + 1) + ": nested deeper than " +
-                     std::to_string(maxNesting) + " levels");
+                fail(place(i) + "nested deeper than " + std::to_string(maxNesting) + " levels");
         } else if (c == ']' || c == '}') {
             --depth;
         }
@@ -130,7 +152,7 @@ Json parseText(std::string_view text, const std::string& file, std::size_t maxBy
     if (text.size() > maxBytes)
         fail(file + ": larger than " + std::to_string(maxBytes / 1024) + " KiB (" +
              std::to_string(text.size()) + " bytes)");
-    checkNesting(text, file, Limits::maxNesting);
+    checkText(text, file, Limits::maxNesting);
     try {
         return Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/true,
                            /*ignore_comments=*/true);
@@ -150,7 +172,11 @@ Json parseText(std::string_view text, const std::string& file, std::size_t maxBy
 
 std::string readFile(const std::filesystem::path& file, std::size_t maxBytes) {
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) fail(file.string() + ": cannot be read (no such file)");
+    const auto status = std::filesystem::status(file, ec);
+    if (!std::filesystem::exists(status)) fail(file.string() + ": cannot be read (no such file)");
+    if (std::filesystem::is_directory(status)) fail(file.string() + ": cannot be read (it is a folder)");
+    if (!std::filesystem::is_regular_file(status))
+        fail(file.string() + ": cannot be read (it is not a regular file)");
     const auto size = std::filesystem::file_size(file, ec);
     if (ec) fail(file.string() + ": cannot be read (" + ec.message() + ")");
     if (size > maxBytes)
@@ -920,6 +946,9 @@ std::vector<SceneListEntry> readSceneList(const std::filesystem::path& buildJson
         for (const auto& earlier : list)
             if (earlier.name == entry.name) fail(where + ".name: " + quote(entry.name) + " is listed twice");
         entry.file = buildJson.parent_path() / relative;
+        std::error_code error;
+        if (std::filesystem::exists(entry.file, error) && !liesInside(buildJson.parent_path(), entry.file))
+            fail(where + ".file: " + quote(relative.string()) + " leads out of the list's folder");
         list.push_back(std::move(entry));
     }
     return list;

@@ -1,5 +1,6 @@
 #include "engine/services/paths.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <system_error>
 
@@ -17,6 +18,11 @@ std::filesystem::path defaultDataFolder() {
 std::filesystem::path& dataSetting() {
     static std::filesystem::path folder;
     return folder;
+}
+
+std::function<void()>& dataWrittenSetting() {
+    static std::function<void()> hook;
+    return hook;
 }
 
 std::filesystem::path& resourceSetting() {
@@ -38,11 +44,29 @@ void setDataFolder(std::filesystem::path folder) {
     dataSetting() = std::move(folder);
 }
 
+void setDataWrittenHook(std::function<void()> hook) {
+    dataWrittenSetting() = std::move(hook);
+}
+
+void dataWritten() {
+    if (const auto& hook = dataWrittenSetting()) hook();
+}
+
 const std::filesystem::path& resourceFolder() {
     return resourceSetting();
 }
 void setResourceFolder(std::filesystem::path folder) {
     resourceSetting() = std::move(folder);
+}
+
+bool liesInside(const std::filesystem::path& folder, const std::filesystem::path& file) {
+    std::error_code error;
+    const auto root = std::filesystem::weakly_canonical(folder, error);
+    if (error) return false;
+    const auto target = std::filesystem::weakly_canonical(file, error);
+    if (error) return false;
+    const auto [rootEnd, targetAt] = std::mismatch(root.begin(), root.end(), target.begin(), target.end());
+    return rootEnd == root.end();
 }
 
 } // namespace engine

@@ -2,6 +2,7 @@
 // The two folders of the app: the private data folder (saves, preferences) and the resource folder
 // (scenes, sounds). Set once from the command line before the first scene loads.
 #include <filesystem>
+#include <functional>
 
 namespace engine {
 
@@ -9,8 +10,17 @@ namespace engine {
 const std::filesystem::path& dataFolder();
 void setDataFolder(std::filesystem::path folder);
 
+// The storage sync: every file replaced in the data folder calls dataWritten() once it is in place, and
+// the platform's hook (the browser's copy of the folder to its storage) runs. No hook: nothing.
+void setDataWrittenHook(std::function<void()> hook);
+void dataWritten();
+
 // `--assets`, else "assets" beside the working directory.
 const std::filesystem::path& resourceFolder();
 void setResourceFolder(std::filesystem::path folder);
+
+// True when `file` (which exists) lies inside `folder` once links are followed: what the app reads
+// from its resource folder must not lead it anywhere else.
+bool liesInside(const std::filesystem::path& folder, const std::filesystem::path& file);
 
 } // namespace engine

@@ -7,15 +7,11 @@
 // Sections: text form · store
 #include "engine/services/prefs.h"
 
-#include <cerrno>
 #include <charconv>
-#include <cstdio>
-#include <cstring>
-#include <fcntl.h>
 #include <fstream>
-#include <unistd.h>
 
 #include "engine/core/log.h"
+#include "engine/services/file_replace.h"
 #include "engine/services/paths.h"
 
 namespace engine {
@@ -174,60 +170,15 @@ void Prefs::load() {
 
 bool Prefs::save() {
     const std::filesystem::path path = file();
-    auto failed = [&](const std::string& what) {
-        log().error("Preference file " + path.string() + " not written: " + what + ": " +
-                    std::strerror(errno));
-        return false;
-    };
-    if (damaged_) {
-        // Keep what could not be read instead of writing over it.
-        std::filesystem::path aside = path;
-        aside += ".damaged";
-        if (std::rename(path.c_str(), aside.c_str()) != 0 && errno != ENOENT)
-            return failed("setting the damaged file aside");
+    // What could not be read is kept, not written over.
+    std::string why = damaged_ ? setAsideDamaged(path) : std::string();
+    if (why.empty()) {
         damaged_ = false;
+        why = replaceFile(path, writePrefsText(values_));
     }
-    std::filesystem::path temporary = path;
-    temporary += ".tmp";
-    const std::string text = writePrefsText(values_);
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) return failed("creating " + temporary.string());
-    std::size_t written = 0;
-    while (written < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            const int saved = errno;
-            ::close(fd);
-            ::unlink(temporary.c_str());
-            errno = saved;
-            return failed("writing " + temporary.string());
-        }
-        written += static_cast<std::size_t>(n);
-    }
-    if (::fsync(fd) != 0) {
-        const int saved = errno;
-        ::close(fd);
-        ::unlink(temporary.c_str());
-        errno = saved;
-        return failed("flushing " + temporary.string());
-    }
-    if (::close(fd) != 0) {
-        ::unlink(temporary.c_str());
-        return failed("closing " + temporary.string());
-    }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        const int saved = errno;
-        ::unlink(temporary.c_str());
-        errno = saved;
-        return failed("renaming " + temporary.string());
-    }
-    // The rename itself lasts once the folder is flushed.
-    const std::filesystem::path folder =
-        path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-    if (const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
+    if (!why.empty()) {
+        log().error("Preference file " + path.string() + " not written: " + why);
+        return false;
     }
     return true;
 }

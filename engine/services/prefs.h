@@ -1,7 +1,7 @@
 #pragma once
 // The preference store: integer values under text keys, kept in one file of the data folder
 // ("prefs.txt"). The file is read on first use; every change is written at once and atomically
-// (temporary file, flush and fsync, rename), so a crash leaves the old file or the new one. A file
+// (engine/services/file_replace.h), so a crash leaves the old file or the new one. A file
 // that cannot be read is reported in the log and the store starts empty; before it is replaced,
 // the damaged file is kept beside it as "prefs.txt.damaged".
 #include <filesystem>

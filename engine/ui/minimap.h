@@ -1,7 +1,10 @@
 #pragma once
 // The minimap: markers carried by world objects, shown and hidden by the game, and the map display
-// (a UI object) that draws the shown markers of active objects around a centre object (the player).
-// The desktop player draws what `MapDisplay::blips` gives; headless nothing is drawn.
+// (a UI object) that pictures the town round the player: the ground, roads and buildings (the boxes
+// and planes under its `town` object, seen from above), the shown markers of active objects (pinned
+// to the rim when out of range) and the player's heading. It follows what the follow camera trails,
+// or the car while it is driven, and turns with the camera in use so that up on the map is ahead on
+// the screen. The players draw what `picture` gives; headless nothing is drawn.
 #include <vector>
 
 #include "engine/core/component.h"
@@ -12,6 +15,7 @@ namespace engine {
 
 template <class T> class Binder;
 class World;
+class VehicleController;
 
 class MinimapMarker : public Component {
 public:
@@ -27,19 +31,47 @@ private:
     bool shown_ = false;
 };
 
-// A marker as the map draws it: its place relative to the centre, -1..1 on each axis at the map's
-// range (x right, y forward in world axes), and its colour.
+// Places on the map are in map units: the rim is at distance 1 from the centre, x to the right and
+// y up the map (ahead, as the camera looks).
+
+// A marker as the map draws it.
 struct MapBlip {
     glm::vec2 at;
     glm::vec4 colour;
+    bool pinned = false; // out of range: `at` is on the rim, in its direction
+};
+
+// A patch of the town (a footprint seen from above), cut to the map's disc; drawn in order.
+struct MapArea {
+    std::vector<glm::vec2> outline; // convex
+    glm::vec4 colour;
+};
+
+struct MapPicture {
+    std::vector<MapArea> town;
+    std::vector<MapBlip> blips;
+    glm::vec2 heading{0.0f, 1.0f}; // where the followed body (or car) faces, a unit vector
 };
 
 class MapDisplay : public Component {
 public:
-    float range = 60.0f;     // world units from the map's centre to its edge
-    Ref<SceneObject> centre; // none: the world origin
-    // The visible markers of the loaded scene and the persistent root within range, in scene order.
+    float range = 60.0f;      // world units from the map's centre to its rim, on foot
+    float driveRange = 60.0f; // the same while the car is driven
+    Ref<SceneObject> centre;  // the follow camera, or any object; none: the world origin
+    Ref<VehicleController> vehicle;
+    Ref<SceneObject> town; // none: no town is drawn
+
+    // Where the map is centred and which way is up on it (a horizontal unit vector), and its range.
+    struct Frame {
+        Vec3 centre{0.0f};
+        Vec3 up{0.0f, 0.0f, 1.0f};
+        float range = 60.0f;
+        const SceneObject* body = nullptr; // what is followed, when anything is
+    };
+    Frame frame() const;
+    // The visible markers of the loaded scene and the persistent root, in scene order.
     std::vector<MapBlip> blips(World& world) const;
+    MapPicture picture(World& world) const;
     static void bind(Binder<MapDisplay>& b);
 };
 

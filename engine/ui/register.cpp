@@ -1,9 +1,11 @@
 // Scene-file settings of the UI classes. The scene loader itself reads every component's "enabled"
 // and a button's onClick bindings; everything else is here.
 #include "engine/core/world.h"
+#include "engine/motion/vehicle.h"
 #include "engine/scene/binder.h"
 #include "engine/scene/engine_classes.h"
 #include "engine/ui/minimap.h"
+#include "engine/ui/screen_pin.h"
 #include "engine/ui/touch.h"
 #include "engine/ui/ui.h"
 
@@ -57,13 +59,23 @@ void MinimapMarker::bind(Binder<MinimapMarker>& b) {
 }
 
 void MapDisplay::bind(Binder<MapDisplay>& b) {
+    auto positive = [](float& to, float r) {
+        if (!(r > 0.0f)) throw SceneLoadError("range must be above 0");
+        to = r;
+    };
     b.property<float>(
          "range", [](const MapDisplay& m) { return m.range; },
-         [](MapDisplay& m, const float& r) {
-             if (!(r > 0.0f)) throw SceneLoadError("range must be above 0");
-             m.range = r;
-         })
-        .field("centre", &MapDisplay::centre);
+         [positive](MapDisplay& m, const float& r) { positive(m.range, r); })
+        .property<float>(
+            "driveRange", [](const MapDisplay& m) { return m.driveRange; },
+            [positive](MapDisplay& m, const float& r) { positive(m.driveRange, r); })
+        .field("centre", &MapDisplay::centre)
+        .field("vehicle", &MapDisplay::vehicle)
+        .field("town", &MapDisplay::town);
+}
+
+void ScreenPin::bind(Binder<ScreenPin>& b) {
+    b.field("colour", &ScreenPin::colour).field("height", &ScreenPin::height);
 }
 
 void registerUiClasses(Registry& registry) {
@@ -75,6 +87,7 @@ void registerUiClasses(Registry& registry) {
     registry.add<Joystick>("Joystick");
     registry.add<MinimapMarker>("MinimapMarker");
     registry.add<MapDisplay>("MapDisplay");
+    registry.add<ScreenPin>("ScreenPin");
 }
 
 } // namespace engine

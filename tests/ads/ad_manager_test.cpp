@@ -157,6 +157,18 @@ TEST(AdManagerBanner, AHiddenAdMobBannerStaysHiddenWhenTheBannerIsShownAgain) {
     EXPECT_EQ(run.journal(0, AdAction::Hide), std::vector<std::string>{"admob banner"});
 }
 
+TEST(AdManagerBanner, ShowingTheBannerAgainDisposesTheViewBeforeIt) {
+    AdsRun run;
+    run.launch();
+    run.runFor(1.0);
+    ASSERT_EQ(run.networks().bannersOnScreen().size(), 1u);
+    const std::size_t from = run.journalSize();
+    run.ads().ShowBanner();
+    EXPECT_EQ(run.journal(from, AdAction::Dispose), std::vector<std::string>{"audience banner"});
+    run.runFor(1.0);
+    EXPECT_EQ(run.networks().bannersOnScreen().size(), 1u) << "the new view only";
+}
+
 TEST(AdManagerBanner, HideWithoutAnAdMobBannerOnlyDisposesTheAudienceView) {
     AdsRun run;
     run.launch();

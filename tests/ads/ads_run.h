@@ -2,6 +2,8 @@
 // One run of the app with the ad manager: a menu scene holding the manager's object and a canvas whose
 // child 6 is the no-video panel, the networks' fill settings, and the manager's state read by name
 // through the registry, as the headless runner reads it.
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -50,9 +52,17 @@ struct AdsRun {
         world.runFrame();
     }
 
+    // Fails once a frame too many has not got there (a clock that stopped).
     void runFor(double seconds) {
         const double end = world.time() + seconds;
-        while (world.time() < end - 1e-9) world.runFrame();
+        const double frameLimit = seconds / world.frameStep() + 2;
+        for (long frame = 0; world.time() < end - 1e-9; ++frame) {
+            if (static_cast<double>(frame) > frameLimit) {
+                ADD_FAILURE() << "game time stopped at " << world.time() << " s, short of " << end;
+                return;
+            }
+            world.runFrame();
+        }
     }
 
     game::AdsSDK& ads() { return *game::AdsSDK::instance; }

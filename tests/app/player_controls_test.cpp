@@ -166,6 +166,41 @@ TEST_F(Controls, TheStickFollowsADragAndTheKeysAndOnlyWhileItsPanelIsLive) {
     EXPECT_EQ(stick->value(), glm::vec2(0.0f));
 }
 
+// A drag that starts on free screen turns the view; one that starts on a stick or a button does not.
+TEST_F(Controls, ADragFromFreeScreenIsALookDragAndNothingElse) {
+    struct Case {
+        const char* name;
+        glm::vec2 from;
+        glm::vec2 expected; // over the two frames after the press, 30 px right and 10 px down each
+    };
+    const Case cases[] = {
+        {"free screen", {1100, 650}, {60, 20}},
+        {"the stick", {200, 520}, {0, 0}},
+        {"a button", {520, 360}, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        frame();
+        frame(pressAt(c.from));
+        EXPECT_EQ(overlay.lookDrag(), glm::vec2(0.0f)) << c.name;
+        glm::vec2 total{0.0f};
+        InputState drag;
+        drag.pointerDown = true;
+        for (int i = 1; i <= 2; ++i) {
+            drag.pointer = c.from + glm::vec2(30, 10) * static_cast<float>(i);
+            frame(drag);
+            total += overlay.lookDrag();
+        }
+        EXPECT_EQ(total, c.expected) << c.name;
+        InputState up;
+        up.pointerReleased = true;
+        frame(up);
+        drag.pointer += glm::vec2(50, 0);
+        frame(drag); // held again without a press: no drag
+        EXPECT_EQ(overlay.lookDrag(), glm::vec2(0.0f)) << c.name;
+        frame(up);
+    }
+}
+
 TEST_F(Controls, OneFingerHoldsTheStickWhileAnotherPressesAButton) {
     frame();
     InputState in;

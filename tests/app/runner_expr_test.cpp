@@ -112,7 +112,9 @@ protected:
             engine::SceneObject& barObject = canvas.createChild("Bar");
             engine::Image& bar = barObject.add<engine::Image>();
             bar.setFillAmount(0.25f);
-            barObject.add<engine::Animator>().setFloat("MoveSet_ID", 0.5f);
+            engine::Animator& animator = barObject.add<engine::Animator>();
+            animator.setGraph({"Idle = idle", "Carry = carry", "Idle -> Carry when MoveSet_ID > 0.25"});
+            animator.setFloat("MoveSet_ID", 0.5f);
             engine::SceneObject& logic = scene.createRoot("Logic");
             Board& board = logic.add<Board>();
             board.panel = &panel;
@@ -120,6 +122,7 @@ protected:
             board.bar = &bar;
         });
         ASSERT_TRUE(world.loadSceneNow(0));
+        world.runFrame(); // the animator steps once: MoveSet_ID takes it to Carry
     }
     std::string eval(const std::string& text) {
         auto p = game::runner::parseExpr(text);
@@ -155,6 +158,8 @@ TEST_F(Fixture, ReadsStaticsFieldsAndProperties) {
         {"Board.bar.enabled", "true"},
         {"Board.bar.param(MoveSet_ID)", "0.5"},
         {"Board.bar.param(Istrigger)", "none"},
+        {"Board.bar.state", "\"Carry\""},
+        {"Board.panel.state", "error: .state needs an animator; Canvas/Panel has none"},
         {"find(Canvas).child(2).fill", "0.25"},
         {"find(Canvas).count", "3"},
         {"find(Inner).active", "none"}, // find sees only active objects

@@ -5,26 +5,19 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
-#include <memory>
-#include <sstream>
 #include <string>
-#include <variant>
 
-#include "app/game.h"
-#include "app/runner/runner.h"
-#include "app/runner/scenario.h"
 #include "engine/core/world.h"
-#include "engine/motion/character_controller.h"
-#include "engine/motion/follow_camera.h"
 #include "engine/motion/vehicle.h"
 #include "engine/physics/physics.h"
-#include "engine/ui/touch.h"
+#include "engine/ui/layout.h"
+#include "engine/ui/ui.h"
 #include "level/task_trigger.h"
-#include "state/reset_run.h"
+#include "play_fixture.h"
 
 namespace {
 
+using e2e::Play;
 using engine::SceneObject;
 using engine::Vec3;
 
@@ -34,71 +27,6 @@ float headingDelta(float from, float to) {
     if (d < -180.0f) d += 360.0f;
     return d;
 }
-
-// The game launched on a fresh data folder, played by scenario lines and by hand between them.
-class Play {
-public:
-    Play() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "feel-test-XXXXXX").string();
-        dataDir_ = ::mkdtemp(pattern.data());
-        game::GameSetup setup;
-        setup.dataDir = dataDir_;
-        auto created = game::Game::create(setup);
-        if (auto* error = std::get_if<std::string>(&created)) throw std::runtime_error(*error);
-        game_ = std::move(std::get<std::unique_ptr<game::Game>>(created));
-        game_->launch();
-        run("press PrivacyPolicyController.OnClickContinueButton\nframes 2\npress MainMenuScript.playbtnfun\n"
-            "frames 2\npress CharacterSelection.Selected\nframes 2");
-    }
-    ~Play() {
-        game_.reset();
-        game::resetRun();
-        std::error_code ignored;
-        std::filesystem::remove_all(dataDir_, ignored);
-    }
-
-    engine::World& world() { return game_->world(); }
-    void run(const std::string& lines) {
-        auto parsed = game::runner::parseScenario(lines, "test");
-        ASSERT_TRUE(std::holds_alternative<game::runner::Scenario>(parsed));
-        auto scenario = std::get<game::runner::Scenario>(std::move(parsed));
-        ASSERT_FALSE(game::runner::checkScenario(scenario, game_->registry()));
-        std::ostringstream out;
-        game::runner::Runner runner(world(), game_->registry(), out, out);
-        runner.play(std::move(scenario));
-        while (runner.betweenFrames()) world().runFrame();
-        ASSERT_EQ(runner.exitCode(), 0) << out.str();
-    }
-    // Level n set up through the loading bar, on foot and in control (level 1 after the alarm).
-    void startLevel(int n) {
-        run("call SelectionScene.LevelSelectionBtnFun(" + std::to_string(n) + ")\nframes 41");
-        if (n == 1) run("press GameControllerScript.AlarmBtnFun\nwait 5.1");
-    }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) world().runFrame();
-    }
-    // What a thumb on the screen does: every live stick held at `axes` for `n` frames.
-    void hold(glm::vec2 axes, int n, const std::function<void()>& eachFrame = {}) {
-        for (int i = 0; i < n; ++i) {
-            for (engine::Joystick* j : engine::liveJoysticks(world())) j->set(axes);
-            world().runFrame();
-            if (eachFrame) eachFrame();
-        }
-        for (engine::Joystick* j : engine::liveJoysticks(world())) j->release();
-    }
-    SceneObject& at(const char* path) {
-        SceneObject* o = world().currentScene()->findPath(path);
-        if (!o) throw std::runtime_error(std::string("no object at ") + path);
-        return *o;
-    }
-    engine::FollowCamera& camera() { return *at("Cameras/ThirdPersonCamera").get<engine::FollowCamera>(); }
-    SceneObject& body() { return *camera().followed(); }
-    engine::VehicleController& car() { return *at("Car").get<engine::VehicleController>(); }
-
-private:
-    std::filesystem::path dataDir_;
-    std::unique_ptr<game::Game> game_;
-};
 
 // A solid between the camera and the body's head, by name; empty when the view is clear.
 std::string blockerOfView(Play& play) {
@@ -113,6 +41,7 @@ std::string blockerOfView(Play& play) {
 // as the cut scene takes over.
 TEST(GameFeel, FromEveryLevelStartTheStickWalksTheWayTheViewSaysAndTheViewHolds) {
     Play play;
+    play.toLevelSelection();
     const glm::vec2 directions[] = {{0, 1}, {1, 1}, {1, 0}, {1, -1}, {0, -1}, {-1, -1}, {-1, 0}, {-1, 1}};
     for (int level = 1; level <= 10; ++level)
         for (const glm::vec2 stick : directions) {
@@ -145,6 +74,7 @@ TEST(GameFeel, FromEveryLevelStartTheStickWalksTheWayTheViewSaysAndTheViewHolds)
 
 TEST(GameFeel, WalkingTheTaskChainNoSolidHidesTheHeadFromTheCamera) {
     Play play;
+    play.toLevelSelection();
     for (const int level : {2, 5, 10}) {
         SCOPED_TRACE("level " + std::to_string(level));
         play.startLevel(level);
@@ -161,11 +91,12 @@ TEST(GameFeel, WalkingTheTaskChainNoSolidHidesTheHeadFromTheCamera) {
 
 TEST(GameFeel, TheCarDrivenStraightStaysOnTheGroundInsideTheTown) {
     Play play;
+    play.toLevelSelection();
     for (const float heading : {0.0f, 90.0f, 180.0f, 270.0f}) {
         SCOPED_TRACE("heading " + std::to_string(heading));
         play.startLevel(6);
         play.at("Car").setRotation(engine::fromEulerDegrees({0.0f, heading, 0.0f}));
-        play.run("press VehicleController.getIn\nframes 2");
+        play.run("teleport Car\nframes 3\npress VehicleController.getIn\nframes 2");
         ASSERT_TRUE(play.car().driving());
         play.hold({0, 1}, 30 * 60, [&] {
             const Vec3 p = play.at("Car").position();
@@ -188,12 +119,13 @@ TEST(GameFeel, UnderEveryOpenPanelNoStickMovesTheBodyOrTheCarAndAfterResumeTheyD
         {"what a day", nullptr},
     };
     Play play;
+    play.toLevelSelection();
     for (const bool driving : {false, true})
         for (const Row& row : rows) {
             SCOPED_TRACE(std::string(row.name) + (driving ? ", driving" : ", on foot"));
             play.startLevel(6);
             if (driving) {
-                play.run("press VehicleController.getIn\nframes 2");
+                play.run("teleport Car\nframes 3\npress VehicleController.getIn\nframes 2");
                 play.hold({0, 1}, 60); // under way
             }
             if (row.open)
@@ -218,9 +150,10 @@ TEST(GameFeel, UnderEveryOpenPanelNoStickMovesTheBodyOrTheCarAndAfterResumeTheyD
 
 TEST(GameFeel, ALevelStartAfterADriveFindsTheCarParkedAndTheBodyOnFoot) {
     Play play;
+    play.toLevelSelection();
     play.startLevel(6);
     const Vec3 parked = play.at("Car").position();
-    play.run("press VehicleController.getIn\nframes 2");
+    play.run("teleport Car\nframes 3\npress VehicleController.getIn\nframes 2");
     play.hold({0.3f, 1}, 180);
     ASSERT_GT(glm::length(play.at("Car").position() - parked), 5.0f);
     play.run("call Dialogues.complefuun\nad-close\npress Dialogues.ReplayBtnFUn\nframes 41");
@@ -229,6 +162,50 @@ TEST(GameFeel, ALevelStartAfterADriveFindsTheCarParkedAndTheBodyOnFoot) {
     EXPECT_FALSE(play.at("CarCamera").activeInHierarchy());
     EXPECT_TRUE(play.body().activeInHierarchy());
     EXPECT_TRUE(play.camera().object().activeInHierarchy());
+}
+
+// The pressable buttons on the screen that get into the car.
+int getInButtons(Play& play) {
+    int n = 0;
+    for (const engine::UiItem& item : engine::layoutScreen(play.world(), {}).items)
+        if (item.button)
+            for (const auto& b : item.button->onClick) n += b.method == "getIn" ? 1 : 0;
+    return n;
+}
+
+TEST(GameFeel, OneGetInButtonOnlyNearTheCarAndNoneWhileDriving) {
+    Play play;
+    play.toLevelSelection();
+    play.startLevel(6);
+    play.run("teleport Car\nframes 3");
+    EXPECT_EQ(getInButtons(play), 1) << "beside the car";
+    play.run("teleport Tasks/Marker14\nframes 10");
+    EXPECT_EQ(getInButtons(play), 0) << "away from it";
+    play.run("teleport Car\nframes 3\npress VehicleController.getIn\nframes 10");
+    EXPECT_EQ(getInButtons(play), 0) << "driving";
+    play.run("press VehicleController.getOut\nframes 3");
+    EXPECT_EQ(getInButtons(play), 1) << "out again, beside it";
+}
+
+// A drag turns the view: the follow camera's orbit on foot, the car camera's look about while
+// driving (which swings back behind the car a moment later).
+TEST(GameFeel, ADragTurnsTheCameraOnShowOnFootAndInTheCar) {
+    Play play;
+    play.toLevelSelection();
+    play.startLevel(6);
+    const float heading = play.camera().heading();
+    play.run("drag 0.25 0");
+    EXPECT_NEAR(headingDelta(heading, play.camera().heading()), 0.25f * play.camera().dragDegrees, 1e-3f);
+    play.run("teleport Car\nframes 3\npress VehicleController.getIn\nframes 30");
+    auto carView = [&] {
+        const Vec3 f = play.at("CarCamera").forward();
+        return glm::degrees(std::atan2(f.x, f.z));
+    };
+    const float behind = carView();
+    play.run("drag 0.25 0\nframes 20");
+    EXPECT_GT(std::abs(headingDelta(behind, carView())), 30.0f);
+    play.run("wait 4");
+    EXPECT_LT(std::abs(headingDelta(behind, carView())), 3.0f);
 }
 
 } // namespace

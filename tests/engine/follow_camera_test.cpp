@@ -1,17 +1,201 @@
-// The follow camera trails its target from behind and above, and keeps trailing the walker when a
-// change of clothes hides the target and shows a sibling outfit in its place.
+// The follow camera and its spring arm: casts through the solids, a camera that never sits behind a
+// wall and fades what still hides the body, a view that steering never turns, and placement behind
+// the body facing what comes next; also the outfit shown in the target's place.
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include "engine/core/world.h"
 #include "engine/motion/character_controller.h"
 #include "engine/motion/follow_camera.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics.h"
+#include "engine/ui/touch.h"
 
 namespace {
 
 using engine::SceneObject;
 using engine::Vec3;
 
-TEST(FollowCamera, TrailsTheTargetOrTheOutfitShownInItsPlace) {
+TEST(Casts, TheFirstSolidOnTheWayStopsIt) {
+    struct Row {
+        const char* name;
+        void (*build)(SceneObject& o);
+        Vec3 from, to;
+        float radius;
+        float fraction; // where it stops; 1 when nothing is in the way
+    };
+    auto box = [](SceneObject& o) { o.add<engine::BoxCollider>().size = {1, 4, 4}; };
+    const Row rows[] = {
+        {"a box across the way", box, {-5, 0, 0}, {5, 0, 0}, 0.0f, 0.45f},
+        {"a thick cast stops sooner", box, {-5, 0, 0}, {5, 0, 0}, 0.5f, 0.4f},
+        {"a box it starts inside does not count", box, {0, 0, 0}, {5, 0, 0}, 0.0f, 1.0f},
+        {"a box beside the way", box, {-5, 3, 0}, {5, 3, 0}, 0.0f, 1.0f},
+        {"a turned box",
+         [](SceneObject& o) {
+             o.setLocalEulerAngles({0, 45, 0});
+             o.add<engine::BoxCollider>().size = {1, 4, 1};
+         },
+         {-5, 0, 0},
+         {5, 0, 0},
+         0.0f,
+         (5.0f - std::sqrt(2.0f) * 0.5f) / 10.0f},
+        {"a sphere",
+         [](SceneObject& o) { o.add<engine::SphereCollider>().radius = 1.0f; },
+         {0, 0, -5},
+         {0, 0, 5},
+         0.0f,
+         0.4f},
+        {"an upright capsule, by its side",
+         [](SceneObject& o) {
+             auto& c = o.add<engine::CapsuleCollider>();
+             c.radius = 0.5f;
+             c.height = 4.0f;
+         },
+         {-5, 1, 0},
+         {5, 1, 0},
+         0.0f,
+         0.45f},
+        {"an upright capsule, from above onto its cap",
+         [](SceneObject& o) {
+             auto& c = o.add<engine::CapsuleCollider>();
+             c.radius = 0.5f;
+             c.height = 4.0f;
+         },
+         {0, 7, 0},
+         {0, -7, 0},
+         0.0f,
+         5.0f / 14.0f},
+        {"a trigger never stops it",
+         [](SceneObject& o) {
+             auto& c = o.add<engine::BoxCollider>();
+             c.size = {1, 4, 4};
+             c.isTrigger = true;
+         },
+         {-5, 0, 0},
+         {5, 0, 0},
+         0.0f,
+         1.0f},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        engine::World world;
+        world.addScene("S", [&](engine::Scene& scene) { row.build(scene.createRoot("Solid")); });
+        ASSERT_TRUE(world.loadSceneNow(0));
+        const auto hit = world.physics().cast(row.from, row.to, row.radius, nullptr);
+        EXPECT_NEAR(hit.fraction, row.fraction, 1e-4f);
+        EXPECT_EQ(hit.collider != nullptr, row.fraction < 1.0f);
+        std::vector<engine::Collider*> all;
+        world.physics().castAll(row.from, row.to, row.radius, nullptr, all);
+        EXPECT_EQ(all.size(), row.fraction < 1.0f ? 1u : 0u);
+    }
+}
+
+// A walker on an open floor with a wall behind it, its camera, and a stick.
+struct Street {
+    engine::World world;
+    SceneObject* body = nullptr;
+    SceneObject* wall = nullptr;
+    SceneObject* goal = nullptr;
+    engine::FollowCamera* camera = nullptr;
+    engine::Joystick* stick = nullptr;
+    Street() {
+        world.addScene("Street", [&](engine::Scene& scene) {
+            stick = &scene.createRoot("Panel").add<engine::Joystick>();
+            camera = &scene.createRoot("Camera").add<engine::FollowCamera>();
+            camera->distance = 4.0f;
+            camera->height = 3.2f;
+            body = &scene.createRoot("Body");
+            auto& walker = body->add<engine::ThirdPersonController>();
+            walker.joystick = stick;
+            walker.camera = &camera->object();
+            body->add<engine::CapsuleCollider>().center = {0, 0.9f, 0};
+            wall = &scene.createRoot("Wall"); // 2 m behind the body, as it faces +z
+            wall->setLocalPosition({0, 1.5f, -2.0f});
+            wall->add<engine::BoxCollider>().size = {10, 3, 0.2f};
+            wall->createChild("Paint");
+            goal = &scene.createRoot("Goal");
+            goal->setLocalPosition({6, 0, 0});
+            camera->lookToward = goal;
+        });
+        EXPECT_TRUE(world.loadSceneNow(0));
+        camera->setTarget(body);
+        world.runFrame();
+    }
+    Vec3 head() const { return body->position() + Vec3(0, camera->lookHeight, 0); }
+};
+
+TEST(FollowCamera, PlacedBehindTheBodyFacingWhatComesNextInFrontOfTheWall) {
+    Street s;
+    EXPECT_NEAR(s.camera->heading(), 90.0f, 1e-3f); // towards the goal, along +x
+    const Vec3 at = s.camera->object().position();
+    EXPECT_LT(at.x, -1.0f);
+    EXPECT_FALSE(s.world.physics().cast(s.head(), at, 0.0f, s.body).collider);
+
+    // Facing the wall behind: the arm pulls in before it, and no later than the frame it must.
+    s.camera->turn(90.0f, 0.0f);
+    s.world.runFrame();
+    const Vec3 pulled = s.camera->object().position();
+    EXPECT_GT(pulled.z, -1.9f + 0.2f - 1e-3f);
+    EXPECT_FALSE(s.world.physics().cast(s.head(), pulled, 0.0f, s.body).collider);
+}
+
+TEST(FollowCamera, SteeringNeverTurnsTheViewAndADragDoes) {
+    Street s;
+    const float heading = s.camera->heading();
+    for (const glm::vec2 stick : {glm::vec2{1, 0}, glm::vec2{0, -1}, glm::vec2{-1, 1}}) {
+        s.stick->set(stick);
+        for (int i = 0; i < 60; ++i) s.world.runFrame();
+    }
+    s.stick->release();
+    EXPECT_EQ(s.camera->heading(), heading);
+    s.camera->drag({0.25f, 0.0f});
+    EXPECT_NEAR(s.camera->heading(), heading + 0.25f * s.camera->dragDegrees, 1e-3f);
+    const float pitch = s.camera->pitch();
+    s.camera->drag({0.0f, 10.0f});
+    EXPECT_EQ(s.camera->pitch(), s.camera->maxPitch);
+    EXPECT_GT(s.camera->maxPitch, pitch);
+}
+
+// Walking forward a while, the view eases round behind the body; the body keeps its way meanwhile
+// (the ease does not steer it, or the two would chase each other round in circles).
+TEST(FollowCamera, AfterWalkingForwardAWhileItEasesBehindTheBody) {
+    Street s;
+    s.stick->set({0.5f, 1.0f}); // forward and to the right: within the camera's forward half
+    for (int i = 0; i < 60; ++i) s.world.runFrame();
+    EXPECT_EQ(s.camera->heading(), 90.0f) << "no easing before the delay";
+    const float way = s.body->eulerAngles().y;
+    EXPECT_NEAR(way, 90.0f + 26.57f, 1.0f);
+    for (int i = 0; i < 300; ++i) s.world.runFrame();
+    EXPECT_NEAR(s.body->eulerAngles().y, way, 0.5f);
+    EXPECT_LT(std::abs(std::remainder(s.camera->heading() - way, 360.0f)), 5.0f);
+    // Let go and push again: the stick means the view as it is now.
+    s.stick->release();
+    for (int i = 0; i < 30; ++i) s.world.runFrame();
+    s.stick->set({0.0f, 1.0f});
+    for (int i = 0; i < 30; ++i) s.world.runFrame();
+    EXPECT_NEAR(std::remainder(s.body->eulerAngles().y - s.camera->heading(), 360.0f), 0.0f, 2.0f);
+}
+
+TEST(FollowCamera, FadesAWallThatStillHidesTheBodyAndRestoresItAfter) {
+    Street s;
+    // A low wall just behind the body: under the arm, but between the camera and the body's middle.
+    SceneObject& low = s.world.currentScene()->createRoot("Low");
+    low.setLocalPosition({-0.4f, 0.6f, 0.0f});
+    low.add<engine::BoxCollider>().size = {0.1f, 1.2f, 6.0f};
+    SceneObject& paint = low.createChild("Paint");
+    s.camera->snap();
+    for (int i = 0; i < 30; ++i) s.world.runFrame();
+    EXPECT_LT(low.fade(), 0.5f);
+    EXPECT_EQ(paint.fade(), low.fade());
+    EXPECT_EQ(s.wall->fade(), 1.0f);
+    low.setLocalPosition({-0.4f, 0.6f, 40.0f});
+    for (int i = 0; i < 60; ++i) s.world.runFrame();
+    EXPECT_EQ(low.fade(), 1.0f);
+    EXPECT_EQ(paint.fade(), 1.0f);
+}
+
+TEST(FollowCamera, TrailsTheOutfitShownInTheTargetsPlace) {
     engine::World world;
     SceneObject* outfits[2] = {};
     engine::FollowCamera* camera = nullptr;

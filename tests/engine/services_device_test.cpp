@@ -39,6 +39,22 @@ TEST(DeviceAddress, OnlyWebAddressesWithAHostAreOpened) {
         {"https://example.com/a b", false},
         {"https://example.com/\n--help", false},
         {"-https://example.com", false},
+        // The authority: user info, host and port.
+        {"https://user@example.com:8443/x", true},
+        {"https://[2001:db8::1]:8080/", true},
+        {"https://@", false},
+        {"https://user@/", false},
+        {"https://:80/", false},
+        {"https://\\\\evil.example/", false},
+        {"https://example.com\\@evil.example/", false},
+        {"https://exa%6dple.com/", false},
+        {"https://example.com:/", false},
+        {"https://example.com:0/", false},
+        {"https://example.com:65536/", false},
+        {"https://example.com:80x/", false},
+        {"https://[2001:db8::1/", false},
+        {"https://[]/", false},
+        {"https://[::1]x/", false},
     };
     for (const Case& c : cases) {
         engine::Device device;

@@ -1,5 +1,6 @@
-// The preference store: values survive to the next run, a missing key reads 0, and a damaged file
-// is reported, read as empty and kept aside instead of being written over.
+// The preference store: values survive to the next run, a missing key reads 0, a damaged file is
+// reported, read as empty and kept aside instead of being written over, and a save writes only
+// files of its own making.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -51,7 +52,8 @@ TEST_F(PrefsFile, ValuesLastToTheNextRun) {
     EXPECT_EQ(next.getInt("odd key=%\n"), INT_MIN);
     EXPECT_EQ(next.getInt("max"), INT_MAX);
     EXPECT_TRUE(next.hasKey("PolicyAgreed"));
-    EXPECT_FALSE(fs::exists(folder / "prefs.txt.tmp"));
+    // No temporary is left beside the file.
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
 }
 
 TEST_F(PrefsFile, ADamagedFileIsReportedReadAsEmptyAndKeptAside) {
@@ -93,15 +95,26 @@ TEST_F(PrefsFile, ANamedPipeInTheFilesPlaceIsReportedNotWaitedOn) {
 }
 
 TEST_F(PrefsFile, AFileThatCannotBeWrittenKeepsTheValueForTheRun) {
-    write("studentday-prefs 1\nPolicyAgreed=2\n");
-    fs::create_directory(fs::path(file) += ".tmp"); // the temporary file cannot be made
+    std::ofstream(folder / "plain-file") << "x";
+    engine::Prefs prefs(folder / "plain-file" / "prefs.txt"); // its folder cannot exist
     engine::MemoryLog log;
-    engine::Prefs prefs(file);
     EXPECT_FALSE(prefs.setInt("PolicyAgreed", 1));
     EXPECT_EQ(prefs.getInt("PolicyAgreed"), 1);
     ASSERT_EQ(log.lines().size(), 1u);
     EXPECT_EQ(log.lines()[0].level, engine::LogLevel::Error);
-    EXPECT_EQ(engine::Prefs(file).getInt("PolicyAgreed"), 2); // the old file is whole
+}
+
+TEST_F(PrefsFile, ASaveNeverWritesThroughALinkPlantedBesideTheFile) {
+    const fs::path victim = folder / "outside.txt";
+    std::ofstream(victim) << "not the game's";
+    for (const char* planted : {"prefs.txt.tmp", "prefs.txt.tmp-XXXXXX", "prefs.txt.new"})
+        fs::create_symlink(victim, folder / planted);
+    write("studentday-prefs 1\nPolicyAgreed=2\n");
+    engine::Prefs prefs(file);
+    EXPECT_TRUE(prefs.setInt("PolicyAgreed", 1));
+    EXPECT_EQ(read(victim), "not the game's");
+    EXPECT_EQ(engine::Prefs(file).getInt("PolicyAgreed"), 1);
+    EXPECT_FALSE(fs::is_symlink(file));
 }
 
 } // namespace

@@ -62,7 +62,16 @@ TEST_F(CharacterScreen, NextAndBackSwapTheCharacterOnShow) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         open(c.boyBefore, c.girlBefore);
+        // The character screen plays the click before its action.
+        auto& sounds = fixture::probeSounds(world());
+        bool boyAtClick = !c.boyBefore, girlAtClick = !c.girlBefore;
+        sounds.atClick = [&] {
+            boyAtClick = boy->activeSelf();
+            girlAtClick = girl->activeSelf();
+        };
         c.press(*screen);
+        EXPECT_EQ(boyAtClick, c.boyBefore);
+        EXPECT_EQ(girlAtClick, c.girlBefore);
         EXPECT_EQ(boy->activeSelf(), c.boyAfter);
         EXPECT_EQ(girl->activeSelf(), c.girlAfter);
         EXPECT_TRUE(fixture::clickPlaying(world()));
@@ -76,6 +85,7 @@ TEST_F(CharacterScreen, ConfirmRemembersTheCharacterOnShowAndLoadsGamePlay) {
         const char* name;
         bool boyShown, girlShown;
         int before, after;
+        bool groupShown = true; // "on show" is active in the hierarchy, not the object's own flag
     };
     const Case cases[] = {
         {"the boy", true, false, 1, 0},
@@ -83,13 +93,18 @@ TEST_F(CharacterScreen, ConfirmRemembersTheCharacterOnShowAndLoadsGamePlay) {
         {"none keeps the earlier choice", false, false, 1, 1},
         {"none on a fresh launch", false, false, 0, 0},
         {"both picks the first", true, true, 1, 0},
+        {"the girl in a hidden group is not on show", false, true, 0, 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CharacterSelection::selectednum = c.before;
         open(c.boyShown, c.girlShown);
+        boy->parent()->setActive(c.groupShown);
         log.clear();
+        int chosenAtClick = -1;
+        fixture::probeSounds(world()).atClick = [&] { chosenAtClick = CharacterSelection::selectednum; };
         screen->Selected();
+        EXPECT_EQ(chosenAtClick, c.before) << "the click comes first";
         EXPECT_EQ(CharacterSelection::selectednum, c.after);
         EXPECT_TRUE(fixture::clickPlaying(world()));
         EXPECT_EQ(log.texts(), std::vector<std::string>{std::to_string(c.after)});

@@ -5,13 +5,16 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/media/audio.h"
 #include "engine/media/audio_source.h"
 #include "engine/services/paths.h"
 #include "frontend/register.h"
@@ -31,6 +34,25 @@ inline engine::SceneObject& addClick(engine::Scene& scene) {
 inline bool clickPlaying(engine::World& world) {
     engine::SceneObject* click = world.find("Click");
     return click && click->get<engine::AudioSource>()->isPlaying();
+}
+
+// A sound card that notes every clip started and calls `atClick` the moment the click starts, so
+// that a test sees what a button had done by then (the order of a button's click and its action).
+struct SoundProbe : engine::AudioBackend {
+    std::vector<std::string> starts;
+    std::function<void()> atClick;
+    void start(engine::AudioVoice, const engine::AudioClip& clip, bool, float, int) override {
+        starts.push_back(clip.name);
+        if (clip.name == "Click" && atClick) atClick();
+    }
+    void stop(engine::AudioVoice) override {}
+    bool playing(engine::AudioVoice) const override { return true; }
+};
+inline SoundProbe& probeSounds(engine::World& world) {
+    auto probe = std::make_unique<SoundProbe>();
+    SoundProbe& kept = *probe;
+    world.audio().setBackend(std::move(probe));
+    return kept;
 }
 
 // One app run per test: statics at their start values, saves and preferences in a folder of its own.
@@ -72,9 +94,17 @@ protected:
     void frames(int n) {
         for (int i = 0; i < n; ++i) world_->runFrame();
     }
-    // Runs frames until the game time is at least `seconds` (within the engine's tolerance).
+    // Runs frames until the game time is at least `seconds` (within the engine's tolerance), or
+    // fails once a frame too many has not got there (a clock that stopped).
     void runUntil(double seconds) {
-        while (world_->time() < seconds - 1e-6) world_->runFrame();
+        const double frameLimit = (seconds - world_->time()) / world_->frameStep() + 2;
+        for (long frame = 0; world_->time() < seconds - 1e-6; ++frame) {
+            if (static_cast<double>(frame) > frameLimit) {
+                ADD_FAILURE() << "game time stopped at " << world_->time() << " s, short of " << seconds;
+                return;
+            }
+            world_->runFrame();
+        }
     }
     const std::filesystem::path& folder() const { return folder_; }
 

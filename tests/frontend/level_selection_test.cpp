@@ -196,7 +196,9 @@ TEST_F(LevelSelection, SecondStartUpReadsNothingAndOnlyEnablesMore) {
     ASSERT_EQ(play.enabledButtons(), 3);
     storeProgress(8);                               // a file changed behind the run's back
     game::GameSaveData::Instance().unlockLevel = 2; // and a record that now says less
+    log.clear();
     play.selection->startUp();
+    EXPECT_EQ(log.texts(), std::vector<std::string>{"Banner Adds "}) << "every start-up logs it; none reads";
     EXPECT_EQ(game::GameSaveData::Instance().unlockLevel, 2);
     EXPECT_EQ(play.enabledButtons(), 3);
     game::GameSaveData::Instance().unlockLevel = 4;
@@ -304,9 +306,11 @@ TEST_F(LevelSelection, LevelOneStartsAsleepUnderTheCutSceneCamera) {
 TEST_F(LevelSelection, OtherLevelsStartOnFootUnderTheFollowCamera) {
     struct Case {
         int level, variant, firstTask;
+        engine::Vec3 shownAt; // the start placement's pose, which holds over the set-up's place
     };
-    for (const Case c :
-         {Case{2, 0, 4}, Case{3, 1, 6}, Case{4, 1, 9}, Case{5, 0, 12}, Case{9, 1, 20}, Case{10, 0, 21}}) {
+    // Level 9's start placement leaves the shown variant where the set-up put it (its CharacterPos).
+    for (const Case c : {Case{2, 0, 4, {0, 0, 1}}, Case{3, 1, 6, {0, 0, 2}}, Case{4, 1, 9, {0, 0, 3}},
+                         Case{5, 0, 12, {0, 0, 4}}, Case{9, 1, 20, {9, 0, -9}}, Case{10, 0, 21, {0, 0, 9}}}) {
         SCOPED_TRACE(c.level);
         startFresh();
         game::CharacterSelection::selectednum = 1;
@@ -316,7 +320,19 @@ TEST_F(LevelSelection, OtherLevelsStartOnFootUnderTheFollowCamera) {
         play.level1Btn->setActive(true);
         play.canPannel->setActive(false);
         play.mainCamera->setActive(true);
+        // "Intersitials Adds" is the set-up's last step: the placement is done and the panel hidden.
+        int counterAtLine = -1;
+        bool panelAtLine = true;
+        const int probe = engine::log().addSink([&](const engine::LogLine& line) {
+            if (line.text != "Intersitials Adds") return;
+            counterAtLine = game::TaskTrigger::counterOftask;
+            panelAtLine = play.panel->activeSelf();
+        });
         ASSERT_EQ(pressAndLoad(c.level), 40);
+        engine::log().removeSink(probe);
+        EXPECT_EQ(counterAtLine, c.firstTask);
+        EXPECT_FALSE(panelAtLine);
+        EXPECT_LT(glm::distance(play.variant(1, c.variant).position(), c.shownAt), 1e-5f);
         EXPECT_TRUE(play.variant(1, c.variant).activeSelf());
         EXPECT_FALSE(play.variant(1, 1 - c.variant).activeSelf());
         EXPECT_TRUE(play.body(1).activeSelf());
@@ -329,10 +345,6 @@ TEST_F(LevelSelection, OtherLevelsStartOnFootUnderTheFollowCamera) {
         EXPECT_FALSE(play.level1Btn->activeSelf());
         EXPECT_FALSE(log.contains("is it working"));
         EXPECT_EQ(game::TaskTrigger::counterOftask, c.firstTask);
-        if (c.level ==
-            9) { // the one level whose start placement leaves the shown variant where set-up put it
-            EXPECT_EQ(play.variant(1, 1).localPosition(), (engine::Vec3{9.0f, 0.0f, -9.0f}));
-        }
     }
 }
 

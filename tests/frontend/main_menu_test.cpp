@@ -19,25 +19,16 @@ namespace {
 
 using game::MainMenuScript;
 
-// Counts every start of a voice, so that a restart of the music shows.
-struct StartCounter : engine::AudioBackend {
-    std::vector<std::string>* starts;
-    explicit StartCounter(std::vector<std::string>* s) : starts(s) {}
-    void start(engine::AudioVoice, const engine::AudioClip& clip, bool, float, int) override {
-        starts->push_back(clip.name);
-    }
-    void stop(engine::AudioVoice) override {}
-    bool playing(engine::AudioVoice) const override { return true; }
-};
-
 class FrontEnd : public fixture::AppRun {
 protected:
     // The four scenes; every one but the gameplay scene carries an OnDen, as any scene may.
-    void launch(bool menuHasClick = true) {
-        world().audio().setBackend(std::make_unique<StartCounter>(&starts));
-        engine::SceneObject& ads = world().createObject("AdsSDK");
-        game::AdsSDK::instance = &ads.add<game::AdsSDK>();
-        world().keepAcrossLoads(ads);
+    void launch(bool menuHasClick = true, bool withAdManager = true) {
+        sounds = &fixture::probeSounds(world()); // every start of a voice: a restart of the music shows
+        if (withAdManager) {
+            engine::SceneObject& ads = world().createObject("AdsSDK");
+            game::AdsSDK::instance = &ads.add<game::AdsSDK>();
+            world().keepAcrossLoads(ads);
+        }
         auto addMusic = [](engine::Scene& scene) {
             scene.createRoot("OnDen").add<game::OnDen>().SoundName = "Music";
         };
@@ -81,7 +72,7 @@ protected:
         return found;
     }
 
-    std::vector<std::string> starts;
+    fixture::SoundProbe* sounds = nullptr;
     game::PrivacyPolicyController* consent = nullptr;
     MainMenuScript* menu = nullptr;
     engine::SceneObject* exitPanel = nullptr;
@@ -116,7 +107,23 @@ TEST_F(FrontEnd, MenuButtonsDoTheirActionAndPlayTheClick) {
         ASSERT_EQ(scene(), "MainMenu");
         exitPanel->setActive(c.panelBefore);
         log.clear();
+        // The main menu plays the click after its action: by then the action is done.
+        bool panelAtClick = c.panelBefore, quitAtClick = false, openedAtClick = false;
+        int loadAtClick = -1;
+        sounds->atClick = [&] {
+            panelAtClick = exitPanel->activeSelf();
+            quitAtClick = world().quitRequested();
+            openedAtClick = !world().device().lastOpened().empty();
+            loadAtClick = world().requestedLoad();
+        };
         c.press(*menu);
+        if (c.hasClick) {
+            EXPECT_EQ(panelAtClick, c.panelAfter);
+            EXPECT_EQ(quitAtClick, c.quits);
+            EXPECT_EQ(openedAtClick, std::string(c.name) == "rate");
+            EXPECT_EQ(loadAtClick,
+                      c.sceneAfter == "SelectionScene" ? world().sceneIndex("SelectionScene") : -1);
+        }
         EXPECT_EQ(exitPanel->activeSelf(), c.panelAfter);
         EXPECT_EQ(world().quitRequested(), c.quits);
         EXPECT_EQ(fixture::clickPlaying(world()), c.hasClick);
@@ -125,6 +132,18 @@ TEST_F(FrontEnd, MenuButtonsDoTheirActionAndPlayTheClick) {
         frames(1);
         EXPECT_EQ(scene(), c.sceneAfter);
     }
+}
+
+TEST_F(FrontEnd, WithoutAnAdManagerTheMenuWarnsAndGoesOn) {
+    launch(true, false);
+    consent->OnClickContinueButton();
+    frames(2);
+    ASSERT_EQ(scene(), "MainMenu");
+    EXPECT_TRUE(log.contains("No ad manager: the banner is not shown"));
+    log.clear();
+    menu->ratebtnfun();
+    EXPECT_EQ(log.texts(), std::vector<std::string>{"No ad manager: the store page is not opened"});
+    EXPECT_TRUE(fixture::clickPlaying(world()));
 }
 
 TEST_F(FrontEnd, FlowFromConsentToGamePlayWithOneMusicObject) {
@@ -160,7 +179,7 @@ TEST_F(FrontEnd, FlowFromConsentToGamePlayWithOneMusicObject) {
     EXPECT_EQ(source.priority, 215);
     EXPECT_FLOAT_EQ(source.volume, 0.2f);
     EXPECT_EQ(source.clip.path, "Sounds/Music");
-    EXPECT_EQ(std::count(starts.begin(), starts.end(), "Music"), 1);
+    EXPECT_EQ(std::count(sounds->starts.begin(), sounds->starts.end(), "Music"), 1);
     int created = 0;
     for (const auto& line : log.lines()) created += line.text == "created";
     EXPECT_EQ(created, 1);

@@ -64,11 +64,18 @@ protected:
         ASSERT_TRUE(world().loadSceneNow(0));
         frames(1);
     }
-    // Moves `who` into the door's volume and runs frames until the door hears the entry.
+    // Moves `who` into the door's volume and runs frames until the door hears the entry (a few
+    // physics steps at most).
     void walkIn(SceneObject& who) {
         who.setPosition(Vec3{0.0f});
         probe->frame = -1;
-        while (probe->frame < 0) frames(1);
+        for (int frame = 0; probe->frame < 0; ++frame) {
+            if (frame == 10) {
+                ADD_FAILURE() << "the door never heard " << who.name() << " enter";
+                return;
+            }
+            frames(1);
+        }
     }
     float angle() const { return door->localEulerAngles().y; } // 0..360: open is 270
     bool near(float a, float b) const { return std::abs(a - b) < 0.01f; }
@@ -87,7 +94,15 @@ TEST_F(Door, OpensForThePlayerOneFrameAfterTheEntryAndClosesTwoSecondsLater) {
     EXPECT_FALSE(solid->enabled());
     EXPECT_TRUE(world().tweens().running(*door, engine::TweenProperty::LocalRotation));
     const double opened = world().time();
-    runUntil(opened + 1.0); // 90 degrees at 100 per second
+    // 90 degrees at 100 per second: the swing lasts 0.9 s, 54 frames (the first is the one it
+    // started in), neither more nor less.
+    int swing = 1;
+    while (world().tweens().running(*door, engine::TweenProperty::LocalRotation) && swing < 200) {
+        frames(1);
+        ++swing;
+    }
+    EXPECT_EQ(swing, 54);
+    runUntil(opened + 1.0);
     EXPECT_TRUE(near(angle(), 270.0f)) << angle();
     runUntil(opened + 2.0 - world().frameStep());
     EXPECT_FALSE(solid->enabled());

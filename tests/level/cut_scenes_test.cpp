@@ -195,6 +195,25 @@ TEST_F(CutScenes, TheDressChangeShowsNoOutfitForAFrameThenTheLevels) {
     }
 }
 
+TEST_F(CutScenes, TheBusRideAsksForTheResultPanelBeforeTheBusLeaves) {
+    load(0);
+    cast.schoolBus->setActive(true);
+    int asked = 0;
+    bool busAtPanel = false;
+    // The result panel's first step is the after-game-play ad (skipped here, with its warning).
+    const int probe = engine::log().addSink([&](const engine::LogLine& line) {
+        if (line.text != "No ad manager: the after-game-play ad is skipped") return;
+        ++asked;
+        busAtPanel = cast.schoolBus->activeSelf();
+    });
+    cast.director->BusCutSceneFun();
+    frames(810);
+    engine::log().removeSink(probe);
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(busAtPanel) << "the panel comes first, then the bus is hidden";
+    EXPECT_FALSE(cast.schoolBus->activeSelf());
+}
+
 TEST_F(CutScenes, OnOutings) {
     const engine::Vec3 busHome{233.4f, -26.81f, 185.2491f};
     static engine::Vec3 cameraAtRideStart;

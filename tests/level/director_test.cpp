@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "ads/ads_sdk.h"
+#include "engine/ads/networks.h"
 #include "engine/motion/tween.h"
 #include "tests/level/gameplay_fixture.h"
 
@@ -46,6 +48,20 @@ TEST_F(Director, CreationShowsTheSleepingBodyAndPlacesTheCameraAtTheLastSpot) {
         log.contains("No ad manager: the banner is not hidden and the before-game-play ad is skipped"));
 }
 
+TEST_F(Director, CreationHidesTheBannerBeforeTheBeforeGamePlayAd) {
+    world.createObject("AdsManager").add<game::AdsSDK>();
+    frames(60); // the networks fill their first loads; the banner is up
+    ASSERT_TRUE(world.adNetworks().bannerOnScreen());
+    const std::size_t from = world.adNetworks().journalTexts().size();
+    load(1);
+    EXPECT_FALSE(world.adNetworks().bannerOnScreen());
+    const auto texts = world.adNetworks().journalTexts();
+    const std::vector<std::string> since(texts.begin() + std::ptrdiff_t(from), texts.end());
+    ASSERT_GE(since.size(), 2u) << ::testing::PrintToString(since);
+    EXPECT_EQ(since[0].rfind("dispose audience banner", 0), 0u) << ::testing::PrintToString(since);
+    EXPECT_EQ(since[1].rfind("show audience interstitial", 0), 0u) << ::testing::PrintToString(since);
+}
+
 TEST_F(Director, TheAlarmButtonStartsShakingHalfASecondAfterTheFirstFrame) {
     const auto position = engine::TweenProperty::LocalPosition,
                rotation = engine::TweenProperty::LocalRotation;
@@ -54,6 +70,23 @@ TEST_F(Director, TheAlarmButtonStartsShakingHalfASecondAfterTheFirstFrame) {
     frames(1);
     EXPECT_TRUE(world.tweens().running(*cast.alarmBtn, position));
     EXPECT_TRUE(world.tweens().running(*cast.alarmBtn, rotation));
+    // Its first legs, out to x 350 at 120 a second (175 frames) and to z 10 degrees at 120 degrees a
+    // second (5 frames), each with the spring's overshoot before it settles on its target (shown, as
+    // level 1's set-up shows it: a tween of a hidden object does not advance).
+    cast.level1Btn->setActive(true);
+    float farthest = 0.0f, steepest = 0.0f;
+    for (int frame = 1; frame < 175; ++frame) {
+        if (frame == 5) {
+            EXPECT_NEAR(cast.alarmBtn->localEulerAngles().z, 10.0f, 0.1f);
+        }
+        farthest = std::max(farthest, cast.alarmBtn->localPosition().x);
+        if (frame <= 5) steepest = std::max(steepest, cast.alarmBtn->localEulerAngles().z);
+        frames(1);
+    }
+    EXPECT_NEAR(cast.alarmBtn->localPosition().x, 350.0f, 0.1f);
+    EXPECT_GT(farthest, 360.0f) << "a spring overshoots";
+    EXPECT_LT(farthest, 430.0f);
+    EXPECT_GT(steepest, 10.5f) << "a spring overshoots";
     frames(600);
     EXPECT_TRUE(world.tweens().running(*cast.alarmBtn, position)) << "ping-pong never ends";
     EXPECT_EQ(cast.alarmBtn->localPosition().y, 0.0f);

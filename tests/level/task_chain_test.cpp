@@ -133,9 +133,13 @@ TEST_F(TaskChain, TheEatingTaskWaitsUntilTheSnacksAreOffTheTable) {
     EXPECT_TRUE(cast.markers[3]->activeSelf());
     EXPECT_EQ(GameControllerScript::counterOfCampos, -1);
 
-    cast.snacksonTable->setActive(false);
+    // Off the table is not active in the hierarchy: here the snacks keep their own flag and their
+    // group is hidden.
+    SceneObject& group = *cast.snacksonTable->parent();
+    group.setActive(false);
     contact(cast.playerBody());
     frames(1);
+    group.setActive(true);
     EXPECT_EQ(TaskTrigger::counterOftask, 4);
     EXPECT_EQ(GameControllerScript::counterOfCampos, 2);
 }
@@ -157,10 +161,13 @@ TEST_F(TaskChain, Task2HidesTheTouchPanelAndSlidesTheBodyIntoPlaceInOneSecond) {
     prepare(2);
     SceneObject& body = cast.playerBody();
     body.setLocalEulerAngles({0.0f, 10.0f, 0.0f});
+    const engine::Vec3 from = body.localPosition(), to{-3.620789f, -1.074989f, 15.4294f};
     contact(body);
     frames(1);
     EXPECT_FALSE(cast.touchPannel->activeSelf());
-    frames(58); // the tweens advance from the handler's frame on
+    frames(29); // the tweens advance from the handler's frame on: half way, at an even pace
+    EXPECT_LT(glm::distance(body.localPosition(), from + (to - from) * 0.5f), 1e-3f);
+    frames(29);
     EXPECT_NE(body.localPosition(), (engine::Vec3{-3.620789f, -1.074989f, 15.4294f}));
     frames(1);
     EXPECT_EQ(body.localPosition(), (engine::Vec3{-3.620789f, -1.074989f, 15.4294f}));

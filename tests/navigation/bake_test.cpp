@@ -210,7 +210,7 @@ TEST_F(LaunchCheck, RefusesAMissingDamagedOrStaleBakeAndNamesTheFix) {
 }
 
 TEST_F(LaunchCheck, EditsAwayFromTheWalkableGeometryKeepTheBake) {
-    replaceInScene(R"({"type": "NavAgent", "speed": 3.5)", R"({"type": "NavAgent", "speed": 3)");
+    replaceInScene(R"({"type": "NavAgent", "speed": 4.5)", R"({"type": "NavAgent", "speed": 3)");
     replaceInScene(R"("name": "Follower", "active": false, "position": [-16, 0, -35])",
                    R"("name": "Follower", "active": false, "position": [-15, 0, -35])");
     EXPECT_EQ(launch(), "");

@@ -4,9 +4,14 @@
 // ends the run with exit 3, one error line naming the script and a message naming the line.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
 
 #include "child_process.h"
 
@@ -98,6 +103,55 @@ TEST(BadInput, EndsWithOneMessageAndExitCode2) {
     }
 }
 
+// A resource folder whose scene list is broken: the launch ends with exit 2 and one message naming
+// the file and what is wrong, before any scene runs. The folder is a copy of the game's own with a
+// scene list written for each case.
+TEST(BadInput, ABrokenSceneListEndsTheLaunchWithOneMessage) {
+    namespace fs = std::filesystem;
+    const std::string real = "{\"name\": \"Consent\", \"file\": \"Consent.json\"}, "
+                             "{\"name\": \"MainMenu\", \"file\": \"MainMenu.json\"}, "
+                             "{\"name\": \"SelectionScene\", \"file\": \"SelectionScene.json\"}";
+    const std::string gamePlay = ", {\"name\": \"GamePlay\", \"file\": \"GamePlay.json\"}";
+    struct Case {
+        const char* what;
+        std::string entries;                       // the scene list's entries
+        std::function<void(const fs::path&)> make; // puts things into the scenes folder
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"a number too large", real + gamePlay + ", {\"name\": \"Extra\", \"file\": \"Extra.json\"}",
+         [](const fs::path& scenes) { std::ofstream(scenes / "Extra.json") << "{\n  \"speed\": 1e400\n}\n"; },
+         "Extra.json: line 2, column 12: field 'speed': the number 1e400 is too large"},
+        {"a folder", real + ", {\"name\": \"GamePlay\", \"file\": \"Folder\"}",
+         [](const fs::path& scenes) { fs::create_directory(scenes / "Folder"); },
+         "Folder: cannot be read (it is a folder)"},
+        {"a named pipe", real + ", {\"name\": \"GamePlay\", \"file\": \"Pipe\"}",
+         [](const fs::path& scenes) { ASSERT_EQ(::mkfifo((scenes / "Pipe").c_str(), 0600), 0); },
+         "Pipe: cannot be read (it is not a regular file)"},
+        {"a link out of the folder", real + ", {\"name\": \"GamePlay\", \"file\": \"Device\"}",
+         [](const fs::path& scenes) { fs::create_symlink("/dev/null", scenes / "Device"); },
+         "scenes[3].file: 'Device' leads out of the list's folder"},
+        {"no GamePlay", real, [](const fs::path&) {},
+         "build.json: no scene is named \"GamePlay\", and the game loads it by that name"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchFolder scratch;
+        const fs::path assets = scratch.path() / "assets", scenes = assets / "scenes";
+        fs::copy("assets", assets, fs::copy_options::recursive);
+        std::ofstream(scenes / "build.json") << "{\"scenes\": [" << c.entries << "]}\n";
+        c.make(scenes);
+        const Finished run = runProgram(
+            STUDENTDAY_PATH,
+            {"--headless", "--data-dir", (scratch.path() / "data").string(), "--assets", assets.string()},
+            "");
+        EXPECT_EQ(run.exitCode, 2) << run.err;
+        EXPECT_EQ(run.out, "");
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line\n" << run.err;
+    }
+}
+
 TEST(BadInput, ALevelTheSceneLacksFailsTheRunWithExitThree) {
     const std::string toLevels = "wait 3\n"
                                  "press PrivacyPolicyController.OnClickContinueButton\n"
@@ -140,6 +194,24 @@ TEST(BadInput, AScriptOnStandardInputStopsAtItsBadLine) {
         EXPECT_EQ(run.out.find("= scene Consent 0\n"), run.out.rfind("= scene Consent 0\n")) << run.out;
         EXPECT_EQ(run.err.rfind("stdin:2: ", 0), 0u) << run.err;
     }
+}
+
+// A model file of the resource folder cut short: the launch stops before the game starts, with one
+// message that names the file.
+TEST(BadInput, ADamagedModelStopsTheLaunchNamingTheFile) {
+    ScratchFolder scratch;
+    const auto assets = scratch.path() / "assets";
+    std::filesystem::copy("assets", assets, std::filesystem::copy_options::recursive);
+    const auto bed = assets / "models" / "bed.glb";
+    std::filesystem::resize_file(bed, std::filesystem::file_size(bed) / 2);
+    const Finished run = runProgram(STUDENTDAY_PATH,
+                                    {"--headless", "--data-dir", (scratch.path() / "data").string(),
+                                     "--assets", assets.string(), "--autoplay"},
+                                    "");
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find(bed.string() + ": "), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 // Durability of the two files the game writes: a child process saves the progress file (or the
 // preference file) 1,000 times in a row and is killed with SIGKILL at random moments; after every
 // kill the file must hold the values of the last finished save or of the one under way, never
-// anything else (a cut-short file, a mix of the two, nothing at all once a save has finished).
+// anything else (a cut-short file, a mix of the two, nothing at all once a save has finished), and
+// the folder may hold only the temporary file of the save that was cut short: every save that
+// finishes leaves no temporary behind, its own or those of the saves killed before it.
 //
 // The child is tools/save_loop; it tells on a pipe which step it begins and which it finished.
 // The seed of the kill timing is printed; STUDENTDAY_DURABILITY_SEED replays one.
@@ -42,6 +44,9 @@ using Clock = std::chrono::steady_clock;
 
 constexpr std::int64_t kSaves = 1000;
 constexpr std::int64_t kMaxKills = 1500;
+// The test means something only if this many kills landed inside a save; on a busy machine, where
+// a sleep lasts far longer than a save, the loop goes on past kSaves until they have.
+constexpr std::int64_t kKillsMidSaveWanted = 50;
 
 std::string readWhole(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -89,13 +94,13 @@ std::string prefsAt(std::int64_t step) {
 // One child process of the save loop, its standard output on a pipe.
 class SaveLoop {
 public:
-    SaveLoop(const FileKind& kind, const fs::path& dir, std::int64_t first) {
+    SaveLoop(const FileKind& kind, const fs::path& dir, std::int64_t first, std::int64_t count) {
         int fds[2];
         if (::pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe2 failed");
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-        const std::string firstText = std::to_string(first), countText = std::to_string(kSaves - first);
+        const std::string firstText = std::to_string(first), countText = std::to_string(count);
         std::vector<std::string> args = {SAVE_LOOP_PATH, kind.name, dir.string(), firstText, countText};
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
@@ -160,6 +165,15 @@ private:
     std::string text_;
 };
 
+// The temporary files beside `file`: what a save writes before its rename.
+std::int64_t temporariesBeside(const fs::path& file) {
+    const std::string prefix = file.filename().string() + ".tmp";
+    std::int64_t count = 0;
+    for (const auto& entry : fs::directory_iterator(file.parent_path()))
+        if (entry.path().filename().string().rfind(prefix, 0) == 0) ++count;
+    return count;
+}
+
 // A kill tests the order of the writes, not the disk's flushing (that is what a power cut would test,
 // and no test here can cut the power), so the files go to memory when the machine has a memory file
 // system: the saves are then cheap and many more kills fit in the time. STUDENTDAY_DURABILITY_DIR
@@ -196,9 +210,9 @@ TEST_P(Durability, KilledAtRandomMomentsTheFileHoldsTheOldOrTheNewValues) {
     double microsPerSave = 1000; // refined from every run that finished a save
     double ranMicros = 0;
     std::int64_t savesTimed = 0;
-    std::int64_t next = 0, kills = 0, killsMidSave = 0;
-    while (next < kSaves) {
-        SaveLoop loop(kind, dir_, next);
+    std::int64_t next = 0, kills = 0, killsMidSave = 0, temporaries = 0, saves = kSaves;
+    while (next < saves) {
+        SaveLoop loop(kind, dir_, next, saves - next);
         loop.awaitFirstLine();
         const auto started = Clock::now();
         const double delay = std::uniform_real_distribution<double>(0, 2 * microsPerSave)(random);
@@ -221,6 +235,13 @@ TEST_P(Durability, KilledAtRandomMomentsTheFileHoldsTheOldOrTheNewValues) {
             << kind.file << " after a kill during step " << begun << " holds " << found << "; expected "
             << before << (begun != done ? " or " + under : "") << " (seed " << seed << ")";
 
+        // A finished save removed every temporary before it; one cut short may have left its own.
+        const std::int64_t leftBefore = done >= next ? 0 : temporaries;
+        temporaries = temporariesBeside(file);
+        ASSERT_LE(temporaries, leftBefore + (begun != done ? 1 : 0))
+            << "after a kill during step " << begun << ", the last finished " << done << " (seed " << seed
+            << ")";
+
         if (killed) ++kills;
         if (killed && begun != done) ++killsMidSave;
         if (const std::int64_t finished = done + 1 - next; finished > 0) {
@@ -229,16 +250,14 @@ TEST_P(Durability, KilledAtRandomMomentsTheFileHoldsTheOldOrTheNewValues) {
             microsPerSave = ranMicros / double(savesTimed);
         }
         next = std::max(next, done + 1);
+        if (next == saves && killsMidSave < kKillsMidSaveWanted && kills < kMaxKills) saves += 100;
     }
-    EXPECT_EQ(kind.contents(file), kind.expectedAt(kSaves - 1));
-    // The test only means something if many kills landed inside a save.
-    EXPECT_GE(killsMidSave, 50) << "of " << kills << " kills (seed " << seed << ")";
-
-    std::int64_t leftovers = 0;
-    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir_)) ++leftovers;
-    std::cout << kind.file << ": " << kills << " kills, " << killsMidSave << " during a save, "
-              << (leftovers - 1) << " other files left in the folder, about " << int(microsPerSave)
-              << " us a save, seed " << seed << "\n";
+    EXPECT_EQ(kind.contents(file), kind.expectedAt(saves - 1));
+    EXPECT_GE(killsMidSave, kKillsMidSaveWanted) << "of " << kills << " kills (seed " << seed << ")";
+    // The last save finished: nothing but the file is left in the folder.
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+    std::cout << kind.file << ": " << saves << " saves, " << kills << " kills, " << killsMidSave
+              << " during a save, about " << int(microsPerSave) << " us a save, seed " << seed << "\n";
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,14 +1,24 @@
-// Soak: fifty autoplay runs of all ten levels in one process, the game set up afresh for each and
-// resetRun() between them, like fifty launches of the app by one player (the data folder, and with
-// it the progress and the preferences, is kept across runs). Every run must finish, and the heap
-// in use after a run must not grow from run to run: whatever a run leaves behind (a log sink, a
-// registry entry, a static that still holds a scene's objects) would add up here.
+// Soak: autoplay runs of all ten levels in one process, the game set up afresh for each and
+// resetRun() between them, like launches of the app by one player (the data folder, and with it the
+// progress and the preferences, is kept across runs). Every run must finish, and what the game
+// holds between runs must not grow: whatever a run leaves behind (a log sink, a registry entry, a
+// static that still holds a scene's objects) would add up here.
+//
+// What the game holds is counted exactly: the bytes allocated through operator new and not yet
+// deleted (this program replaces the global operator new and delete to count them). The
+// allocator's own caches do not count: glibc keeps freed blocks in per-thread caches that fill over
+// dozens of runs, and its "in use" figure takes them for a leak. After a few warm-up runs (the
+// first creates the files; the pool of sequence frames grows to its high-water mark) the count
+// must stay within a small allowance: a leak of 20 bytes a run shows within the twenty runs that
+// CI makes; STUDENTDAY_SOAK_RUNS makes more by hand (three hundred hold the same bytes to the byte).
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstddef>
 #include <cstdlib>
 #include <malloc.h>
 #include <memory>
+#include <new>
 #include <sstream>
 #include <string>
 #include <variant>
@@ -21,22 +31,80 @@
 
 namespace {
 
-// Runs before the heap is compared: the first run creates the files, and the allocator and the
-// pools that keep their high-water mark (the sequence frames) settle in the next twenty or so.
-constexpr int kWarmUp = 25;
-// STUDENTDAY_SOAK_RUNS runs more by hand (a few hundred tell a slow leak from a high-water mark).
+std::atomic<std::size_t> liveBytes{0};
+
+void* allocate(std::size_t size, std::size_t alignment = 0) {
+    void* p = alignment > alignof(std::max_align_t)
+                  ? std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment)
+                  : std::malloc(size ? size : 1);
+    if (p) liveBytes += ::malloc_usable_size(p);
+    return p;
+}
+
+// Out of line: inlined into operator delete, it reads to the compiler as a free() of memory from new.
+[[gnu::noinline]] void release(void* p) {
+    if (!p) return;
+    liveBytes -= ::malloc_usable_size(p);
+    std::free(p);
+}
+
+} // namespace
+
+// --- the counting operator new and delete ----------------------------------------------------------
+void* operator new(std::size_t size) {
+    if (void* p = allocate(size)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) {
+    return operator new(size);
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    return allocate(size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    return allocate(size);
+}
+void* operator new(std::size_t size, std::align_val_t alignment) {
+    if (void* p = allocate(size, static_cast<std::size_t>(alignment))) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size, std::align_val_t alignment) {
+    return operator new(size, alignment);
+}
+void operator delete(void* p) noexcept {
+    release(p);
+}
+void operator delete[](void* p) noexcept {
+    release(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    release(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    release(p);
+}
+void operator delete(void* p, std::align_val_t) noexcept {
+    release(p);
+}
+void operator delete[](void* p, std::align_val_t) noexcept {
+    release(p);
+}
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
+    release(p);
+}
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
+    release(p);
+}
+
+namespace {
+
+constexpr int kWarmUp = 5;
 int runCount() {
     const char* given = std::getenv("STUDENTDAY_SOAK_RUNS");
-    return given && std::atoi(given) > kWarmUp ? std::atoi(given) : 50;
+    return given && std::atoi(given) > kWarmUp ? std::atoi(given) : 20;
 }
-// What the heap in use may grow by from the end of the warm-up to the last run, all in all: a leak
-// of a couple of hundred bytes a run shows.
-constexpr std::size_t kAllowedGrowth = 4 * 1024;
-
-std::size_t heapInUse() {
-    ::malloc_trim(0);
-    return ::mallinfo2().uordblks;
-}
+// What the count may grow by from the end of the warm-up to the last run, all in all.
+constexpr std::size_t kAllowedGrowth = 256;
 
 // One app run with the autopilot; its exit code, the run's output in `out`.
 int autoplayRun(const std::filesystem::path& dataDir, int character, std::string& out) {
@@ -61,21 +129,23 @@ int autoplayRun(const std::filesystem::path& dataDir, int character, std::string
     return code;
 }
 
-TEST(Soak, FiftyAutoplayRunsInOneProcessKeepTheHeapFlat) {
+TEST(Soak, AutoplayRunsInOneProcessHoldNoMoreAfterEachRun) {
     robustness::ScratchFolder data;
     const int kRuns = runCount();
     std::vector<std::size_t> heap;
+    heap.reserve(static_cast<std::size_t>(kRuns)); // the record itself must not grow the count
     for (int run = 0; run < kRuns; ++run) {
         std::string out;
         const int code = autoplayRun(data.path(), run % 2, out);
         ASSERT_EQ(code, 0) << "run " << run << ":\n" << out.substr(out.size() > 4000 ? out.size() - 4000 : 0);
         ASSERT_NE(out.find("autoplay: level 10 complete"), std::string::npos) << "run " << run;
         game::resetRun();
-        heap.push_back(heapInUse());
+        std::string().swap(out); // the test's own, not counted
+        heap.push_back(liveBytes.load());
     }
     std::ostringstream trail;
-    for (int run = 0; run < kRuns; ++run) trail << heap[run] / 1024 << (run + 1 < kRuns ? " " : " KiB");
-    std::cout << "heap in use after each run: " << trail.str() << "\n";
+    for (int run = 0; run < kRuns; ++run) trail << heap[run] << (run + 1 < kRuns ? " " : " bytes");
+    std::cout << "held after each run: " << trail.str() << "\n";
     EXPECT_LE(heap.back(), heap[kWarmUp - 1] + kAllowedGrowth) << trail.str();
 }
 

@@ -1,6 +1,8 @@
 // The progress file: what a fresh file holds byte for byte, reading back what was written, files the
-// reader accepts and the damaged ones it refuses without touching the file or the record in use,
-// and saves that replace a longer file or cannot be written at all.
+// reader accepts (a stored unlock below 1 read as 1) and the damaged ones it refuses without
+// touching the file or the record in use, the save after such a load keeping the damaged file
+// aside, and saves that replace a longer file, never write through a planted link, or cannot be
+// written at all.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -33,6 +35,10 @@ Bytes operator+(Bytes a, const Bytes& b) {
 }
 Bytes text(std::string_view s) {
     return Bytes(s.begin(), s.end());
+}
+std::string readWhole(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
 }
 
 // A fresh file, spelled out: header, library, class record, the values 1 and 1, message end.
@@ -155,6 +161,56 @@ TEST_F(ProgressFile, AcceptsWhatTheFormatAllows) {
         const auto result = game::GameDataHelper::LoadProgress();
         EXPECT_TRUE(result.ok) << result.reason;
         EXPECT_EQ(record(), c.expected);
+    }
+}
+
+TEST_F(ProgressFile, AStoredUnlockBelowOneIsReadAsOne) {
+    for (const std::int32_t stored : {0, -3, INT32_MIN}) {
+        SCOPED_TRACE(stored);
+        game::resetRun();
+        write(Graph{.values = {stored, 7}}.bytes());
+        engine::MemoryLog log;
+        const auto result = game::GameDataHelper::LoadProgress();
+        EXPECT_TRUE(result.ok) << result.reason;
+        EXPECT_EQ(record(), (game::ProgressValues{1, 7}));
+        EXPECT_TRUE(log.contains(file().string() + " holds unlockLevel " + std::to_string(stored) +
+                                 "; it is read as 1"))
+            << ::testing::PrintToString(log.texts());
+    }
+}
+
+TEST_F(ProgressFile, TheSaveAfterADamagedLoadKeepsTheDamagedFileAsideOnce) {
+    const std::pair<const char*, std::function<void(const fs::path&)>> cases[] = {
+        {"damaged bytes", [](const fs::path& p) { std::ofstream(p, std::ios::binary) << "not a graph"; }},
+        {"an empty file", [](const fs::path& p) { std::ofstream{p}; }},
+        {"a folder", [](const fs::path& p) { fs::create_directory(p); }},
+    };
+    const fs::path aside = fs::path(file()) += ".damaged";
+    for (const auto& [name, make] : cases) {
+        SCOPED_TRACE(name);
+        game::resetRun();
+        fs::remove(file());
+        make(file());
+        const std::string before = fs::is_regular_file(file()) ? readWhole(file()) : "";
+        EXPECT_FALSE(game::GameDataHelper::LoadProgress().ok);
+        EXPECT_FALSE(fs::exists(aside)) << "a failed load changes nothing";
+        game::GameSaveData::Instance().unlockLevel = 2;
+        engine::MemoryLog log;
+        ASSERT_TRUE(game::GameDataHelper::SaveProgess().ok);
+        EXPECT_EQ(log.texts(),
+                  std::vector<std::string>{"The damaged GameDataFile.bin is kept as " + aside.string()});
+        EXPECT_EQ(read(), (Graph{.values = {2, 1}}.bytes()));
+        if (fs::is_regular_file(aside)) {
+            EXPECT_EQ(readWhole(aside), before);
+        } else {
+            EXPECT_TRUE(fs::is_directory(aside));
+        }
+        // The next save writes over the new file only: the kept copy stays.
+        const auto keptSince = fs::last_write_time(aside);
+        ASSERT_TRUE(game::GameDataHelper::SaveProgess().ok);
+        EXPECT_TRUE(fs::exists(aside));
+        EXPECT_EQ(fs::last_write_time(aside), keptSince);
+        fs::remove_all(aside);
     }
 }
 

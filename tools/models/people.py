@@ -46,10 +46,11 @@ def body(o):
     for side in (-1, 1):
         x = side * 0.078
         parts += [
-            Part("box", (x, 1.69, 0.168), (0.085, 0.085, 0.01), "#ffffff", bone=BONE["Head"]),
-            Part("box", (x + side * 0.005, 1.685, 0.174), (0.045, 0.06, 0.01), o.get("eyes", "#2b1d14"),
+            Part("box", (x, 1.69, 0.168), (0.095, 0.095, 0.01), "#ffffff", bone=BONE["Head"]),
+            Part("box", (x + side * 0.005, 1.683, 0.174), (0.055, 0.07, 0.01), o.get("eyes", "#2b1d14"),
                  bone=BONE["Head"]),
-            Part("box", (x, 1.755, 0.17), (0.09, 0.022, 0.012), o["hair"], bone=BONE["Head"]),
+            Part("box", (x + side * 0.02, 1.7, 0.18), (0.018, 0.018, 0.004), "#ffffff", bone=BONE["Head"]),  # a glint
+            Part("box", (x, 1.763, 0.17), (0.1, 0.028, 0.012), o["hair"], bone=BONE["Head"]),
         ]
         if o.get("cheeks"):
             parts.append(Part("box", (side * 0.12, 1.615, 0.167), (0.05, 0.03, 0.01), "#f29a9a", bone=BONE["Head"]))
@@ -145,7 +146,7 @@ def wave(t, period=1.0):
     return math.sin(2 * math.pi * t / period)
 
 
-LYING = {"Hips": (-90, 0, 0), "Hips.t": (0, 0.72, 0), "ArmL": (0, 0, -8), "ArmR": (0, 0, 8)}
+LYING = {"Hips": (-90, 0, 0), "Hips.t": (0, 0.6, 0), "ArmL": (0, 0, -8), "ArmR": (0, 0, 8)}
 
 CLIPS = [
     ("idle", True, cycle(2.4, 4, lambda p: merge(STAND, {
@@ -158,7 +159,7 @@ CLIPS = [
     ("wake", False, [
         (0.0, merge(LYING, {"Head": (6, 0, 10)})),
         (0.5, merge(LYING, {"Head": (-5, 0, 0), "ArmL": (0, 0, -30), "ArmR": (0, 0, 30)})),
-        (1.4, {"Hips": (-10, 0, 0), "Hips.t": (0, 0.72, 0), "LegL": (-80, 0, 0), "LegR": (-80, 0, 0),
+        (1.4, {"Hips": (-10, 0, 0), "Hips.t": (0, 0.68, 0), "LegL": (-80, 0, 0), "LegR": (-80, 0, 0),
                "ArmL": (-160, 0, -20), "ArmR": (-160, 0, 20), "Head": (-10, 0, 0)}),  # a stretch
         (2.1, {"Hips": (0, -90, 0), "Hips.t": (-0.6, 0.72, 0), "LegL": (-90, 0, 0), "LegR": (-90, 0, 0),
                "ShinL": (90, 0, 0), "ShinR": (90, 0, 0), "ArmL": (0, 0, -10), "ArmR": (0, 0, 10)}),
@@ -211,8 +212,9 @@ CLIPS = [
         "ArmR": (-80 - 10 * wave(p, 0.6), 0, 0), "ForearmR": (-10, 0, 0),
         "ArmL": (0, 0, -40), "ForearmL": (-100, 0, 0)})),
     ("cook", True, cycle(1.2, 4, lambda p: merge(STAND, {
-        "ArmR": (-50, 12 * wave(p), -10), "ForearmR": (-45, 0, 10 * math.cos(2 * math.pi * p)),
-        "ArmL": (-40, 0, 6), "ForearmL": (-50, 0, 0), "Head": (18, 0, 0)}))),
+        "Spine": (6, 10 * wave(p), 0), "Hips": (0, 0, 3 * wave(p)),
+        "ArmR": (-55 + 10 * wave(p), 25 * wave(p), -10), "ForearmR": (-45, 0, 20 * math.cos(2 * math.pi * p)),
+        "ArmL": (-40, 0, 6), "ForearmL": (-50 - 15 * wave(p, 0.6), 0, 0), "Head": (18, 15 * wave(p), 0)}))),
     ("write", True, cycle(1.6, 4, lambda p: merge(SIT, {
         "ArmR": (-25, 0, -8), "ForearmR": (-62, 10 * wave(p), 0), "ArmL": (-25, 0, 6), "ForearmL": (-65, 0, 0),
         "Head": (20, 5 * wave(p, 0.8), 0), "Spine": (10, 0, 0)}))),

@@ -68,6 +68,38 @@ engine::NavMesh convert(const rcPolyMesh& pm, const rcPolyMeshDetail& dm,
     return m;
 }
 
+// The highest upward-facing triangle of `soup` under (x, z) between `low` and `high`, or `low`.
+float surfaceUnder(const engine::TriangleSoup& soup, float x, float z, float low, float high) {
+    float best = low;
+    for (std::size_t t = 0; t + 2 < soup.tris.size(); t += 3) {
+        const float* a = &soup.verts[static_cast<std::size_t>(soup.tris[t]) * 3];
+        const float* b = &soup.verts[static_cast<std::size_t>(soup.tris[t + 1]) * 3];
+        const float* c = &soup.verts[static_cast<std::size_t>(soup.tris[t + 2]) * 3];
+        const float det = (b[2] - c[2]) * (a[0] - c[0]) + (c[0] - b[0]) * (a[2] - c[2]);
+        if (std::abs(det) < 1e-9f) continue; // upright: no top
+        const float wa = ((b[2] - c[2]) * (x - c[0]) + (c[0] - b[0]) * (z - c[2])) / det;
+        const float wb = ((c[2] - a[2]) * (x - c[0]) + (a[0] - c[0]) * (z - c[2])) / det;
+        const float wc = 1.0f - wa - wb;
+        if (wa < -1e-4f || wb < -1e-4f || wc < -1e-4f) continue;
+        const float y = wa * a[1] + wb * b[1] + wc * c[1];
+        if (y <= high && y > best) best = y;
+    }
+    return best;
+}
+
+// Recast's heights stand a cell or two above the surface it rasterised (spans are rounded up, and
+// the height samples take the span's top): each height vertex is put down onto the ground or solid
+// top right under it, so that an agent walks on the floor rather than over it.
+void putHeightsOnTheGround(engine::NavMesh& mesh, const engine::NavGeometry& geometry) {
+    const float reach = mesh.cellHeight * 3.0f;
+    for (engine::Vec3& v : mesh.detailVerts) {
+        const float low = v.y - reach, high = v.y + mesh.cellHeight * 0.5f;
+        const float ground = std::max(surfaceUnder(geometry.walkable, v.x, v.z, low, high),
+                                      surfaceUnder(geometry.obstacles, v.x, v.z, low, high));
+        if (ground > low) v.y = ground;
+    }
+}
+
 } // namespace
 
 std::optional<engine::NavMesh> bake(const engine::NavGeometry& geometry, const engine::NavSettings& settings,
@@ -160,6 +192,7 @@ std::optional<engine::NavMesh> bake(const engine::NavGeometry& geometry, const e
         static_cast<std::size_t>(p.polys->nverts) > engine::NavMeshLimits::maxVerts)
         return fail("more polygons than a navigation mesh may have");
     engine::NavMesh mesh = convert(*p.polys, *p.detail, settings);
+    putHeightsOnTheGround(mesh, geometry);
     mesh.sourceHash = engine::navSourceHash(geometry, settings);
     return mesh;
 }

@@ -57,6 +57,7 @@ bool Window::open(const std::string& title, int width, int height, bool vsync, s
 
 void Window::poll(player::InputState& input) {
     input.pointerPressed = input.pointerReleased = false;
+    input.lookDrag = glm::vec2{0.0f};
     input.actionPressed = input.inspectorToggled = input.closePressed = false;
     // Fingers that came up last time are gone; the others are no longer new.
     std::size_t kept = 0;
@@ -106,6 +107,11 @@ void Window::poll(player::InputState& input) {
             pressedAt = {static_cast<float>(e.button.x), static_cast<float>(e.button.y)};
             input.pointerDown = input.pointerPressed = true;
             break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which != SDL_TOUCH_MOUSEID && (e.motion.state & SDL_BUTTON_RMASK))
+                input.lookDrag +=
+                    glm::vec2{static_cast<float>(e.motion.xrel), static_cast<float>(e.motion.yrel)};
+            break;
         case SDL_MOUSEBUTTONUP:
             if (e.button.button != SDL_BUTTON_LEFT || e.button.which == SDL_TOUCH_MOUSEID) break;
             input.pointerDown = false;
@@ -143,6 +149,8 @@ void Window::poll(player::InputState& input) {
                           static_cast<float>(held(SDL_SCANCODE_A, SDL_SCANCODE_LEFT)),
                       static_cast<float>(held(SDL_SCANCODE_W, SDL_SCANCODE_UP)) -
                           static_cast<float>(held(SDL_SCANCODE_S, SDL_SCANCODE_DOWN))};
+    input.lookKeys = static_cast<float>(keys[SDL_SCANCODE_E]) - static_cast<float>(keys[SDL_SCANCODE_Q]);
+    input.lookDrag *= scale;
     const ImGuiIO& io = ImGui::GetIO();
     input.uiWantsPointer = io.WantCaptureMouse;
     input.uiWantsKeyboard = io.WantCaptureKeyboard;

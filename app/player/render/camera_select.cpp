@@ -2,32 +2,14 @@
 
 #include <algorithm>
 
-#include "app/player/scene_walk.h"
+#include "engine/core/object.h"
 #include "engine/media/camera.h"
-#include "engine/motion/follow_camera.h"
-#include "engine/motion/vehicle.h"
+#include "engine/motion/shown_camera.h"
 
 namespace player {
 
 std::optional<CameraView> activeCamera(engine::World& world, const engine::SceneObject** chosen) {
-    // A vehicle's camera wins outright; then any camera that is not a follow camera; then a follow one.
-    const engine::SceneObject* vehicleCamera = nullptr;
-    const engine::SceneObject* other = nullptr;
-    const engine::SceneObject* follow = nullptr;
-    walkActive(world, [&](engine::SceneObject& o) {
-        if (!vehicleCamera)
-            if (const auto* v = o.get<engine::VehicleController>())
-                if (const engine::SceneObject* c = v->camera.get(); c && c->activeInHierarchy())
-                    vehicleCamera = c;
-        const auto* lens = o.get<engine::Camera>();
-        if (lens && !lens->enabled()) return;
-        if (o.get<engine::FollowCamera>()) {
-            if (!follow) follow = &o;
-        } else if (lens && !other) {
-            other = &o;
-        }
-    });
-    const engine::SceneObject* best = vehicleCamera ? vehicleCamera : other ? other : follow;
+    const engine::SceneObject* best = engine::shownCamera(world);
     if (chosen) *chosen = best;
     if (!best) return std::nullopt;
     CameraView view;

@@ -11,6 +11,8 @@
 #include "app/player/render/meshes.h"
 #include "app/player/render/shader.h"
 #include "app/player/scene_walk.h"
+#include "engine/media/model_component.h"
+#include "engine/media/particles.h"
 
 namespace player {
 namespace {
@@ -149,6 +151,7 @@ bool SceneRenderer::init(std::string& error) {
     const std::string fragment = std::string(kLightingFragmentGlsl) + kFragment;
     program_ = buildProgram(vertex.c_str(), fragment.c_str(), error);
     if (!program_) return false;
+    if (!models_.init(error)) return false;
     uViewProj_ = glGetUniformLocation(program_, "uViewProj");
     uEye_ = glGetUniformLocation(program_, "uEye");
     lighting_.locate(program_);
@@ -223,7 +226,20 @@ void SceneRenderer::render(engine::World& world, const CameraView* camera, int w
     opaque_.clear();
     seeThrough_.clear();
     casters_.clear();
+    models_.begin();
     walkActive(world, [&](engine::SceneObject& o) {
+        if (const auto* m = o.get<engine::Model>();
+            m && m->enabled() && m->asset && (!m->showWhile || m->showWhile->isPlaying())) {
+            const engine::Mat4 place = o.localToWorld();
+            const engine::Vec3 middle = 0.5f * (m->asset->boundsMin + m->asset->boundsMax);
+            const engine::Vec3 centre{place * glm::vec4(middle, 1.0f)};
+            const float grow =
+                std::max({glm::length(engine::Vec3(place[0])), glm::length(engine::Vec3(place[1])),
+                          glm::length(engine::Vec3(place[2]))});
+            // Posed limbs reach a little past the bind-pose bounds.
+            const float radius = 0.5f * glm::length(m->asset->boundsMax - m->asset->boundsMin) * grow + 0.5f;
+            if (frustum.touches(centre, radius)) models_.add(o, *m, glm::length(centre - camera->position));
+        }
         const auto* shape = o.get<engine::Shape>();
         if (!shape || !shape->enabled() || shape->colour.a <= 0.0f) return;
         const engine::Mat4 model = o.localToWorld();
@@ -308,9 +324,14 @@ void SceneRenderer::render(engine::World& world, const CameraView* camera, int w
     lighting_.apply(light_, shadows_, camera->position, kShadowUnit);
     glDepthMask(GL_TRUE);
     drawItems(opaque_, 0);
+    // The models keep their own light for now: the sun's direction and the fog's colour.
+    const SceneLight sceneLight{light_.toSun, light_.horizon, 0.004f};
+    models_.drawOpaque(viewProj, camera->position, sceneLight);
     glDepthMask(GL_FALSE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    models_.drawBlended(viewProj, camera->position, sceneLight);
+    glUseProgram(program_);
     drawItems(seeThrough_, opaque_.size());
     particles_.draw(world, viewProj, *camera, light_);
     glDepthMask(GL_TRUE);

@@ -3,16 +3,18 @@
 // per kind, made once) as instances: each object's placement, normal matrix, colour and size go in
 // one instance buffer per frame, and each run of one kind is one instanced draw. Shapes outside the
 // view are left out. Opaque shapes first, grouped by kind, nearest first; see-through ones after
-// them, farthest first, then the particles. Lit by the sun, with its shadow map, the sky's ambient
-// light and distance fog (lighting.h); the sky is drawn where no shape is. A shape's alpha is
-// multiplied by its object's fade (a wall hiding the body). Nothing is allocated per frame once the
-// buffers have grown to the scene's size.
+// them, farthest first, then the particles; the Model components' meshes go with each pass
+// (app/player/render/model_renderer.h). Lit by the sun, with its shadow map, the sky's ambient light
+// and distance fog (lighting.h); the sky is drawn first. A shape's alpha is multiplied by its
+// object's fade (a wall hiding the body). Nothing is allocated per frame once the buffers have grown
+// to the scene's size.
 #include <array>
 #include <string>
 #include <vector>
 
 #include "app/player/render/gl.h"
 #include "app/player/render/lighting.h"
+#include "app/player/render/model_renderer.h"
 #include "app/player/render/particle_renderer.h"
 #include "app/player/render/view.h"
 #include "engine/media/shape.h"
@@ -74,6 +76,7 @@ private:
     std::vector<Item> seeThrough_;
     std::vector<Item> casters_; // what casts a shadow inside the sun's view
     std::vector<Instance> upload_;
+    ModelRenderer models_;
     int lastShapes_ = 0;
     int lastDraws_ = 0;
 };

@@ -4,9 +4,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/player/render/camera_select.h"
+#include "app/player/scene_walk.h"
 #include "app/player/ui/font.h"
 #include "engine/core/object.h"
+#include "engine/motion/follow_camera.h"
 #include "engine/ui/minimap.h"
+#include "engine/ui/screen_pin.h"
 #include "engine/ui/text_units.h"
 
 namespace player {
@@ -24,8 +28,10 @@ void Overlay::draw(engine::World& world, glm::vec2 screen, DrawList& list) {
     ++frame_;
     previous_.swap(targets_);
     targets_.clear();
-    layout_ = engine::layoutScreen(world, {screen, {}});
+    layout_ = engine::layoutScreen(world, {screen, safe_});
     const Node n{&list, layout_.scale};
+    // Under every canvas, so that the HUD and the panels cover the pins.
+    drawPins(n, world, screen);
     for (const engine::UiItem& item : layout_.items) {
         drawItem(n, item);
         // The minimap is drawn in its place, so the panels over it hide it.
@@ -110,25 +116,87 @@ void Overlay::drawMinimap(const Node& n, engine::World& world, const engine::Map
                           const engine::PixelRect& rect) {
     const glm::vec2 centre = rect.centre();
     const float radius = std::min(rect.size().x, rect.size().y) * 0.5f;
-    n.list->circle(centre, radius, {0.08f, 0.12f, 0.1f, 0.8f}, 64);
-    n.list->ring(centre, radius, {1, 1, 1, 0.7f}, 64, 2.0f * n.scale);
+    // Map units (the rim at 1, y up the map) to pixels.
+    auto at = [&](glm::vec2 p) { return centre + glm::vec2{p.x, -p.y} * radius; };
+    const engine::MapPicture picture = map.picture(world);
+    n.list->circle(centre, radius, {0.08f, 0.12f, 0.1f, 0.85f}, 64);
+    std::vector<glm::vec2> outline;
+    for (const engine::MapArea& area : picture.town) {
+        outline.clear();
+        for (const glm::vec2 p : area.outline) outline.push_back(at(p));
+        const glm::vec4 c = area.colour;
+        n.list->convex(outline, {c.r * 0.85f, c.g * 0.85f, c.b * 0.85f, 0.95f});
+    }
+    n.list->ring(centre, radius, {1, 1, 1, 0.8f}, 64, 2.5f * n.scale);
 
-    // Blips are -1..1 at the map's range, x right and y forward (north up on the map).
-    for (const engine::MapBlip& b : map.blips(world)) {
-        glm::vec2 p{b.at.x, -b.at.y};
-        if (glm::length(p) > 0.92f) p = glm::normalize(p) * 0.92f;
-        n.list->circle(centre + p * radius, 6.0f * n.scale, b.colour, 16);
-    }
-    const engine::SceneObject* player = map.centre.get();
-    if (player) {
-        const engine::Vec3 f = player->forward();
-        glm::vec2 dir{f.x, -f.z};
-        dir = glm::length(dir) > 1e-4f ? glm::normalize(dir) : glm::vec2{0, -1};
+    for (const engine::MapBlip& b : picture.blips) {
+        if (!b.pinned) {
+            n.list->circle(at(b.at), 7.0f * n.scale, {0, 0, 0, 0.6f}, 16);
+            n.list->circle(at(b.at), 5.5f * n.scale, b.colour, 16);
+            continue;
+        }
+        // Out of range: an arrowhead on the rim, pointing the way.
+        const glm::vec2 dir = glm::normalize(glm::vec2{b.at.x, -b.at.y});
         const glm::vec2 side{-dir.y, dir.x};
+        const glm::vec2 tip = centre + dir * (radius - 2.0f * n.scale);
         const float s = 9.0f * n.scale;
-        n.list->triangle(centre + dir * s * 1.4f, centre - dir * s + side * s, centre - dir * s - side * s,
-                         {1, 1, 1, 1});
+        n.list->triangle(tip, tip - dir * s * 1.6f + side * s, tip - dir * s * 1.6f - side * s, b.colour);
     }
+    // The body (or the car): a slim arrow at the centre along its heading.
+    const glm::vec2 dir = glm::normalize(glm::vec2{picture.heading.x, -picture.heading.y});
+    const glm::vec2 side{-dir.y, dir.x};
+    const float s = 8.0f * n.scale;
+    const glm::vec2 tip = centre + dir * s * 1.5f, back = centre - dir * s;
+    n.list->triangle(tip, back + side * s, centre - dir * s * 0.3f, {1, 1, 1, 1});
+    n.list->triangle(tip, centre - dir * s * 0.3f, back - side * s, {1, 1, 1, 1});
+}
+
+void Overlay::drawPins(const Node& n, engine::World& world, glm::vec2 screen) {
+    // Only while the player steers (a stick is live): not in cut scenes or on the menus.
+    if (engine::liveJoysticks(world).empty()) return;
+    const engine::SceneObject* chosen = nullptr;
+    const auto camera = activeCamera(world, &chosen);
+    if (!camera) return;
+    const engine::PinEye eye{camera->position, camera->rotation, camera->fieldOfView};
+    // How far is told from the body the camera trails, else from the camera.
+    const auto* follow = chosen ? chosen->get<engine::FollowCamera>() : nullptr;
+    const engine::SceneObject* body = follow ? follow->followed() : nullptr;
+    const float r = 16.0f * n.scale;
+    // Icons keep off the screen's edges and below the HUD's top bar (the pause button, the map).
+    const glm::vec2 roomMin{3.5f * r, 120.0f * n.scale + 2.8f * r}, roomMax = screen - glm::vec2{3.5f * r};
+    walkActive(world, [&](engine::SceneObject& o) {
+        const auto* pin = o.get<engine::ScreenPin>();
+        if (!pin || !pin->enabled()) return;
+        const engine::PinPlacement p =
+            engine::placePin(o.position() + engine::Vec3{0, pin->height, 0}, eye, screen, roomMin, roomMax);
+        const glm::vec4 shade{0, 0, 0, 0.55f};
+        if (p.inView) {
+            // A drop over the point: a disc with a tip below it.
+            const glm::vec2 c = p.at - glm::vec2{0, r * 1.6f};
+            n.list->triangle(c + glm::vec2{-r * 0.7f, r * 0.5f}, c + glm::vec2{r * 0.7f, r * 0.5f}, p.at,
+                             pin->colour);
+            n.list->circle(c, r * 1.15f, shade, 24);
+            n.list->circle(c, r, pin->colour, 24);
+        } else {
+            // At the edge: the disc, and an arrow beyond it towards the point.
+            const glm::vec2 side{-p.toward.y, p.toward.x};
+            const glm::vec2 base = p.at + p.toward * r * 1.3f, tip = p.at + p.toward * r * 2.4f;
+            n.list->triangle(tip, base + side * r * 0.8f, base - side * r * 0.8f, pin->colour);
+            n.list->circle(p.at, r * 1.15f, shade, 24);
+            n.list->circle(p.at, r, pin->colour, 24);
+        }
+        // How far, under the icon.
+        char metres[16];
+        const float distance = body ? glm::length(o.position() - body->position()) : p.distance;
+        std::snprintf(metres, sizeof metres, "%d m", static_cast<int>(std::lround(distance)));
+        const float pixels = 24.0f * n.scale;
+        const glm::vec2 extent = n.list->font().measure(metres, pixels, 0.0f);
+        const glm::vec2 label = (p.inView ? p.at + glm::vec2{0, r * 0.4f} : p.at + glm::vec2{0, r * 1.3f});
+        const glm::vec2 corner = label - glm::vec2{extent.x * 0.5f, 0};
+        n.list->text(corner + glm::vec2{1.5f * n.scale}, pixels, {0, 0, 0, 0.7f},
+                     metres); // a shadow, for bright backs
+        n.list->text(corner, pixels, {1, 1, 1, 1}, metres);
+    });
 }
 
 const engine::UiStick* Overlay::stickOf(const engine::Joystick* joystick) const {
@@ -163,7 +231,9 @@ engine::Button* Overlay::actionButton() const {
 
 void Overlay::handle(const InputState& input, bool blocked) {
     pointer_ = input.pointer;
+    lookDrag_ = glm::vec2{0.0f};
     if (blocked) {
+        looks_.clear();
         for (auto& g : grabs_)
             if (auto* j = g.joystick.get()) j->release();
         grabs_.clear();
@@ -191,7 +261,21 @@ void Overlay::handle(const InputState& input, bool blocked) {
             const bool held = std::any_of(grabs_.begin(), grabs_.end(),
                                           [&](const Grab& g) { return g.joystick.get() == j; });
             if (j && !held) grabs_.push_back({c.id, hit.item->stick->joystick});
+        } else if (!hit.item) {
+            looks_.push_back({c.id, c.at});
         }
+    }
+    // A contact on free screen turns the view as it moves, until it comes up.
+    for (auto l = looks_.begin(); l != looks_.end();) {
+        const auto c = std::find_if(contacts_.begin(), contacts_.end(),
+                                    [&](const Contact& x) { return x.id == l->contact; });
+        if (c == contacts_.end() || !c->down) {
+            l = looks_.erase(l);
+            continue;
+        }
+        lookDrag_ += c->at - l->at;
+        l->at = c->at;
+        ++l;
     }
     // A held stick follows its contact, and lets go when the contact ends or the stick goes away.
     for (auto g = grabs_.begin(); g != grabs_.end();) {

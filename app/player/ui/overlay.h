@@ -31,6 +31,9 @@ public:
     // Between frames. `blocked` (a full-screen ad, the inspector's window under the pointer) lets
     // nothing through but releases a held stick.
     void handle(const InputState& input, bool blocked);
+    // How far, in pixels, contacts that went down on free screen (nothing that takes a touch under
+    // them) dragged in the last `handle`: a drag that turns the view.
+    glm::vec2 lookDrag() const { return lookDrag_; }
 
     // What the last `draw` showed, for tests and the player's scripted input.
     struct Target {
@@ -43,6 +46,8 @@ public:
     // became pressable after every other; none when that is not clear.
     engine::Button* actionButton() const;
 
+    // What a notch or rounded corners hide, in pixels from each edge; the platform tells it.
+    void setSafeArea(const engine::SafeInsets& insets) { safe_ = insets; }
     // The UI as last drawn, for the next `handle`.
     const engine::UiLayout& layout() const { return layout_; }
 
@@ -52,6 +57,8 @@ private:
         float scale;
     };
     void drawItem(const Node& n, const engine::UiItem& item);
+    // The screen pins of the world (engine/ui/screen_pin.h) as the active camera sees them.
+    void drawPins(const Node& n, engine::World& world, glm::vec2 screen);
     void drawMinimap(const Node& n, engine::World& world, const engine::MapDisplay& map,
                      const engine::PixelRect& rect);
     void drawText(const Node& n, const std::string& text, glm::vec4 colour, float size,
@@ -60,6 +67,7 @@ private:
     const engine::UiStick* stickOf(const engine::Joystick* joystick) const;
 
     engine::UiLayout layout_;
+    engine::SafeInsets safe_;
     std::vector<Target> targets_;
     std::vector<Target> previous_;
     struct Contact {
@@ -74,6 +82,12 @@ private:
     };
     std::vector<Contact> contacts_;
     std::vector<Grab> grabs_;
+    struct Look {
+        long contact;
+        glm::vec2 at;
+    };
+    std::vector<Look> looks_;
+    glm::vec2 lookDrag_{0.0f};
     engine::Ref<engine::Joystick> keyed_;
     glm::vec2 pointer_{0.0f};
     long frame_ = 0;

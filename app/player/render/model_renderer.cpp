@@ -1,0 +1,237 @@
+// The models' view. Sections: shaders, uploading, the frame's list, drawing.
+#include "app/player/render/model_renderer.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include <glm/gtc/type_ptr.hpp>
+
+#include "app/player/render/shader.h"
+#include "engine/core/object.h"
+#include "engine/media/animator.h"
+#include "engine/media/model_component.h"
+#include "engine/media/pose.h"
+
+namespace player {
+namespace {
+
+// ---- shaders -------------------------------------------------------------------------------------
+
+constexpr int kPalette = static_cast<int>(engine::ModelLimits::joints);
+
+const char* kVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColour;
+layout(location = 3) in vec4 aJoints;
+layout(location = 4) in vec4 aWeights;
+uniform mat4 uViewProj;
+uniform mat4 uModel;
+uniform mat4 uBones[48];
+uniform bool uSkinned;
+uniform vec3 uCamera;
+uniform vec3 uLight;  // towards the sun
+uniform vec3 uFogColour;
+uniform float uFogDensity;
+out vec4 vColour;
+void main() {
+    mat4 skin = mat4(1.0);
+    if (uSkinned) {
+        skin = aWeights.x * uBones[int(aJoints.x)] + aWeights.y * uBones[int(aJoints.y)] +
+               aWeights.z * uBones[int(aJoints.z)] + aWeights.w * uBones[int(aJoints.w)];
+    }
+    mat4 place = uModel * skin;
+    vec4 world = place * vec4(aPosition, 1.0);
+    vec3 n = normalize(mat3(place) * aNormal);
+    vec3 toEye = uCamera - world.xyz;
+    float sun = max(dot(n, uLight), 0.0);
+    float sky = 0.5 + 0.5 * n.y;
+    // a touch of rim light keeps the figures' outlines clear against the ground
+    float rim = pow(1.0 - max(dot(n, normalize(toEye)), 0.0), 3.0) * 0.18;
+    vec3 lit = aColour.rgb * (0.40 + 0.15 * sky + 0.52 * sun) + vec3(rim);
+    float fog = clamp(1.0 - exp(-uFogDensity * length(toEye)), 0.0, 0.6);
+    vColour = vec4(mix(lit, uFogColour, fog), aColour.a);
+    gl_Position = uViewProj * world;
+}
+)";
+
+const char* kFragment = R"(
+precision mediump float;
+in vec4 vColour;
+out vec4 fragColour;
+void main() {
+    fragColour = vColour;
+}
+)";
+
+struct PackedVertex {
+    float position[3];
+    float normal[3];
+    std::uint8_t colour[4];
+    std::uint8_t joints[4];
+    float weights[4];
+};
+static_assert(sizeof(PackedVertex) == 48, "the vertex layout has no padding");
+
+std::uint8_t unit8(float v) {
+    return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
+
+} // namespace
+
+// ---- uploading -----------------------------------------------------------------------------------
+
+ModelRenderer::~ModelRenderer() {
+    for (auto& [asset, gpu] : uploaded_)
+        for (auto& p : gpu.parts) {
+            glDeleteVertexArrays(1, &p.vao);
+            glDeleteBuffers(1, &p.vbo);
+            glDeleteBuffers(1, &p.ebo);
+        }
+    if (program_) glDeleteProgram(program_);
+}
+
+bool ModelRenderer::init(std::string& error) {
+    program_ = buildProgram(kVertex, kFragment, error);
+    if (!program_) return false;
+    uViewProj_ = glGetUniformLocation(program_, "uViewProj");
+    uModel_ = glGetUniformLocation(program_, "uModel");
+    uBones_ = glGetUniformLocation(program_, "uBones");
+    uSkinned_ = glGetUniformLocation(program_, "uSkinned");
+    uCamera_ = glGetUniformLocation(program_, "uCamera");
+    uLight_ = glGetUniformLocation(program_, "uLight");
+    uFogColour_ = glGetUniformLocation(program_, "uFogColour");
+    uFogDensity_ = glGetUniformLocation(program_, "uFogDensity");
+    return true;
+}
+
+const ModelRenderer::Gpu& ModelRenderer::upload(const engine::ModelAsset& asset) {
+    if (auto it = uploaded_.find(&asset); it != uploaded_.end()) return it->second;
+    Gpu gpu;
+    std::vector<PackedVertex> packed;
+    std::vector<std::uint16_t> indices;
+    for (const engine::ModelPrimitive& p : asset.primitives) {
+        packed.clear();
+        for (const engine::ModelVertex& v : p.vertices) {
+            PackedVertex out{};
+            for (int i = 0; i < 3; ++i) {
+                out.position[i] = v.position[i];
+                out.normal[i] = v.normal[i];
+            }
+            for (int i = 0; i < 4; ++i) {
+                out.colour[i] = unit8(v.colour[i]);
+                out.joints[i] = v.joints[i];
+                out.weights[i] = v.weights[i];
+            }
+            packed.push_back(out);
+        }
+        indices.assign(p.indices.begin(), p.indices.end()); // fewer than 65536 vertices a model
+        Gpu::Part part;
+        part.blend = p.blend;
+        part.indexCount = static_cast<GLsizei>(indices.size());
+        glGenVertexArrays(1, &part.vao);
+        glGenBuffers(1, &part.vbo);
+        glGenBuffers(1, &part.ebo);
+        glBindVertexArray(part.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, part.vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(packed.size() * sizeof(PackedVertex)),
+                     packed.data(), GL_STATIC_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, part.ebo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint16_t)),
+                     indices.data(), GL_STATIC_DRAW);
+        const GLsizei stride = sizeof(PackedVertex);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(offsetof(PackedVertex, position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(offsetof(PackedVertex, normal)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                              reinterpret_cast<const void*>(offsetof(PackedVertex, colour)));
+        glEnableVertexAttribArray(3);
+        glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(offsetof(PackedVertex, joints)));
+        glEnableVertexAttribArray(4);
+        glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(offsetof(PackedVertex, weights)));
+        glBindVertexArray(0);
+        gpu.parts.push_back(part);
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    return uploaded_.emplace(&asset, std::move(gpu)).first->second;
+}
+
+// ---- the frame's list ----------------------------------------------------------------------------
+
+void ModelRenderer::begin() {
+    items_.clear();
+    bones_.clear();
+    draws_ = 0;
+}
+
+void ModelRenderer::add(const engine::SceneObject& object, const engine::Model& model, float distance) {
+    const engine::ModelAsset& asset = *model.asset;
+    if (!uploaded_.count(&asset)) keep_.push_back(model.asset);
+    Item item{&upload(asset), object.localToWorld(), -1, 0, distance};
+    if (!asset.joints.empty()) {
+        const engine::Animator* animator = model.animator();
+        engine::poseModel(asset, animator ? animator->pose() : engine::AnimatorPose{}, pose_);
+        item.firstBone = static_cast<int>(bones_.size());
+        item.boneCount = static_cast<int>(std::min<std::size_t>(pose_.size(), kPalette));
+        bones_.insert(bones_.end(), pose_.begin(), pose_.begin() + item.boneCount);
+    }
+    items_.push_back(item);
+}
+
+// ---- drawing -------------------------------------------------------------------------------------
+
+void ModelRenderer::setUp(const engine::Mat4& viewProj, const engine::Vec3& camera, const SceneLight& light) {
+    glUseProgram(program_);
+    glUniformMatrix4fv(uViewProj_, 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniform3fv(uCamera_, 1, glm::value_ptr(camera));
+    glUniform3fv(uLight_, 1, glm::value_ptr(light.towardsSun));
+    glUniform3fv(uFogColour_, 1, glm::value_ptr(light.fogColour));
+    glUniform1f(uFogDensity_, light.fogDensity);
+}
+
+void ModelRenderer::draw(const Item& item, bool blend) {
+    glUniformMatrix4fv(uModel_, 1, GL_FALSE, glm::value_ptr(item.place));
+    glUniform1i(uSkinned_, item.firstBone >= 0 ? 1 : 0);
+    if (item.firstBone >= 0)
+        glUniformMatrix4fv(uBones_, item.boneCount, GL_FALSE,
+                           glm::value_ptr(bones_[static_cast<std::size_t>(item.firstBone)]));
+    for (const Gpu::Part& part : item.gpu->parts) {
+        if (part.blend != blend) continue;
+        glBindVertexArray(part.vao);
+        glDrawElements(GL_TRIANGLES, part.indexCount, GL_UNSIGNED_SHORT, nullptr);
+        ++draws_;
+    }
+}
+
+void ModelRenderer::drawOpaque(const engine::Mat4& viewProj, const engine::Vec3& camera,
+                               const SceneLight& light) {
+    if (items_.empty()) return;
+    setUp(viewProj, camera, light);
+    for (const Item& item : items_) draw(item, false);
+    glBindVertexArray(0);
+}
+
+void ModelRenderer::drawBlended(const engine::Mat4& viewProj, const engine::Vec3& camera,
+                                const SceneLight& light) {
+    blended_.clear();
+    for (const Item& item : items_)
+        for (const Gpu::Part& part : item.gpu->parts)
+            if (part.blend) {
+                blended_.push_back(&item);
+                break;
+            }
+    if (blended_.empty()) return;
+    std::sort(blended_.begin(), blended_.end(),
+              [](const Item* a, const Item* b) { return a->distance > b->distance; });
+    setUp(viewProj, camera, light);
+    for (const Item* item : blended_) draw(*item, true);
+    glBindVertexArray(0);
+}
+
+} // namespace player

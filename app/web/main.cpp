@@ -1,0 +1,289 @@
+// The browser build's entry: the page (page/page.js) reads the stored data folder back, turns the
+// URL's parameters into the runner's options and calls main with them. Then the game runs on the
+// browser's frames: drawn on the canvas in real time, or with `--headless` on the virtual clock as
+// fast as it goes, nothing drawn. The output is the headless runner's, line by line, then `exit N`.
+// Sections: the page's game, frames, setting up, the exported functions.
+#include <emscripten.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "app/game.h"
+#include "app/player/audio/mixer.h"
+#include "app/player/game_view.h"
+#include "app/runner/command_line.h"
+#include "app/runner/expr.h"
+#include "app/runner/runner.h"
+#include "app/runner/scenario.h"
+#include "app/runner/value_text.h"
+#include "app/web/canvas.h"
+#include "app/web/page.h"
+#include "engine/ads/networks.h"
+#include "engine/core/log.h"
+#include "engine/services/paths.h"
+#include "engine/ui/layout.h"
+
+namespace {
+
+using namespace game::runner;
+
+// ---- the page's game -----------------------------------------------------------------------------
+
+struct PageGame {
+    web::LineBuffer lines;
+    std::ostream out{&lines};
+    std::ostream err{&lines};
+    std::unique_ptr<game::Game> game;
+    std::optional<Runner> runner;
+    bool headless = false;
+    std::unique_ptr<web::Canvas> canvas;
+    std::unique_ptr<player::GameView> view;
+    player::Mixer* mixer = nullptr; // the world's audio backend, when there is sound
+    std::vector<float> sound;       // the last block pulled for the page
+    double last = 0.0;              // seconds, at the last drawn frame
+    double owed = 0.0;              // game time due and not yet run
+    bool drawn = false;
+    bool ended = false;
+};
+
+// The page holds one game for as long as it is open; the exported functions reach it here.
+PageGame* page = nullptr;
+
+void end(PageGame& p, int code) {
+    p.ended = true;
+    p.out.flush();
+    emscripten_cancel_main_loop();
+    web::endRun(code);
+}
+
+// No picture can be drawn (no WebGL 2, no font): the desktop's exit code for no window.
+int failed(PageGame& p, const std::string& error) {
+    web::showMessage(error);
+    p.err << "error: " << error << "\n";
+    end(p, 4);
+    return 4;
+}
+
+int usageError(PageGame& p, const std::string& message) {
+    web::showMessage("studentday: " + message);
+    p.err << "studentday: " << message << "\n";
+    end(p, kExitUsage);
+    return kExitUsage;
+}
+
+// ---- frames --------------------------------------------------------------------------------------
+
+// One frame of the world, with the runner's step before it. False once the run is over.
+bool runFrame(PageGame& p) {
+    engine::World& world = p.game->world();
+    if (p.runner && !p.runner->betweenFrames()) {
+        end(p, p.runner->exitCode());
+        return false;
+    }
+    world.runFrame();
+    if (!p.runner && world.quitRequested()) {
+        web::showMessage("The game has ended.");
+        end(p, kExitDone);
+        return false;
+    }
+    return true;
+}
+
+// Headless: frames back to back for a slice of wall time, then the browser gets its turn.
+void headlessTick(void* user) {
+    auto& p = *static_cast<PageGame*>(user);
+    const double until = emscripten_get_now() + 30.0;
+    while (!p.ended && emscripten_get_now() < until)
+        for (int i = 0; i < 64 && !p.ended; ++i) runFrame(p);
+}
+
+// Drawn: the world's frames that real time has made due (a few at most), then one picture.
+void drawnTick(void* user) {
+    auto& p = *static_cast<PageGame*>(user);
+    engine::World& world = p.game->world();
+    const double now = emscripten_get_now() / 1000.0;
+    p.owed = std::min(p.owed + (now - p.last), 0.25); // a hidden tab does not catch up all at once
+    p.last = now;
+    p.view->handle(world, p.canvas->take());
+    const double step = world.frameStep();
+    for (int frames = 0; p.owed >= step - 1e-6 && frames < 4; ++frames) {
+        p.owed -= step;
+        if (!runFrame(p)) return;
+    }
+    p.view->draw(world, p.canvas->fit());
+    if (!p.drawn) web::drawn();
+    p.drawn = true;
+}
+
+// ---- setting up ----------------------------------------------------------------------------------
+
+std::optional<Scenario> readScenario(PageGame& p, const std::string& file, int& code) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(file, ec);
+    std::ifstream in(file, std::ios::binary);
+    if (ec || !in) {
+        code = usageError(p, "cannot read the script " + file);
+        return std::nullopt;
+    }
+    if (size > ScenarioLimits::maxBytes) {
+        code = usageError(p, "the script " + file + " is larger than " +
+                                 std::to_string(ScenarioLimits::maxBytes) + " bytes");
+        return std::nullopt;
+    }
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    auto result = parseScenario(text, file);
+    if (auto* error = std::get_if<ScenarioError>(&result)) {
+        web::showMessage(error->text(file));
+        p.err << error->text(file) << "\n";
+        end(p, kExitUsage);
+        code = kExitUsage;
+        return std::nullopt;
+    }
+    return std::get<Scenario>(std::move(result));
+}
+
+int start(PageGame& p, const std::vector<std::string>& args) {
+    auto parsed = parseCommandLine(args);
+    if (auto* message = std::get_if<std::string>(&parsed)) return usageError(p, *message);
+    AppOptions options = std::get<AppOptions>(std::move(parsed));
+    if (!options.rest.empty()) return usageError(p, "unknown option '" + options.rest.front() + "'");
+    if (options.hasDesktopQuery) return usageError(p, "the page has no desktop player");
+    p.headless = options.headless;
+
+    std::optional<Scenario> scenario;
+    if (options.script) {
+        int code = 0;
+        scenario = readScenario(p, *options.script, code);
+        if (!scenario) return code;
+    }
+    game::GameSetup setup;
+    if (options.assets) setup.assets = *options.assets;
+    setup.dataDir = options.dataDir;
+    setup.developmentBuild = options.devBuild;
+    setup.fps = options.fps;
+    auto created = game::Game::create(setup);
+    if (auto* error = std::get_if<std::string>(&created)) return usageError(p, *error);
+    p.game = std::move(std::get<std::unique_ptr<game::Game>>(created));
+    engine::World& world = p.game->world();
+    if (scenario)
+        if (auto error = checkScenario(*scenario, p.game->registry())) {
+            web::showMessage(error->text(scenario->name));
+            p.err << error->text(scenario->name) << "\n";
+            end(p, kExitUsage);
+            return kExitUsage;
+        }
+    engine::setDataWrittenHook(web::syncData);
+
+    if (!p.headless) {
+        p.canvas = std::make_unique<web::Canvas>();
+        std::string error;
+        if (!p.canvas->open(error)) return failed(p, error);
+    }
+    if (scenario || options.autoplay || p.headless) {
+        // Taps and screen places are measured on the canvas (headless, on the runner's own view).
+        RunnerSettings settings{.timestamps = options.timestamps,
+                                .viewWidth = options.viewWidth,
+                                .viewHeight = options.viewHeight};
+        if (p.canvas) {
+            const player::Surface surface = p.canvas->fit();
+            settings.viewWidth = surface.width;
+            settings.viewHeight = surface.height;
+        }
+        p.runner.emplace(world, p.game->registry(), p.out, p.err, settings);
+        if (options.autoplay)
+            p.runner->autoplay(options.character);
+        else
+            p.runner->play(scenario ? std::move(*scenario) : Scenario{});
+    } else {
+        engine::log().addSink([&p](const engine::LogLine& line) {
+            p.out << engine::levelName(line.level) << ": " << line.text << "\n";
+        });
+        p.game->returnToMainMenuOnFault(); // a person plays: a failing script takes them to the menu
+    }
+
+    if (p.canvas) {
+        p.view = std::make_unique<player::GameView>();
+        std::string error;
+        if (!p.view->init(engine::resourceFolder(), error)) return failed(p, error);
+        if (const int rate = web::audioRate(); rate > 0) {
+            auto mixer = std::make_unique<player::Mixer>(rate);
+            p.mixer = mixer.get();
+            world.audio().setBackend(std::move(mixer));
+        }
+        // A person closes full-screen ads; a scenario or the autopilot keeps the runner's own rule.
+        if (!p.runner) p.view->takeOverAds(world);
+    }
+    if (!p.game->launch()) {
+        p.err << "studentday: the first scene could not be started\n";
+        end(p, kExitUsage);
+        return kExitUsage;
+    }
+    p.last = emscripten_get_now() / 1000.0;
+    web::running();
+    if (p.headless) {
+        emscripten_set_main_loop_arg(headlessTick, &p, 0, false);
+        emscripten_set_main_loop_timing(EM_TIMING_SETIMMEDIATE, 0);
+    } else {
+        emscripten_set_main_loop_arg(drawnTick, &p, 0, false);
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    page = new PageGame();
+    return start(*page, std::vector<std::string>(argv + 1, argv + argc));
+}
+
+// ---- the exported functions ----------------------------------------------------------------------
+
+// window.studentday.eval: an expression's value as `print` shows it, or "error: WHY".
+extern "C" EMSCRIPTEN_KEEPALIVE const char* studentday_eval(const char* text) {
+    static std::string result;
+    if (!page || !page->game) return (result = "error: the game is not running").c_str();
+    const std::string_view written(text);
+    const ExprParse parsed = parseExpr(written);
+    if (!parsed.expr || parsed.length != written.size())
+        return (result = "error: " + (parsed.error.empty() ? "not one expression" : parsed.error)).c_str();
+    if (std::string why = checkExpr(*parsed.expr, page->game->registry()); !why.empty())
+        return (result = "error: " + why).c_str();
+    try {
+        engine::UiView view; // the canvas, as drawn; headless, the runner's view
+        if (page->canvas) {
+            const player::Surface surface = page->canvas->fit();
+            view.size = {static_cast<float>(surface.width), static_cast<float>(surface.height)};
+        }
+        result = formatValue(evaluate(*parsed.expr, page->game->world(), page->game->registry(), view));
+    } catch (const EvalError& e) {
+        result = "error: " + e.message;
+    }
+    return result.c_str();
+}
+
+// window.studentday.adClose: where the full-screen ad's close button is drawn, `(x, y, w, h)` in
+// canvas pixels as `.screenRect` gives them, or `none` when no full-screen ad is drawn.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* studentday_ad_close() {
+    static std::string result;
+    result = "none";
+    if (page && page->view && page->game && page->game->world().adNetworks().fullScreenOnScreen()) {
+        const engine::PixelRect& r = page->view->adScreen().closeButton();
+        if (r.size().x > 0) result = formatValue(glm::vec4{r.min.x, r.min.y, r.size().x, r.size().y});
+    }
+    return result.c_str();
+}
+
+// The page's audio callback: `frames` stereo frames of the mix, interleaved.
+extern "C" EMSCRIPTEN_KEEPALIVE const float* studentday_audio_pull(int frames) {
+    if (!page || !page->mixer || frames <= 0 || frames > 16384) return nullptr;
+    page->sound.resize(static_cast<std::size_t>(frames) * 2);
+    page->mixer->pull(page->sound.data(), static_cast<std::size_t>(frames));
+    return page->sound.data();
+}

@@ -1,0 +1,65 @@
+// The C++ end of the page's functions (see page/page.js for the other end).
+#include "app/web/page.h"
+
+#include <emscripten.h>
+
+namespace {
+
+// clang-format off
+EM_JS(void, studentday_page_line, (const char* text), { Module.studentdayLine(UTF8ToString(text)); });
+EM_JS(void, studentday_page_exit, (int code), { Module.studentdayExit(code); });
+EM_JS(void, studentday_page_message, (const char* text), { Module.studentdayMessage(UTF8ToString(text)); });
+EM_JS(void, studentday_page_sync, (), { Module.studentdaySync(); });
+EM_JS(int, studentday_page_audio_rate, (), { return Module.studentdayAudioRate(); });
+EM_JS(void, studentday_page_running, (), { Module.studentdayRunning(); });
+EM_JS(void, studentday_page_drawn, (), { Module.studentdayDrawn(); });
+// clang-format on
+
+} // namespace
+
+namespace web {
+
+void printLine(const std::string& line) {
+    studentday_page_line(line.c_str());
+}
+
+void endRun(int code) {
+    studentday_page_exit(code);
+}
+
+void showMessage(const std::string& message) {
+    studentday_page_message(message.c_str());
+}
+
+void syncData() {
+    studentday_page_sync();
+}
+
+int audioRate() {
+    return studentday_page_audio_rate();
+}
+
+void running() {
+    studentday_page_running();
+}
+
+void drawn() {
+    studentday_page_drawn();
+}
+
+LineBuffer::int_type LineBuffer::overflow(int_type c) {
+    if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+    if (traits_type::to_char_type(c) == '\n') {
+        printLine(line_);
+        line_.clear();
+    } else {
+        line_.push_back(traits_type::to_char_type(c));
+    }
+    return c;
+}
+
+int LineBuffer::sync() {
+    return 0;
+}
+
+} // namespace web

@@ -1,0 +1,31 @@
+#pragma once
+// Model: what the players draw for an object from a model file of the resource folder ("models/bed"),
+// in the object's local space; a skinned one is posed by the Animator on its object or the nearest
+// object above it. With `showWhile`, it is drawn only while that particle system plays (a figure
+// behind the shower's steam). Headless it is only loaded, so that a bad file stops the launch.
+#include <memory>
+#include <string>
+
+#include "engine/core/component.h"
+#include "engine/core/ref.h"
+#include "engine/media/model.h"
+
+namespace engine {
+
+template <class T> class Binder;
+class Animator;
+class ParticleSystem;
+
+class Model : public Component {
+public:
+    std::string file;
+    std::shared_ptr<const ModelAsset> asset;
+    Ref<ParticleSystem> showWhile;
+
+    // The animator that poses it, or none.
+    Animator* animator() const;
+
+    static void bind(Binder<Model>& b);
+};
+
+} // namespace engine

@@ -1,0 +1,78 @@
+// The shown camera: the choice among the cameras that are on, and the projection onto the view.
+#include "engine/motion/shown_camera.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/object.h"
+#include "engine/core/world.h"
+#include "engine/media/camera.h"
+#include "engine/motion/follow_camera.h"
+#include "engine/motion/vehicle.h"
+
+namespace engine {
+
+namespace {
+struct Candidates {
+    const SceneObject* vehicle = nullptr;
+    const SceneObject* other = nullptr;
+    const SceneObject* follow = nullptr;
+};
+
+void look(const SceneObject& o, Candidates& found) {
+    if (!o.activeInHierarchy() || o.destroyed()) return;
+    if (!found.vehicle)
+        if (const auto* v = o.get<VehicleController>())
+            if (const SceneObject* c = v->camera.get(); c && c->activeInHierarchy()) found.vehicle = c;
+    const auto* lens = o.get<Camera>();
+    if (!lens || lens->enabled()) {
+        if (o.get<FollowCamera>()) {
+            if (!found.follow) found.follow = &o;
+        } else if (lens && !found.other) {
+            found.other = &o;
+        }
+    }
+    for (std::size_t i = 0; i < o.childCount(); ++i) look(o.child(i), found);
+}
+} // namespace
+
+const SceneObject* shownCamera(World& world) {
+    Candidates found;
+    for (Scene* scene : {world.currentScene(), &world.persistentScene()}) {
+        if (!scene) continue;
+        for (std::size_t i = 0; i < scene->rootCount(); ++i) look(scene->root(i), found);
+    }
+    return found.vehicle ? found.vehicle : found.other ? found.other : found.follow;
+}
+
+bool turnShownCamera(World& world, glm::vec2 dragFraction, float yawDegrees) {
+    const SceneObject* shown = shownCamera(world);
+    if (!shown) return false;
+    if (auto* follow = shown->get<FollowCamera>()) {
+        follow->drag(dragFraction);
+        follow->turn(yawDegrees, 0.0f);
+        return true;
+    }
+    for (Script* s : world.scripts())
+        if (auto* car = dynamic_cast<VehicleController*>(s);
+            car && car->driving() && car->camera.get() == shown) {
+            car->lookAbout(dragFraction + glm::vec2{yawDegrees / 200.0f, 0.0f});
+            return true;
+        }
+    return false;
+}
+
+std::optional<glm::vec2> viewPoint(const SceneObject& camera, const Vec3& point, glm::vec2 viewSize) {
+    const Camera defaults;
+    const Camera* lens = camera.get<Camera>();
+    if (!lens) lens = &defaults;
+    const Vec3 local = glm::conjugate(camera.rotation()) * (point - camera.position());
+    if (local.z < std::max(lens->nearClip, 0.001f)) return std::nullopt;
+    const float fov = glm::radians(std::clamp(lens->fieldOfView, 1.0f, 179.0f));
+    const float focal = 1.0f / std::tan(fov * 0.5f);
+    const float aspect = viewSize.y > 0.0f ? viewSize.x / viewSize.y : 1.0f;
+    const glm::vec2 ndc{local.x * focal / aspect / local.z, local.y * focal / local.z};
+    return glm::vec2{(ndc.x + 1.0f) * 0.5f * viewSize.x, (1.0f - ndc.y) * 0.5f * viewSize.y};
+}
+
+} // namespace engine

@@ -1,0 +1,156 @@
+// What the browser tests share: the page served from the web build's folder, Debian's chromium
+// started headless (SwiftShader's WebGL 2) with a fresh profile, and a page that is a phone held
+// in landscape (844x390 CSS pixels at a pixel ratio of 3, touch), plus the means to play it:
+// waiting for lines, taps and drags of fingers at pixels of the canvas.
+'use strict';
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const puppeteer = require('puppeteer-core');
+const { serve } = require('../../tools/serve_page.js');
+
+const root = path.resolve(__dirname, '../..');
+const pageFolder = process.env.STUDENTDAY_PAGE || path.join(root, 'build/web/page');
+// The tests need the web build; without it they skip (ctest's code 77) and say why.
+function requireWebBuild() {
+  if (!fs.existsSync(path.join(pageFolder, 'studentday.wasm'))) {
+    console.log(`skipped: the web build is absent (${pageFolder}); make it with cmake --preset web ` +
+                '&& cmake --build --preset web, or scripts/test');
+    process.exit(77);
+  }
+}
+
+const phone = { width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: true };
+
+function chromiumPath() {
+  for (const candidate of [process.env.CHROMIUM, '/usr/bin/chromium', '/usr/bin/chromium-browser'])
+    if (candidate && fs.existsSync(candidate)) return candidate;
+  throw new Error('no chromium found (set CHROMIUM)');
+}
+
+// Serves the page and starts chromium; `done()` ends both and removes the profile.
+async function start() {
+  const server = await new Promise((resolve) => serve(pageFolder, 0, (s, address) => resolve({ s, address })));
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'studentday-chromium-'));
+  const args = [
+    '--headless=new', `--user-data-dir=${profile}`, '--no-first-run', '--no-default-browser-check',
+    '--disable-background-networking', '--disable-component-update', '--disable-sync', '--disable-extensions',
+    '--disable-default-apps', '--metrics-recording-only', '--mute-audio', '--autoplay-policy=no-user-gesture-required',
+    '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist',
+    '--disable-background-timer-throttling', '--disable-renderer-backgrounding',
+    '--disable-backgrounding-occluded-windows',
+  ];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  const browser = await puppeteer.launch({ executablePath: chromiumPath(), headless: true, args,
+                                           protocolTimeout: 600000 });
+  return {
+    browser,
+    address: server.address,
+    async done() {
+      await browser.close().catch(() => {});
+      server.s.close();
+      fs.rmSync(profile, { recursive: true, force: true });
+    },
+  };
+}
+
+// A phone's tab on the page with `query` ('' or '?autoplay&headless'...). Console lines are kept.
+async function open(session, query = '', { context = null } = {}) {
+  const page = await (context || session.browser).newPage();
+  page.setDefaultTimeout(120000);
+  await page.emulate({ viewport: phone, userAgent: 'Mozilla/5.0 (Linux; Android 14) Mobile StudentDayTest' });
+  page.on('pageerror', (error) => console.error('page error: ' + error.message));
+  await page.goto(session.address + query, { waitUntil: 'load' });
+  return page;
+}
+
+// Waits until `test(window.studentday)` (run in the page) is true, polling.
+async function until(page, test, timeoutMs = 120000, what = 'the page', argument = undefined) {
+  const start = Date.now();
+  for (;;) {
+    const ok = await page.evaluate(test, argument).catch(() => false);
+    if (ok) return;
+    if (Date.now() - start > timeoutMs) throw new Error(`timed out waiting for ${what}`);
+    await new Promise((r) => setTimeout(r, 100));
+  }
+}
+
+// A fresh browser profile of its own (its storage starts empty; its pages share it).
+async function context(session) {
+  return session.browser.createBrowserContext();
+}
+
+// Decodes a PNG (8-bit RGB or RGBA, as chromium writes screenshots) and gives the share of its most
+// common colour and the number of colours, on a grid of 16 levels a channel.
+function colourSpread(png) {
+  const zlib = require('zlib');
+  let at = 8, width = 0, height = 0, channels = 4;
+  const data = [];
+  while (at < png.length) {
+    const length = png.readUInt32BE(at), type = png.toString('ascii', at + 4, at + 8);
+    if (type === 'IHDR') {
+      width = png.readUInt32BE(at + 8);
+      height = png.readUInt32BE(at + 12);
+      channels = png[at + 17] === 6 ? 4 : 3;
+    } else if (type === 'IDAT') {
+      data.push(png.subarray(at + 8, at + 8 + length));
+    }
+    at += 12 + length;
+  }
+  const raw = zlib.inflateSync(Buffer.concat(data));
+  const stride = width * channels;
+  let previous = Buffer.alloc(stride), row = Buffer.alloc(stride);
+  const counts = new Map();
+  for (let y = 0; y < height; ++y) {
+    const filter = raw[y * (stride + 1)];
+    const line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    for (let x = 0; x < stride; ++x) {
+      const a = x >= channels ? row[x - channels] : 0, b = previous[x], c = x >= channels ? previous[x - channels] : 0;
+      const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+      const predictor = [0, a, b, (a + b) >> 1, pa <= pb && pa <= pc ? a : pb <= pc ? b : c][filter];
+      row[x] = (line[x] + predictor) & 255;
+    }
+    for (let x = 0; x < stride; x += channels) {
+      const key = (row[x] >> 4) << 8 | (row[x + 1] >> 4) << 4 | row[x + 2] >> 4;
+      counts.set(key, (counts.get(key) || 0) + 1);
+    }
+    [previous, row] = [row, previous];
+  }
+  return { most: Math.max(...counts.values()) / (width * height), colours: counts.size };
+}
+
+async function lines(page) {
+  return page.evaluate(() => window.studentday.lines.slice());
+}
+async function evalExpr(page, expr) {
+  return page.evaluate((e) => window.studentday.eval(e), expr);
+}
+async function finished(page, timeoutMs = 300000) {
+  await until(page, () => window.studentday && window.studentday.exitCode !== null, timeoutMs, 'the end of the run');
+  return page.evaluate(() => window.studentday.exitCode);
+}
+
+// A finger: canvas pixels (the drawing buffer's, y down) to CSS pixels of the page.
+function css(p) {
+  return { x: p.x / phone.deviceScaleFactor, y: p.y / phone.deviceScaleFactor };
+}
+
+// Fingers on the screen: `points` are all the fingers down after the event ({id, at}).
+const sessions = new WeakMap();
+async function touch(page, type, points) {
+  if (!sessions.has(page)) sessions.set(page, await page.createCDPSession());
+  await sessions.get(page).send('Input.dispatchTouchEvent', {
+    type,
+    touchPoints: points.map(({ id, at }) => ({ ...css(at), id, radiusX: 4, radiusY: 4, force: 1 })),
+  });
+}
+
+// A tap with one finger at `at` (canvas pixels).
+async function tap(page, at) {
+  await touch(page, 'touchStart', [{ id: 1, at }]);
+  await new Promise((r) => setTimeout(r, 50));
+  await touch(page, 'touchEnd', []);
+}
+
+module.exports = { requireWebBuild, start, open, context, until, lines, evalExpr, finished, touch, tap,
+                   colourSpread, phone, pageFolder, root };
