@@ -126,6 +126,11 @@ void FollowCamera::easeBehind(const SceneObject& body, float dt) {
 void FollowCamera::onLateUpdate() {
     SceneObject* body = followed();
     if (!body) return;
+    // A hidden body (in the car, in a cut scene) is not followed; shown again, it is placed anew.
+    if (!body->activeInHierarchy()) {
+        placed_ = false;
+        return;
+    }
     if (!placed_) {
         snap();
         return;

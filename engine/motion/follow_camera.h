@@ -5,9 +5,9 @@
 // behind it, slowly (without steering the body along). A spring arm keeps it in front of the solids
 // between it and the head and fades those that still hide the body; where a wall close behind pulls
 // the arm in, the camera rises to look down from nearer its distance. It places itself behind the
-// body, looking past it towards `lookToward`, whenever it is shown or given a target (a level start,
-// the end of a cut scene). Works in late update (after everything has moved); with no target it
-// stays where it is.
+// body, looking past it towards `lookToward`, whenever it or the body is shown or it is given a
+// target (a level start, the end of a cut scene, getting out of the car). Works in late update
+// (after everything has moved); with no target it stays where it is.
 #include <glm/vec2.hpp>
 
 #include "engine/core/math.h"

@@ -168,8 +168,11 @@ void NavAgent::move() {
         const float move = std::min(travel, d);
         const Vec3 reached = stepTowards(p, corner, move);
         travel -= move;
-        // A wall of the mesh stopped it short of where it aimed.
-        const bool blocked = glm::distance(reached, corner) > d - move + 1e-3f;
+        // A wall of the mesh stopped it short of where it aimed (seen from above: the mesh's height
+        // between two corners need not be the straight line's).
+        const float across = std::hypot(p.x - corner.x, p.z - corner.z);
+        const bool blocked = std::hypot(reached.x - corner.x, reached.z - corner.z) >
+                             across - (d > 1e-6f ? move * across / d : 0.0f) + 1e-3f;
         p = reached;
         if (blocked) {
             // The last corner followed the destination across a wall's end: a new path goes round.
