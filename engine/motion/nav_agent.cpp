@@ -21,6 +21,7 @@ namespace {
 // far from where the agent left it.
 constexpr float kMovedElsewhere = 1e-3f;
 constexpr float kChestHeight = 1.0f;
+constexpr float kGiveWayMargin = 0.1f;
 
 } // namespace
 
@@ -128,6 +129,37 @@ Vec3 NavAgent::stepTowards(const Vec3& from, const Vec3& to, float distance) {
     return goal;
 }
 
+// A moving body (the player) that comes closer than two radii is given way: the agent steps straight
+// away from it, over the surface, instead of standing inside it. True when it did.
+bool NavAgent::giveWay(float dt) {
+    SceneObject& self = object();
+    const Vec3 p = self.position();
+    const float keep = 2.0f * radius + kGiveWayMargin;
+    // Down onto the agent from above its head: meets a body standing within `keep` of it.
+    world().physics().castAll(p + Vec3{0.0f, kChestHeight + 2.0f, 0.0f}, p + Vec3{0.0f, kChestHeight, 0.0f},
+                              keep, &self, hits_);
+    Vec3 away{0.0f};
+    for (const Collider* c : hits_) {
+        const SceneObject* body = c->body();
+        if (!body) continue;
+        Vec3 from = p - body->position();
+        from.y = 0.0f;
+        const float d = glm::length(from);
+        if (d >= keep) continue;
+        away += d > 1e-4f ? from / d * (keep - d) : Vec3{keep, 0.0f, 0.0f};
+    }
+    const float need = glm::length(away);
+    if (need < 1e-4f) return false;
+    const float step = std::min(need, speed * dt);
+    Vec3 to = p + away / need * step;
+    to = stepTowards(p, to, step);
+    self.setPosition(to);
+    at_.position = to;
+    currentSpeed_ = glm::distance(p, to) / dt;
+    wantsPlan_ = wantsPlan_ || hasPath_;
+    return true;
+}
+
 void NavAgent::onUpdate() {
     move();
     // Like the third-person controller, the agent tells its model's animator how fast it goes.
@@ -142,9 +174,9 @@ void NavAgent::move() {
         return;
     }
     if (wantsPlan_) plan();
-    if (!hasPath_) return;
     const float dt = world().deltaTime();
     if (dt <= 0.0f) return;
+    if (giveWay(dt) || !hasPath_) return;
     SceneObject& self = object();
     const float left = remainingDistance();
     if (left <= stoppingDistance + 1e-3f) {
@@ -186,7 +218,7 @@ void NavAgent::move() {
     // A moving body in the way (the player's, a car) stops the step: the agent waits rather than walk
     // through it. Doors it passes, as the mesh does: they open for the player it follows.
     const Vec3 up{0.0f, kChestHeight, 0.0f};
-    world().physics().castAll(start + up, p + up, radius, &self, hits_);
+    world().physics().castAll(start + up, p + up, radius + kGiveWayMargin, &self, hits_);
     if (std::any_of(hits_.begin(), hits_.end(), [](const Collider* c) { return c->body() != nullptr; })) {
         self.setPosition(start);
         at_ = startAt;

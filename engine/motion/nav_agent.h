@@ -4,7 +4,7 @@
 // and says so once); the agent stands at the mesh's height, speeds up by `acceleration` to `speed`,
 // turns at `angularSpeed`, brakes so as to stop when the path left is `stoppingDistance`, and never
 // leaves the mesh: each step is a move along its surface, sliding along the walls. It does not walk
-// into a moving body (the player, a car): it waits. It
+// into a moving body (the player, a car): it waits, and steps aside from one that comes too close. It
 // plans a path when the destination moves by more than `replanDistance`, the last corner following
 // it between plans. It is a moving body for trigger contacts, and sets its speed as the float "Speed"
 // of the animator on its object or below it.
@@ -60,6 +60,7 @@ private:
     void stop();
     Vec3 stepTowards(const Vec3& from, const Vec3& to, float distance);
     void move();
+    bool giveWay(float dt);
     World* world_ = nullptr;
     Ref<Animator> animator_; // on the agent's object or below it, found once
     Vec3 destination_{0.0f};

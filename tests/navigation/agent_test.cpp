@@ -175,17 +175,21 @@ TEST(NavigationAgent, ADestinationOffTheMeshStopsTheAgentAndIsLoggedOnce) {
     engine::log().removeSink(sink);
 }
 
+// A player's body: a kinematic capsule.
+SceneObject& addBody(engine::Scene& scene, const Vec3& at) {
+    SceneObject& body = scene.createRoot("Player");
+    body.setLocalPosition(at);
+    body.add<engine::KinematicBody>();
+    auto& capsule = body.add<engine::CapsuleCollider>();
+    capsule.center = {0, 0.9f, 0};
+    capsule.radius = 0.3f;
+    capsule.height = 1.8f;
+    return body;
+}
+
 TEST(NavigationAgent, WaitsBehindABodyInItsWayInsteadOfWalkingThroughIt) {
     SceneObject* body = nullptr;
-    Fixture f([&](engine::Scene& scene) {
-        body = &scene.createRoot("Player");
-        body->setLocalPosition({-5, 0, 6});
-        body->add<engine::KinematicBody>();
-        auto& capsule = body->add<engine::CapsuleCollider>();
-        capsule.center = {0, 0.9f, 0};
-        capsule.radius = 0.3f;
-        capsule.height = 1.8f;
-    });
+    Fixture f([&](engine::Scene& scene) { body = &addBody(scene, {-5, 0, 6}); });
     f.agent->setDestination({-5, 0, 9}); // straight through the body
     float nearest = 1e9f;
     for (int i = 0; i < 60 * 6; ++i) {
@@ -195,6 +199,20 @@ TEST(NavigationAgent, WaitsBehindABodyInItsWayInsteadOfWalkingThroughIt) {
     EXPECT_GT(nearest, 0.55f);
     EXPECT_GT(f.agentBody->position().z, 4.5f); // it came up to the body
     EXPECT_LT(f.agentBody->position().z, 6.0f);
+}
+
+TEST(NavigationAgent, StepsAsideFromABodyThatWalksIntoIt) {
+    SceneObject* body = nullptr;
+    Fixture f([&](engine::Scene& scene) { body = &addBody(scene, {-5, 0, 3}); });
+    float nearest = 1e9f;
+    for (int i = 0; i < 300; ++i) { // straight through where the agent stands, at 1.2 m/s
+        body->setLocalPosition({-5.05f, 0, 3.0f - i * 0.02f});
+        f.world.runFrame();
+        ASSERT_TRUE(f.onMesh()) << "frame " << i;
+        nearest = std::min(nearest, std::hypot(f.agentBody->position().x - body->position().x,
+                                               f.agentBody->position().z - body->position().z));
+    }
+    EXPECT_GT(nearest, 0.55f);
 }
 
 } // namespace
