@@ -43,6 +43,7 @@ void VehicleController::bind(Binder<VehicleController>& b) {
     b.field("joystick", &C::joystick)
         .field("camera", &C::camera)
         .field("playerBody", &C::playerBody)
+        .field("driver", &C::driver)
         .field("maxSpeed", &C::maxSpeed)
         .field("reverseSpeed", &C::reverseSpeed)
         .field("acceleration", &C::acceleration)

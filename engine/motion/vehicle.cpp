@@ -6,6 +6,7 @@
 
 #include "engine/core/object.h"
 #include "engine/core/world.h"
+#include "engine/media/model_component.h"
 #include "engine/ui/touch.h"
 
 namespace engine {
@@ -65,6 +66,7 @@ void VehicleController::onCreate() {
 
 void VehicleController::park() {
     driving_ = false;
+    if (driver) driver->setActive(false);
     speed_ = 0.0f;
     hidden_ = nullptr;
     if (camera) camera->setActive(false);
@@ -82,6 +84,14 @@ void VehicleController::getIn() {
         body->setActive(false);
         hidden_ = body;
     }
+    if (SceneObject* seat = driver.get()) {
+        const Model* worn = body ? body->get<Model>() : nullptr;
+        if (Model* look = seat->get<Model>(); look && worn && worn->asset) {
+            look->file = worn->file;
+            look->asset = worn->asset;
+        }
+        seat->setActive(true);
+    }
     driving_ = true;
     speed_ = 0.0f;
     yaw_ = headingOf(object().forward());
@@ -91,6 +101,7 @@ void VehicleController::getIn() {
 void VehicleController::getOut() {
     if (!driving_) return;
     driving_ = false;
+    if (driver) driver->setActive(false);
     speed_ = 0.0f;
     if (camera) camera->setActive(false);
     arm_.clearFades();

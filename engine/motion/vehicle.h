@@ -28,6 +28,9 @@ public:
     Ref<Joystick> joystick;
     Ref<SceneObject> camera;
     Ref<SceneObject> playerBody;
+    // Shown at the wheel while driving, wearing the hidden body's model (its own Model, if any, takes
+    // the body's file), and hidden again when the drive ends.
+    Ref<SceneObject> driver;
     float maxSpeed = 14.0f;      // units per second forward
     float reverseSpeed = 5.0f;   // units per second backward
     float acceleration = 6.0f;   // units per second squared at full stick
@@ -69,11 +72,11 @@ private:
 
     bool driving_ = false;
     float speed_ = 0.0f;
-    float yaw_ = 0.0f;       // the heading, degrees about y
-    float cameraYaw_ = 0.0f; // the camera's heading, easing after the car's
+    float yaw_ = 0.0f;        // the heading, degrees about y
+    float cameraYaw_ = 0.0f;  // the camera's heading, easing after the car's
     float lookOffset_ = 0.0f; // degrees the player turned the camera away from it
-    double lastDrag_ = -1e9; // game time of the last drag
-    Vec3 parkedAt_{0.0f};    // where the scene parked it
+    double lastDrag_ = -1e9;  // game time of the last drag
+    Vec3 parkedAt_{0.0f};     // where the scene parked it
     float parkedYaw_ = 0.0f;
     Ref<SceneObject> hidden_; // the player body that getIn hid
     SpringArm arm_;

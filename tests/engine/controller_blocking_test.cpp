@@ -2,8 +2,11 @@
 // triggers never block; the controller's input step and its after-input hook; getting in and out.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "engine/core/world.h"
 #include "engine/media/animator.h"
+#include "engine/media/model_component.h"
 #include "engine/motion/character_controller.h"
 #include "engine/motion/vehicle.h"
 #include "engine/physics/collider.h"
@@ -164,7 +167,16 @@ TEST(ControllerBlocking, VehicleGetsInDrivesIntoTheWallAndGetsOut) {
         vehicle = &car->add<engine::VehicleController>();
         vehicle->camera = carCamera;
         vehicle->joystick = f.stick;
+        // The one at the wheel is dressed as the body that gets in.
+        SceneObject& driver = car->createChild("Driver");
+        driver.setActive(false);
+        driver.add<engine::Model>().file = "models/someone_else";
+        vehicle->driver = &driver;
+        auto& worn = f.player->add<engine::Model>();
+        worn.file = "models/the_player";
+        worn.asset = std::make_shared<engine::ModelAsset>();
     }
+    SceneObject& driver = car->child(0);
     f.stick->set({0, 1});
     f.seconds(1.0);
     EXPECT_EQ(car->position(), Vec3(5, 0, -10)); // not driven before getting in
@@ -172,6 +184,9 @@ TEST(ControllerBlocking, VehicleGetsInDrivesIntoTheWallAndGetsOut) {
     vehicle->getIn();
     EXPECT_TRUE(carCamera->activeSelf());
     EXPECT_FALSE(f.player->activeSelf()); // the "Player"-tagged body
+    EXPECT_TRUE(driver.activeSelf());
+    EXPECT_EQ(driver.get<engine::Model>()->file, "models/the_player");
+    EXPECT_EQ(driver.get<engine::Model>()->asset, f.player->get<engine::Model>()->asset);
     f.seconds(6.0);
     const float front = 3.0f - vehicle->size.z * 0.5f;
     EXPECT_NEAR(car->position().z, front, 0.05f);
@@ -181,6 +196,7 @@ TEST(ControllerBlocking, VehicleGetsInDrivesIntoTheWallAndGetsOut) {
     vehicle->getOut();
     EXPECT_FALSE(carCamera->activeSelf());
     EXPECT_TRUE(f.player->activeSelf());
+    EXPECT_FALSE(driver.activeSelf());
     EXPECT_NEAR(glm::distance(f.player->position(), car->position()), 1.6f, 0.01f);
 }
 

@@ -142,16 +142,22 @@ def bus():
 
 
 def car():
-    # 2 wide, 4.2 long (+z the front), red
-    red = "#d9262b"
+    # a red open-top car, 2 wide, 4.2 long (+z the front): the driver shows from the chase camera
+    red, seat = "#d9262b", "#f0e6d0"
     parts = [Part("box", (0, 0.6, 0), (2.0, 0.6, 4.2), red, top=(0.98, 0.97)),
-             Part("box", (0, 1.15, -0.3), (1.8, 0.55, 2.1), red, top=(0.9, 0.75)),
-             Part("box", (0, 1.13, 0.78), (1.6, 0.45, 0.02), "#5d7f9f", turn=(-35, 0, 0)),
-             Part("box", (0, 1.13, -1.36), (1.6, 0.42, 0.02), "#5d7f9f", turn=(30, 0, 0)),
+             Part("box", (0, 0.905, -0.3), (1.7, 0.01, 1.9), "#3a3a40"),                 # the inside
+             Part("box", (0, 0.98, 1.35), (1.9, 0.16, 1.4), red),                        # the bonnet's hump
+             Part("box", (0, 0.98, -1.7), (1.9, 0.16, 0.7), red),                        # the boot
+             Part("box", (0, 1.25, 0.66), (1.7, 0.4, 0.03), "#8fb4d0", turn=(-30, 0, 0), alpha=0.45),
+             Part("box", (0, 1.45, 0.55), (1.72, 0.05, 0.06), "#303030", turn=(-30, 0, 0)),
+             Part("prism", (-0.42, 1.05, 0.45), (0.32, 0.04, 0.32), "#202020", turn=(-60, 0, 0), sides=10),
              Part("box", (0, 0.4, 2.1), (2.0, 0.2, 0.1), "#303030"),
              Part("box", (0, 0.4, -2.1), (2.0, 0.2, 0.1), "#303030")]
+    for x in (-0.42, 0.42):  # two seats
+        parts += [Part("box", (x, 0.98, -0.2), (0.55, 0.14, 0.55), seat),
+                  Part("box", (x, 1.2, -0.5), (0.55, 0.5, 0.12), seat, turn=(-12, 0, 0))]
     for side in (-1, 1):
-        parts.append(Part("box", (side * 0.91, 1.15, -0.3), (0.02, 0.4, 1.7), "#5d7f9f"))
+        parts.append(Part("box", (side * 0.97, 1.0, -0.3), (0.06, 0.1, 1.9), red))       # the doors' tops
         for z in (-1.35, 1.35):
             parts.append(Part("prism", (side * 0.9, 0.35, z), (0.7, 0.3, 0.7), "#1a1a1a", turn=(0, 0, 90), sides=10))
             parts.append(Part("prism", (side * 1.05, 0.35, z), (0.35, 0.02, 0.35), "#d0d0d0", turn=(0, 0, 90), sides=8))
