@@ -1,6 +1,7 @@
 // studentday: the desktop player, or with --headless the runner of a scenario or of the autopilot.
 // Exit codes: 0 done, 1 an expectation failed, 2 bad usage, script or scene, 3 an action that could
-// not be done (the desktop player adds its own: 4 no window, 5 no screenshot).
+// not be done or a script of the game that failed (the desktop player adds its own: 4 no window, 5 no
+// screenshot).
 #include <cstdio>
 #include <fstream>
 #include <iostream>

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "engine/core/log.h"
+#include "engine/services/file_descriptor.h"
 #include "engine/services/file_replace.h"
 #include "state/game_save_data.h"
 #include "state/progress_codec.h"
@@ -27,27 +28,12 @@ std::string systemError(const std::string& what, int error) {
     return what + ": " + std::strerror(error);
 }
 
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
 enum class ReadOutcome { Read, Missing, Failed };
 
 // Reads at most kMaxFileBytes of `path` into `bytes`; `reason` is set when it fails.
 ReadOutcome readFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& reason) {
     // Without O_NONBLOCK, opening a named pipe put in the file's place would wait for a writer.
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    engine::FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (file.get() < 0) {
         if (errno == ENOENT || errno == ENOTDIR) return ReadOutcome::Missing;
         reason = systemError("cannot open " + path, errno);

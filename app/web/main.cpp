@@ -208,6 +208,7 @@ int start(PageGame& p, const std::vector<std::string>& args) {
         engine::log().addSink([&p](const engine::LogLine& line) {
             p.out << engine::levelName(line.level) << ": " << line.text << "\n";
         });
+        p.game->returnToMainMenuOnFault(); // a person plays: a failing script takes them to the menu
     }
 
     if (p.canvas) {

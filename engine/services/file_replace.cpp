@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/services/file_descriptor.h"
 #include "engine/services/paths.h"
 
 namespace engine {
@@ -21,23 +22,6 @@ constexpr std::size_t kUniqueLength = 6;
 std::string systemError(const std::string& what, int error) {
     return what + ": " + std::strerror(error);
 }
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-
-    int get() const { return fd_; }
-    // Closes now and reports the close's own error (a delayed write error shows up here).
-    int close() { return ::close(std::exchange(fd_, -1)); }
-
-private:
-    int fd_;
-};
 
 bool writeAll(int fd, std::string_view bytes) {
     std::size_t done = 0;
