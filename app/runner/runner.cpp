@@ -120,29 +120,26 @@ Drive Runner::runScenario(Scenario scenario) {
 }
 
 namespace {
-// One line of `in` without its end, at most the longest a script line may be; false at the end.
-bool readLine(std::istream& in, std::string& line, bool& tooLong) {
+// One line of `in` without its end, cut one character past the longest a script line may be (so a
+// longer one shows as too long); false at the end.
+bool readLine(std::istream& in, std::string& line) {
     line.clear();
-    tooLong = false;
     char c = 0;
     bool any = false;
     while (in.get(c)) {
         any = true;
         if (c == '\n') return true;
-        if (line.size() < ScenarioLimits::maxLineLength + 1) line.push_back(c);
+        if (line.size() <= ScenarioLimits::maxLineLength) line.push_back(c);
     }
-    tooLong = line.size() > ScenarioLimits::maxLineLength;
     return any;
 }
 } // namespace
 
 Drive Runner::runLines(std::istream& in, std::string name) {
     std::string line;
-    bool tooLong = false;
-    for (int number = 1; readLine(in, line, tooLong); ++number) {
-        tooLong = tooLong || line.size() > ScenarioLimits::maxLineLength;
+    for (int number = 1; readLine(in, line); ++number) {
         const std::string where = name + ":" + std::to_string(number);
-        if (tooLong)
+        if (line.size() > ScenarioLimits::maxLineLength)
             throw Stop{kExitUsage, where + ": the line is longer than " +
                                        std::to_string(ScenarioLimits::maxLineLength) + " characters"};
         auto parsed = parseScenario(line, name);
