@@ -58,6 +58,9 @@ public:
     // Every solid collider that such a sweep meets, into `hits` (cleared first, in no order).
     void castAll(const Vec3& from, const Vec3& to, float radius, const SceneObject* ignoreBody,
                  std::vector<Collider*>& hits);
+    // Every solid collider within `radius` of `centre`, added to `hits` (not cleared).
+    void solidsNear(const Vec3& centre, float radius, const SceneObject* ignoreBody,
+                    std::vector<Collider*>& hits);
 
     // --- registry (colliders and bodies call these) -------------------------------------------
     void add(Collider& collider);
@@ -125,6 +128,7 @@ private:
     static void tell(Collider& self, Collider& other, int event);
     void gatherNear(const Bounds& region, const SceneObject* body);
     Vec3 pushOut(const WorldShape& mover) const;
+    template <class Visit> void eachSolidIn(const Bounds& region, const SceneObject* ignoreBody, Visit visit);
     template <class Visit>
     void eachSolidOnSweep(const Vec3& from, const Vec3& to, float radius, const SceneObject* ignoreBody,
                           Visit visit);

@@ -177,7 +177,7 @@ TEST(FollowCamera, AfterWalkingForwardAWhileItEasesBehindTheBody) {
     EXPECT_NEAR(std::remainder(s.body->eulerAngles().y - s.camera->heading(), 360.0f), 0.0f, 2.0f);
 }
 
-TEST(FollowCamera, FadesAWallThatStillHidesTheBodyAndRestoresItAfter) {
+TEST(FollowCamera, FadesWhatStillHidesTheBodyOrCrowdsTheCameraAndRestoresItAfter) {
     Street s;
     // A low wall just behind the body: under the arm, but between the camera and the body's middle.
     SceneObject& low = s.world.currentScene()->createRoot("Low");
@@ -193,6 +193,13 @@ TEST(FollowCamera, FadesAWallThatStillHidesTheBodyAndRestoresItAfter) {
     for (int i = 0; i < 60; ++i) s.world.runFrame();
     EXPECT_EQ(low.fade(), 1.0f);
     EXPECT_EQ(paint.fade(), 1.0f);
+
+    // A post right beside the camera hides nothing but crowds the view: it fades too.
+    SceneObject& post = s.world.currentScene()->createRoot("Post");
+    post.setLocalPosition(s.camera->object().position() + Vec3(0.0f, 0.0f, 0.5f));
+    post.add<engine::BoxCollider>().size = {0.2f, 4.0f, 0.2f};
+    for (int i = 0; i < 30; ++i) s.world.runFrame();
+    EXPECT_LT(post.fade(), 0.5f);
 }
 
 TEST(FollowCamera, TrailsTheOutfitShownInTheTargetsPlace) {
