@@ -44,6 +44,9 @@ function serve(folder, port, ready) {
         'Content-Type': types[path.extname(file)] || 'application/octet-stream',
         'Content-Length': stat.size,
         'Cache-Control': 'no-cache',
+        // Cross-origin isolation: the page's clock is then fine enough to time a frame.
+        'Cross-Origin-Opener-Policy': 'same-origin',
+        'Cross-Origin-Embedder-Policy': 'require-corp',
       });
       if (request.method === 'HEAD') response.end();
       else fs.createReadStream(file).pipe(response);

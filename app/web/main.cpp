@@ -47,6 +47,7 @@ struct PageGame {
     std::unique_ptr<player::GameView> view;
     player::Mixer* mixer = nullptr; // the world's audio backend, when there is sound
     std::vector<float> sound;       // the last block pulled for the page
+    std::vector<float> frameMicros; // how long each world frame took (its update, no drawing)
     double last = 0.0;              // seconds, at the last drawn frame
     double owed = 0.0;              // game time due and not yet run
     bool drawn = false;
@@ -87,7 +88,9 @@ bool runFrame(PageGame& p) {
         end(p, p.runner->exitCode());
         return false;
     }
+    const double started = emscripten_get_now();
     world.runFrame();
+    p.frameMicros.push_back(static_cast<float>((emscripten_get_now() - started) * 1000.0));
     if (!p.runner && world.quitRequested()) {
         web::showMessage("The game has ended.");
         end(p, kExitDone);
@@ -278,6 +281,18 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* studentday_ad_close() {
         if (r.size().x > 0) result = formatValue(glm::vec4{r.min.x, r.min.y, r.size().x, r.size().y});
     }
     return result.c_str();
+}
+
+// window.studentday.frameMean: the mean time in microseconds of the last `count` world frames' work
+// (the update, without drawing), for scripts/bench; 0 before any. A mean, not a median: a page's
+// clock may be coarser than one frame, and its rounding evens out over many.
+extern "C" EMSCRIPTEN_KEEPALIVE double studentday_frame_mean(int count) {
+    if (!page || page->frameMicros.empty() || count <= 0) return 0.0;
+    const auto& all = page->frameMicros;
+    const auto n = std::min<std::size_t>(static_cast<std::size_t>(count), all.size());
+    double sum = 0.0;
+    for (auto it = all.end() - static_cast<std::ptrdiff_t>(n); it != all.end(); ++it) sum += *it;
+    return sum / static_cast<double>(n);
 }
 
 // The page's audio callback: `frames` stereo frames of the mix, interleaved.

@@ -52,6 +52,8 @@ void SpringArm::fadeHiders(Physics& physics, const Vec3& camera, const Vec3& see
                            float dt) {
     for (Faded& f : faded_) f.hidingNow = false;
     physics.castAll(camera, seen, 0.0f, ignore, hits_);
+    // And what stands right at the camera: a door leaf beside it would fill half the view.
+    physics.solidsNear(camera, nearCamera, ignore, hits_);
     for (Collider* c : hits_) {
         SceneObject& o = c->object();
         auto it =

@@ -3,8 +3,8 @@
 // looks at, and on the near side of any wall behind the head even when the camera would rise over
 // its top. It casts from the pivot (the body's head) back towards the camera's wanted place, pulls
 // the camera in at once when a solid is in the way and lets it out again smoothly; and it fades the
-// solids that still hide the body from the camera's final place (SceneObject::fade), restoring them
-// once they no longer do. No allocation once its lists have grown.
+// solids that still hide the body from the camera's final place, or crowd it (SceneObject::fade),
+// restoring them once they no longer do. No allocation once its lists have grown.
 #include <vector>
 
 #include "engine/core/math.h"
@@ -22,6 +22,7 @@ public:
     float minLength = 0.4f;
     float extendRate = 3.0f; // per second, the easing out once the way is clear
     float fadedAlpha = 0.25f;
+    float nearCamera = 0.6f; // solids this close to the camera fade as well
 
     // The camera's place: from `pivot` along `direction` (unit, from the pivot towards the camera)
     // by up to `wanted`, in front of any solid; the colliders of `ignore` (the body) never count.
@@ -35,7 +36,8 @@ public:
     // Places at once, with no easing (a cut, a level start).
     Vec3 snap(Physics& physics, const Vec3& pivot, const Vec3& direction, float wanted,
               const SceneObject* ignore);
-    // Fades what lies between the camera and `seen` (a point of the body), restores the rest.
+    // Fades what lies between the camera and `seen` (a point of the body) or right at the camera,
+    // restores the rest.
     void fadeHiders(Physics& physics, const Vec3& camera, const Vec3& seen, const SceneObject* ignore,
                     float dt);
     // Restores every faded object (the camera went away).

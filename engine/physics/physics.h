@@ -55,9 +55,14 @@ public:
         Collider* collider = nullptr;
     };
     CastHit cast(const Vec3& from, const Vec3& to, float radius, const SceneObject* ignoreBody);
-    // Every solid collider that such a sweep meets, into `hits` (cleared first, in no order).
+    // Every solid collider that such a sweep meets, into `hits` (cleared first, in no order). This and
+    // solidsNear ask what stands in a view rather than what blocks: a solid switched off (an open
+    // door's) counts while its object is active.
     void castAll(const Vec3& from, const Vec3& to, float radius, const SceneObject* ignoreBody,
                  std::vector<Collider*>& hits);
+    // Every solid collider within `radius` of `centre`, added to `hits` (not cleared).
+    void solidsNear(const Vec3& centre, float radius, const SceneObject* ignoreBody,
+                    std::vector<Collider*>& hits);
 
     // --- registry (colliders and bodies call these) -------------------------------------------
     void add(Collider& collider);
@@ -126,8 +131,10 @@ private:
     void gatherNear(const Bounds& region, const SceneObject* body);
     Vec3 pushOut(const WorldShape& mover) const;
     template <class Visit>
+    void eachSolidIn(const Bounds& region, const SceneObject* ignoreBody, bool evenSwitchedOff, Visit visit);
+    template <class Visit>
     void eachSolidOnSweep(const Vec3& from, const Vec3& to, float radius, const SceneObject* ignoreBody,
-                          Visit visit);
+                          bool evenSwitchedOff, Visit visit);
 
     World& world_;
     std::vector<Collider*> colliders_;  // registry; a collider knows its slot

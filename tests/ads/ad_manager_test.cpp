@@ -169,6 +169,36 @@ TEST(AdManagerBanner, ShowingTheBannerAgainDisposesTheViewBeforeIt) {
     EXPECT_EQ(run.networks().bannersOnScreen().size(), 1u) << "the new view only";
 }
 
+// A click on an Audience Network ad is logged with the ad's own text. The rewarded video is the
+// Audience Network's once the video network and AdMob have none.
+TEST(AdManagerClicks, EachAudienceAdLogsItsClick) {
+    struct Case {
+        const char* ad;
+        void (*show)(game::AdsSDK&); // none for the banner, which is up from the start
+        const char* line;
+    };
+    const Case cases[] = {
+        {"banner", nullptr, "Banner clicked."},
+        {"interstitial", [](game::AdsSDK& a) { a.ShowAdBeforeGamePlay(); }, "Interstitial ad clicked."},
+        {"rewarded video", [](game::AdsSDK& a) { a.ShowRewardedVideoAd(); }, "RewardedVideo ad clicked."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ad);
+        AdsRun run;
+        run.fill("video", "rewardedVideo", false);
+        run.fill("admob", "rewarded", false);
+        run.launch();
+        run.runFor(1.5);
+        if (c.show) c.show(run.ads());
+        const std::size_t from = run.log.lines().size();
+        ASSERT_TRUE(c.show ? run.networks().clickFullScreen() : run.networks().clickBanner());
+        run.runFor(0.1);
+        const auto since = run.logSince(from);
+        ASSERT_FALSE(since.empty());
+        EXPECT_EQ(since[0], c.line) << ::testing::PrintToString(since);
+    }
+}
+
 TEST(AdManagerBanner, HideWithoutAnAdMobBannerOnlyDisposesTheAudienceView) {
     AdsRun run;
     run.launch();

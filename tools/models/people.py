@@ -218,6 +218,9 @@ CLIPS = [
     ("write", True, cycle(1.6, 4, lambda p: merge(SIT, {
         "ArmR": (-25, 0, -8), "ForearmR": (-62, 10 * wave(p), 0), "ArmL": (-25, 0, 6), "ForearmL": (-65, 0, 0),
         "Head": (20, 5 * wave(p, 0.8), 0), "Spine": (10, 0, 0)}))),
+    ("wave", True, cycle(1.0, 4, lambda p: merge(STAND, {
+        "ArmR": (-20, 0, 150), "ForearmR": (0, 0, 25 * wave(p)), "Head": (0, -8, 4),
+        "Spine": (0, 0, -3 + 2 * wave(p))}))),
     ("shower", True, cycle(1.4, 4, lambda p: merge(STAND, {
         "ArmL": (-150, 0, -30 + 10 * wave(p)), "ArmR": (-150, 0, 30 - 10 * wave(p)),
         "ForearmL": (-60, 0, 0), "ForearmR": (-60, 0, 0), "Head": (-15, 10 * wave(p), 0)}))),

@@ -19,6 +19,8 @@
     eval: (expr) => (ready ? Module.ccall('studentday_eval', 'string', ['string'], [String(expr)]) : null),
     // The full-screen ad's close button, `(x, y, w, h)` in canvas pixels, or `none`.
     adClose: () => (ready ? Module.ccall('studentday_ad_close', 'string', [], []) : null),
+    // The mean work of the last `count` world frames in microseconds (the update, not drawing).
+    frameMean: (count) => (ready ? Module._studentday_frame_mean(count) : null),
   };
   window.studentday = studentday;
   let ready = false;
