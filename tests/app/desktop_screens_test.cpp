@@ -1,6 +1,7 @@
 // The game's own screens in the desktop player: `studentday` plays a scenario in a real window
 // (under a virtual X server), writes a screenshot when the scenario ends, and the picture must show
-// content, not a blank or single-colour frame. Skips when no window can be opened.
+// content, not a blank or single-colour frame; the shower's steam must show over the bathroom.
+// Skips when no window can be opened.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -8,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -23,11 +25,12 @@ struct Played {
     std::string out;
 };
 
-Played play(const std::string& scenario, const fs::path& shot, const fs::path& data) {
+// Plays the scenario file `script` (a path from the source folder).
+Played play(const std::string& script, const fs::path& shot, const fs::path& data) {
     const fs::path log = data / "out.txt";
     // Every path here is the build's or a fresh temporary folder's; none comes from outside.
     const std::string command = std::string("'") + STUDENTDAY_BINARY + "' --assets assets --data-dir '" +
-                                data.string() + "' --script tests/app/scenarios/" + scenario +
+                                data.string() + "' --script '" + script + "'" +
                                 " --screenshot '" + shot.string() + "' --frames 100000 > '" + log.string() +
                                 "' 2>&1";
     const int raw = std::system(command.c_str());
@@ -71,7 +74,7 @@ TEST_P(DesktopScreens, ShowContent) {
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     const fs::path data = pattern;
     const fs::path shot = data / "screen.png";
-    const Played run = play(GetParam().scenario, shot, data);
+    const Played run = play(std::string("tests/app/scenarios/") + GetParam().scenario, shot, data);
     if (run.status == 4) GTEST_SKIP() << "no window can be opened here: " << run.out;
     ASSERT_EQ(run.status, 0) << run.out;
     EXPECT_NE(run.out.find(GetParam().scene), std::string::npos) << run.out;
@@ -89,5 +92,56 @@ INSTANTIATE_TEST_SUITE_P(Game, DesktopScreens,
                              return std::string(info.param.scenario).substr(0, 4) == "main" ? "MainMenu"
                                                                                             : "Level1";
                          });
+
+// The part of the picture's pixels that `after` shows lighter than `before` in every channel.
+double lightened(const fs::path& before, const fs::path& after) {
+    int w = 0, h = 0, wa = 0, ha = 0, channels = 0;
+    unsigned char* a = stbi_load(before.string().c_str(), &w, &h, &channels, 3);
+    unsigned char* b = stbi_load(after.string().c_str(), &wa, &ha, &channels, 3);
+    double share = 0.0;
+    if (a && b && w == wa && h == ha) {
+        int count = 0;
+        for (int i = 0; i < w * h; ++i) {
+            const unsigned char* p = a + static_cast<std::size_t>(i) * 3;
+            const unsigned char* q = b + static_cast<std::size_t>(i) * 3;
+            if (q[0] > p[0] + 12 && q[1] > p[1] + 12 && q[2] > p[2] + 12) ++count;
+        }
+        share = static_cast<double>(count) / (w * h);
+    }
+    stbi_image_free(a);
+    stbi_image_free(b);
+    return share;
+}
+
+// The shower cut scene from its camera: just before the steam starts and once it has risen. The
+// body is away and the camera still, so what lightens between the two is the steam.
+TEST(DesktopEffects, TheShowerFillsTheBathroomWithSteam) {
+    if (!fs::exists("assets/scenes/GamePlay.json")) GTEST_SKIP() << "the game's scenes are not there yet";
+    std::string pattern = (fs::temp_directory_path() / "studentday_steam_XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const fs::path data = pattern;
+    const std::string intoTheShower = std::string(std::istreambuf_iterator<char>(
+                                          std::ifstream("tests/app/scenarios/level_1.scenario").rdbuf()),
+                                      {}) +
+                                      "press GameControllerScript.AlarmBtnFun\nwait 5.1\nwalk-to task\nwait 0.1\n"
+                                      "walk-to task\nexpect GameControllerScript.mainCamera.active true\n";
+    std::map<std::string, fs::path> shots;
+    for (const auto& [name, wait] : {std::pair{"before", "wait 0.2"}, std::pair{"steam", "wait 3"}}) {
+        const fs::path script = data / (std::string(name) + ".scenario");
+        std::ofstream(script) << intoTheShower << wait << "\nexpect GameControllerScript.steamPart.playing "
+                              << (std::string(name) == "steam" ? "true" : "false") << "\n";
+        shots[name] = data / (std::string(name) + ".png");
+        const fs::path run = data / name;
+        fs::create_directories(run);
+        const Played played = play(script.string(), shots[name], run);
+        if (played.status == 4) GTEST_SKIP() << "no window can be opened here: " << played.out;
+        ASSERT_EQ(played.status, 0) << played.out;
+        ASSERT_TRUE(fs::exists(shots[name])) << played.out;
+    }
+    const double steam = lightened(shots["before"], shots["steam"]);
+    EXPECT_GT(steam, 0.02) << "no steam over the bathroom";
+    EXPECT_LT(steam, 0.5) << "the whole view changed, not just the steam";
+    fs::remove_all(data);
+}
 
 } // namespace

@@ -1,7 +1,7 @@
 // A phone's player, by touch only: agree on the consent screen, play, take the first student,
 // choose level 1, close the ads, tap the alarm and pick up the snack, and walk each task with a
 // thumb on the stick (pushed towards the marker as it is seen on the screen), until the level's
-// end. Screenshots of the consent screen and of the level must show the game drawn.
+// end. Once, while the thumb walks, a second finger taps the pause button (and later resume). Screenshots of the consent screen and of the level must show the game drawn.
 'use strict';
 const { test } = require('node:test');
 const assert = require('node:assert');
@@ -43,6 +43,7 @@ test('level 1 plays from the consent screen to its end by touch', { timeout: 400
     };
     const steps = [];
     let levelShot = false;
+    let paused = false;
     const started = Date.now();
     while (!(await on('Dialogues.levelCompleted.active'))) {
       assert.ok(Date.now() - started < 300000, `level 1 was not over in time; last steps: ${steps.slice(-8)}`);
@@ -50,7 +51,7 @@ test('level 1 plays from the consent screen to its end by touch', { timeout: 400
       const ad = await page.evaluate(() => window.studentday.adClose());
       const pressable = [['ad', ad !== 'none' ? ad : null]];
       for (const [name, expr] of [['consent', 'ContinueButton'], ['play', 'PlayButton'], ['select', 'SelectButton'],
-                                  ['alarm', 'AlarmButton'], ['pick up', 'PickUpButton']])
+                                  ['alarm', 'AlarmButton'], ['pick up', 'PickUpButton'], ['resume', 'ResumeButton']])
         if (await on(`find(${expr}).active`)) pressable.push([name, await value(`find(${expr}).screenRect`)]);
       if (await on('find(LevelSelection).active'))
         pressable.push(['level 1', await value('find(LevelSelection).child(1).screenRect')]);
@@ -85,10 +86,25 @@ test('level 1 plays from the consent screen to its end by touch', { timeout: 400
       const centre = { x: panel[0] + 1.8 * radius, y: panel[1] + panel[3] - 1.8 * radius };
       if (!thumb) await phone.touch(page, 'touchStart', [{ id: 7, at: centre }]);
       thumb = true;
-      await phone.touch(page, 'touchMove', [{ id: 7, at: { x: centre.x + d.x * radius, y: centre.y + d.y * radius } }]);
+      const held = { id: 7, at: { x: centre.x + d.x * radius, y: centre.y + d.y * radius } };
+      await phone.touch(page, 'touchMove', [held]);
+      if (!paused && task === 'task 1') {
+        // A second finger while the thumb holds the stick.
+        await sleep(300);
+        const [x, y, w, h] = numbers(await value('find(PauseButton).screenRect'));
+        const second = { id: 8, at: { x: x + w / 2, y: y + h / 2 } };
+        await phone.touch(page, 'touchStart', [held, second]);
+        await sleep(50);
+        await phone.touch(page, 'touchEnd', [held]);
+        await phone.until(page, () => window.studentday.eval('Dialogues.pausePannel.active') === 'true' ||
+                                      window.studentday.adClose() !== 'none', 10000, 'the pause');
+        steps.push('paused by a second finger');
+        paused = true;
+      }
     }
     await lift();
-    for (const wanted of ['consent', 'play', 'select', 'level 1', 'alarm', 'task 1', 'pick up'])
+    for (const wanted of ['consent', 'play', 'select', 'level 1', 'alarm', 'task 1', 'paused by a second finger',
+                          'resume', 'pick up'])
       assert.ok(steps.includes(wanted), `played through "${wanted}": ${steps}`);
     assert.strictEqual(await value('TaskTrigger.counterOftask'), '4');
     assert.strictEqual(await page.evaluate(() => window.studentday.exitCode), null, 'the game still runs');

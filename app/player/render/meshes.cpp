@@ -42,10 +42,17 @@ MeshData box() {
     return m;
 }
 
+// A grid rather than one quad: the fog is worked out per vertex, and the ground and the road are
+// long enough for it to change across them.
 MeshData plane() {
     MeshData m;
-    const float h = 0.5f;
-    quad(m, {-h, 0, -h}, {-h, 0, h}, {h, 0, h}, {h, 0, -h}, {0, 1, 0});
+    constexpr int cells = 12;
+    const float step = 1.0f / cells;
+    for (int i = 0; i < cells; ++i)
+        for (int j = 0; j < cells; ++j) {
+            const float x0 = -0.5f + i * step, z0 = -0.5f + j * step;
+            quad(m, {x0, 0, z0}, {x0, 0, z0 + step}, {x0 + step, 0, z0 + step}, {x0 + step, 0, z0}, {0, 1, 0});
+        }
     return m;
 }
 

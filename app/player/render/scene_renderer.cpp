@@ -19,8 +19,8 @@ namespace {
 
 // ---- shaders -------------------------------------------------------------------------------------
 
-// Lighting is worked out per vertex: boxes and planes have one normal per face, so they come out the
-// same as per pixel, and a software renderer spends most of its time on pixels.
+// The shapes' own part of the vertex stage: each instance's placement and size; the light comes
+// from the lighting chunk (lighting.h), which goes in front.
 const char* kVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -35,36 +35,52 @@ layout(location = 9) in vec3 iNormal2;
 layout(location = 10) in vec4 iColour;
 layout(location = 11) in vec4 iScale;
 uniform mat4 uViewProj;
-uniform vec3 uCamera;
-uniform vec3 uLight;  // towards the sun
-uniform vec3 uFogColour;
-uniform float uFogDensity;
-out vec4 vColour;
+uniform vec3 uEye;
+out float vAlpha;
 void main() {
     vec3 p = aPosition * iScale.xyz + vec3(0.0, aStretchSign * iScale.w, 0.0);
     vec4 world = mat4(iModel0, iModel1, iModel2, iModel3) * vec4(p, 1.0);
     vec3 n = normalize(mat3(iNormal0, iNormal1, iNormal2) * aNormal);
-    vec3 toEye = uCamera - world.xyz;
-    if (dot(n, toEye) < 0.0) n = -n;  // planes are seen from both sides
-    float sun = max(dot(n, uLight), 0.0);
-    float sky = 0.5 + 0.5 * n.y;
-    vec3 lit = iColour.rgb * (0.42 + 0.13 * sky + 0.50 * sun);
-    float fog = clamp(1.0 - exp(-uFogDensity * length(toEye)), 0.0, 0.6);
-    vColour = vec4(mix(lit, uFogColour, fog), iColour.a);
+    if (dot(n, uEye - world.xyz) < 0.0) n = -n;  // planes are seen from both sides
+    litVertex(world.xyz, n, iColour.rgb);
+    vAlpha = iColour.a;
     gl_Position = uViewProj * world;
 }
 )";
 
 const char* kFragment = R"(
-precision mediump float;
-in vec4 vColour;
+in float vAlpha;
 out vec4 fragColour;
 void main() {
-    fragColour = vColour;
+    fragColour = vec4(litColour(), vAlpha);
 }
 )";
 
-constexpr float kSky[3] = {0.62f, 0.78f, 0.92f};
+// The sun's view: only where each shape is.
+const char* kDepthVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 2) in float aStretchSign;
+layout(location = 3) in vec4 iModel0;
+layout(location = 4) in vec4 iModel1;
+layout(location = 5) in vec4 iModel2;
+layout(location = 6) in vec4 iModel3;
+layout(location = 11) in vec4 iScale;
+uniform mat4 uViewProj;
+void main() {
+    vec3 p = aPosition * iScale.xyz + vec3(0.0, aStretchSign * iScale.w, 0.0);
+    gl_Position = uViewProj * (mat4(iModel0, iModel1, iModel2, iModel3) * vec4(p, 1.0));
+}
+)";
+
+const char* kDepthFragment = R"(
+void main() {}
+)";
+
+// A shape this opaque (as authored) casts a shadow; the see-through upper walls and clouds do not,
+// nor do planes, which lie on what they would shade.
+constexpr float kCastsFrom = 0.95f;
+constexpr int kShadowMapSize = 1024;
+constexpr int kShadowUnit = 1;
 constexpr float kNoCamera[3] = {0.10f, 0.11f, 0.14f};
 constexpr GLuint kFirstInstanceAttribute = 3;
 
@@ -126,18 +142,27 @@ SceneRenderer::~SceneRenderer() {
     }
     if (instances_) glDeleteBuffers(1, &instances_);
     if (program_) glDeleteProgram(program_);
+    if (depthProgram_) glDeleteProgram(depthProgram_);
 }
 
 bool SceneRenderer::init(std::string& error) {
     static_assert(sizeof(Instance) == sizeof(float) * 33, "the instance layout has no padding");
-    program_ = buildProgram(kVertex, kFragment, error);
+    const std::string vertex = std::string(kLightingVertexGlsl) + kVertex;
+    const std::string fragment = std::string(kLightingFragmentGlsl) + kFragment;
+    program_ = buildProgram(vertex.c_str(), fragment.c_str(), error);
     if (!program_) return false;
     if (!models_.init(error)) return false;
     uViewProj_ = glGetUniformLocation(program_, "uViewProj");
-    uCamera_ = glGetUniformLocation(program_, "uCamera");
-    uLight_ = glGetUniformLocation(program_, "uLight");
-    uFogColour_ = glGetUniformLocation(program_, "uFogColour");
-    uFogDensity_ = glGetUniformLocation(program_, "uFogDensity");
+    uEye_ = glGetUniformLocation(program_, "uEye");
+    lighting_.locate(program_);
+    depthProgram_ = buildProgram(kDepthVertex, kDepthFragment, error);
+    if (!depthProgram_) return false;
+    uDepthViewProj_ = glGetUniformLocation(depthProgram_, "uViewProj");
+    if (!shadows_.init(kShadowMapSize)) {
+        error = "the shadow map could not be made";
+        return false;
+    }
+    if (!sky_.init(error) || !particles_.init(error)) return false;
 
     glGenBuffers(1, &instances_);
     for (int index = 0; index < static_cast<int>(meshes_.size()); ++index) {
@@ -187,19 +212,20 @@ bool SceneRenderer::init(std::string& error) {
 // ---- gathering the shapes ------------------------------------------------------------------------
 
 void SceneRenderer::render(engine::World& world, const CameraView* camera, int width, int height) {
-    glViewport(0, 0, width, height);
-    const float* clear = camera ? kSky : kNoCamera;
-    glClearColor(clear[0], clear[1], clear[2], 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     lastShapes_ = lastDraws_ = 0;
-    if (!camera || width <= 0 || height <= 0) return;
+    if (!camera || width <= 0 || height <= 0) {
+        clearScreen(engine::Vec3{kNoCamera[0], kNoCamera[1], kNoCamera[2]}, width, height);
+        return;
+    }
 
     const engine::Mat4 viewProj =
         projectionMatrix(*camera, static_cast<float>(width) / static_cast<float>(height)) *
         viewMatrix(*camera);
     const Frustum frustum(viewProj);
+    const Frustum sunFrustum(shadows_.aim(*camera, light_));
     opaque_.clear();
     seeThrough_.clear();
+    casters_.clear();
     models_.begin();
     walkActive(world, [&](engine::SceneObject& o) {
         if (const auto* m = o.get<engine::Model>();
@@ -223,7 +249,10 @@ void SceneRenderer::render(engine::World& world, const CameraView* camera, int w
                                   glm::length(engine::Vec3(model[1])) * (s.scale.y + 2 * s.stretch),
                                   glm::length(engine::Vec3(model[2])) * s.scale.z};
         const float radius = 0.5f * glm::length(extent);
-        if (!frustum.touches(centre, radius)) return;
+        const bool inView = frustum.touches(centre, radius);
+        const bool casts = shape->kind != engine::ShapeKind::Plane && shape->colour.a >= kCastsFrom &&
+                           sunFrustum.touches(centre, radius);
+        if (!inView && !casts) return;
 
         const float distance = glm::length(centre - camera->position);
         Item item{meshOf(shape->kind, radius < kCoarseBelow * distance), distance, {}};
@@ -238,11 +267,14 @@ void SceneRenderer::render(engine::World& world, const CameraView* camera, int w
         const glm::mat3 normal = linear * glm::mat3(glm::scale(glm::mat4(1.0f), inverseScale));
         std::memcpy(in.normal, glm::value_ptr(normal), sizeof in.normal);
         std::memcpy(in.colour, glm::value_ptr(shape->colour), sizeof in.colour);
+        // A wall that hides the body from the camera is faded by it.
+        in.colour[3] *= o.fade();
         in.scale[0] = s.scale.x;
         in.scale[1] = s.scale.y;
         in.scale[2] = s.scale.z;
         in.scale[3] = s.stretch;
-        (shape->colour.a < 1.0f ? seeThrough_ : opaque_).push_back(item);
+        if (casts) casters_.push_back(item);
+        if (inView) (in.colour[3] < 1.0f ? seeThrough_ : opaque_).push_back(item);
     });
     std::sort(opaque_.begin(), opaque_.end(), [](const Item& a, const Item& b) {
         // Near ones first within a kind, so that the depth test spares the pixels behind them.
@@ -250,11 +282,13 @@ void SceneRenderer::render(engine::World& world, const CameraView* camera, int w
     });
     std::sort(seeThrough_.begin(), seeThrough_.end(),
               [](const Item& a, const Item& b) { return a.distance > b.distance; });
+    std::sort(casters_.begin(), casters_.end(), [](const Item& a, const Item& b) { return a.mesh < b.mesh; });
 
-    // One upload of every instance, opaque ones first.
+    // One upload of every instance: opaque ones, see-through ones, the sun's casters.
     upload_.clear();
     for (const auto& i : opaque_) upload_.push_back(i.instance);
     for (const auto& i : seeThrough_) upload_.push_back(i.instance);
+    for (const auto& i : casters_) upload_.push_back(i.instance);
     glBindBuffer(GL_ARRAY_BUFFER, instances_);
     if (upload_.size() > instanceCapacity_) {
         instanceCapacity_ = std::max<std::size_t>(upload_.size() * 2, 256);
@@ -265,42 +299,63 @@ void SceneRenderer::render(engine::World& world, const CameraView* camera, int w
         glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(upload_.size() * sizeof(Instance)),
                         upload_.data());
 
-    const engine::Vec3 light = glm::normalize(engine::Vec3{0.35f, 1.0f, -0.45f});
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+
+    // The sun's shadow map first: a software renderer finishes the screen's work each time the
+    // target changes, so the screen is cleared only once the map is done.
+    shadows_.begin();
+    glUseProgram(depthProgram_);
+    glUniformMatrix4fv(uDepthViewProj_, 1, GL_FALSE, glm::value_ptr(shadows_.lightViewProj()));
+    drawItems(casters_, opaque_.size() + seeThrough_.size());
+    shadows_.end(width, height);
+    clearScreen(light_.horizon, width, height);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    sky_.draw(viewProj, camera->position, light_);
+    glEnable(GL_DEPTH_TEST);
+
+    // The world: opaque shapes, the see-through shapes, the particles.
     glUseProgram(program_);
     glUniformMatrix4fv(uViewProj_, 1, GL_FALSE, glm::value_ptr(viewProj));
-    glUniform3fv(uCamera_, 1, glm::value_ptr(camera->position));
-    glUniform3fv(uLight_, 1, glm::value_ptr(light));
-    glUniform3f(uFogColour_, kSky[0], kSky[1], kSky[2]);
-    glUniform1f(uFogDensity_, 0.004f);
-
-    glDisable(GL_BLEND);
+    glUniform3fv(uEye_, 1, glm::value_ptr(camera->position));
+    lighting_.apply(light_, shadows_, camera->position, kShadowUnit);
     glDepthMask(GL_TRUE);
-    drawItems(opaque_);
-    const SceneLight sceneLight{light, engine::Vec3{kSky[0], kSky[1], kSky[2]}, 0.004f};
+    drawItems(opaque_, 0);
+    // The models keep their own light for now: the sun's direction and the fog's colour.
+    const SceneLight sceneLight{light_.toSun, light_.horizon, 0.004f};
     models_.drawOpaque(viewProj, camera->position, sceneLight);
+    glDepthMask(GL_FALSE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glDepthMask(GL_FALSE);
     models_.drawBlended(viewProj, camera->position, sceneLight);
     glUseProgram(program_);
-    drawItems(seeThrough_);
+    drawItems(seeThrough_, opaque_.size());
+    particles_.draw(world, viewProj, *camera, light_);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glDisable(GL_DEPTH_TEST);
     glBindVertexArray(0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + kShadowUnit));
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glActiveTexture(GL_TEXTURE0);
     glUseProgram(0);
-    lastShapes_ = static_cast<int>(upload_.size());
+    lastShapes_ = static_cast<int>(opaque_.size() + seeThrough_.size());
 }
 
 // ---- drawing -------------------------------------------------------------------------------------
 
-void SceneRenderer::drawItems(const std::vector<Item>& items) {
-    // The items sit in the instance buffer after those drawn before them.
-    const std::size_t offset = &items == &seeThrough_ ? opaque_.size() : 0;
+void SceneRenderer::clearScreen(const engine::Vec3& colour, int width, int height) {
+    glViewport(0, 0, width, height);
+    glDepthMask(GL_TRUE);
+    glClearColor(colour.r, colour.g, colour.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void SceneRenderer::drawItems(const std::vector<Item>& items, std::size_t offset) {
     std::size_t begin = 0;
     while (begin < items.size()) {
         std::size_t end = begin + 1;

@@ -3,15 +3,19 @@
 // per kind, made once) as instances: each object's placement, normal matrix, colour and size go in
 // one instance buffer per frame, and each run of one kind is one instanced draw. Shapes outside the
 // view are left out. Opaque shapes first, grouped by kind, nearest first; see-through ones after
-// them, farthest first; the Model components' meshes go with each pass (app/player/render/model_renderer.h).
-// Lit per vertex by one sun and a sky/ground ambient. Nothing is allocated per frame
-// once the buffers have grown to the scene's size.
+// them, farthest first, then the particles; the Model components' meshes go with each pass
+// (app/player/render/model_renderer.h). Lit by the sun, with its shadow map, the sky's ambient light
+// and distance fog (lighting.h); the sky is drawn first. A shape's alpha is multiplied by its
+// object's fade (a wall hiding the body). Nothing is allocated per frame once the buffers have grown
+// to the scene's size.
 #include <array>
 #include <string>
 #include <vector>
 
 #include "app/player/render/gl.h"
+#include "app/player/render/lighting.h"
 #include "app/player/render/model_renderer.h"
+#include "app/player/render/particle_renderer.h"
 #include "app/player/render/view.h"
 #include "engine/media/shape.h"
 
@@ -32,7 +36,7 @@ public:
     bool init(std::string& error);
     // Clears the viewport and draws the world as `camera` sees it; without a camera only clears.
     void render(engine::World& world, const CameraView* camera, int width, int height);
-    // Shapes drawn and draw calls made by the last render.
+    // Shapes drawn (in the camera's view) and draw calls made by the last render.
     int lastShapeCount() const { return lastShapes_; }
     int lastDrawCalls() const { return lastDraws_; }
 
@@ -53,16 +57,24 @@ private:
         float distance; // from the camera, for the see-through pass
         Instance instance;
     };
-    void drawItems(const std::vector<Item>& items);
+    void clearScreen(const engine::Vec3& colour, int width, int height);
+    // Draws `items`, which sit in the instance buffer from instance `offset` on.
+    void drawItems(const std::vector<Item>& items, std::size_t offset);
 
-    GLuint program_ = 0;
-    GLint uViewProj_ = -1, uCamera_ = -1, uLight_ = -1, uFogColour_ = -1, uFogDensity_ = -1;
+    GLuint program_ = 0, depthProgram_ = 0;
+    GLint uViewProj_ = -1, uEye_ = -1, uDepthViewProj_ = -1;
+    Daylight light_;
+    LightingUniforms lighting_;
+    ShadowMap shadows_;
+    SkyRenderer sky_;
+    ParticleRenderer particles_;
     // The four kinds, then coarse spheres and capsules.
     std::array<Mesh, 6> meshes_{};
     GLuint instances_ = 0;
     std::size_t instanceCapacity_ = 0;
     std::vector<Item> opaque_;
     std::vector<Item> seeThrough_;
+    std::vector<Item> casters_; // what casts a shadow inside the sun's view
     std::vector<Instance> upload_;
     ModelRenderer models_;
     int lastShapes_ = 0;

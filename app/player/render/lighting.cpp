@@ -1,0 +1,266 @@
+// The town's light. Sections: the GLSL chunk · the shadow map · the uniforms · the sky
+#include "app/player/render/lighting.h"
+
+#include <cmath>
+#include <vector>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "app/player/render/shader.h"
+
+namespace player {
+
+// ---- the GLSL chunk ------------------------------------------------------------------------------
+
+// Everything but the shadow is worked out per vertex (the shapes are flat-faced and planes are
+// grids): the colour in the shade with the fog already over it, and what the sun adds, so that a
+// pixel only looks up its shadow and adds the two. A software renderer spends its time on pixels.
+// The shadow map's place is offset along the normal, so that a face does not shadow itself.
+const char* const kLightingVertexGlsl = R"(
+uniform vec3 uToSun;
+uniform vec3 uSunColour;
+uniform vec3 uZenith;
+uniform vec3 uHorizon;
+uniform vec3 uGround;
+uniform mat4 uShadowMatrix;
+uniform vec3 uCamera;
+uniform float uFogDensity;
+uniform float uFogStart;
+out vec3 vShade;
+out vec3 vSunlit;
+out vec3 vShadow;
+float fogAt(vec3 world) {
+    return 1.0 - exp(-uFogDensity * max(length(world - uCamera) - uFogStart, 0.0));
+}
+void litVertex(vec3 world, vec3 n, vec3 albedo) {
+    float up = 0.5 + 0.5 * n.y;
+    vec3 ambient = 0.72 * mix(uGround, 0.5 * (uZenith + uHorizon), up);
+    float fog = fogAt(world);
+    vShade = mix(albedo * ambient, uHorizon, fog);
+    vSunlit = (1.0 - fog) * albedo * 0.72 * uSunColour * max(dot(n, uToSun), 0.0);
+    vShadow = (uShadowMatrix * vec4(world + n * 0.06, 1.0)).xyz;
+}
+)";
+
+const char* const kLightingFragmentGlsl = R"(
+uniform highp sampler2DShadow uShadowMap;
+in vec3 vShade;
+in vec3 vSunlit;
+in vec3 vShadow;
+// 1 in the sun, 0 in full shadow. The map is read filtered, which softens the edge over a texel;
+// the shadow thins out towards the map's border instead of ending in a line.
+float sunLight() {
+    vec2 edge = min(vShadow.xy, 1.0 - vShadow.xy);
+    float border = clamp(min(edge.x, edge.y) * 12.0, 0.0, 1.0);
+    if (border <= 0.0 || vShadow.z >= 1.0) return 1.0;
+    return mix(1.0, texture(uShadowMap, vShadow), border);
+}
+vec3 litColour() {
+    if (vSunlit.r + vSunlit.g + vSunlit.b < 0.002) return vShade;
+    return vShade + vSunlit * sunLight();
+}
+)";
+
+// ---- the shadow map ------------------------------------------------------------------------------
+
+namespace {
+
+// Half the width of the square of ground the map covers, and how far ahead of the camera its
+// middle lies.
+constexpr float kHalfWidth = 20.0f;
+constexpr float kAhead = 14.0f;
+constexpr float kSunDistance = 100.0f;
+
+} // namespace
+
+ShadowMap::~ShadowMap() {
+    if (framebuffer_) glDeleteFramebuffers(1, &framebuffer_);
+    if (texture_) glDeleteTextures(1, &texture_);
+}
+
+bool ShadowMap::init(int size) {
+    size_ = size;
+    glGenTextures(1, &texture_);
+    glBindTexture(GL_TEXTURE_2D, texture_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+                 nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glGenFramebuffers(1, &framebuffer_);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, texture_, 0);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return complete;
+}
+
+const engine::Mat4& ShadowMap::aim(const CameraView& camera, const Daylight& light) {
+    const engine::Vec3 forward = camera.rotation * engine::Vec3{0.0f, 0.0f, 1.0f};
+    engine::Vec3 focus = camera.position + forward * kAhead;
+    focus.y = glm::clamp(focus.y, 0.0f, 3.0f);
+    const engine::Vec3 up = std::abs(light.toSun.y) > 0.99f ? engine::Vec3{0, 0, 1} : engine::Vec3{0, 1, 0};
+    engine::Mat4 view = glm::lookAtRH(focus + light.toSun * kSunDistance, focus, up);
+    // Whole texels only: the map keeps still under a moving camera instead of shimmering.
+    const float texel = 2.0f * kHalfWidth / static_cast<float>(size_);
+    const glm::vec4 origin = view * glm::vec4(0, 0, 0, 1);
+    const glm::vec2 snapped = glm::floor(glm::vec2(origin) / texel) * texel;
+    view = glm::translate(engine::Mat4(1.0f), engine::Vec3(snapped - glm::vec2(origin), 0.0f)) * view;
+    viewProj_ = glm::orthoRH_NO(-kHalfWidth, kHalfWidth, -kHalfWidth, kHalfWidth, 1.0f, 2.0f * kSunDistance) * view;
+    return viewProj_;
+}
+
+void ShadowMap::begin() {
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    glViewport(0, 0, size_, size_);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(2.0f, 4.0f);
+}
+
+void ShadowMap::end(int screenWidth, int screenHeight) {
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, screenWidth, screenHeight);
+}
+
+// ---- the uniforms --------------------------------------------------------------------------------
+
+void LightingUniforms::locate(GLuint program) {
+    toSun_ = glGetUniformLocation(program, "uToSun");
+    sunColour_ = glGetUniformLocation(program, "uSunColour");
+    zenith_ = glGetUniformLocation(program, "uZenith");
+    horizon_ = glGetUniformLocation(program, "uHorizon");
+    ground_ = glGetUniformLocation(program, "uGround");
+    fogDensity_ = glGetUniformLocation(program, "uFogDensity");
+    fogStart_ = glGetUniformLocation(program, "uFogStart");
+    camera_ = glGetUniformLocation(program, "uCamera");
+    shadowMap_ = glGetUniformLocation(program, "uShadowMap");
+    shadowMatrix_ = glGetUniformLocation(program, "uShadowMatrix");
+}
+
+void LightingUniforms::apply(const Daylight& light, const ShadowMap& shadows, const engine::Vec3& camera,
+                             int unit) const {
+    // From the light's clip space to the map's 0..1 texture and depth range.
+    const engine::Mat4 bias = glm::translate(engine::Mat4(1.0f), engine::Vec3(0.5f)) *
+                              glm::scale(engine::Mat4(1.0f), engine::Vec3(0.5f));
+    const engine::Mat4 shadowMatrix = bias * shadows.lightViewProj();
+    glUniform3fv(toSun_, 1, glm::value_ptr(light.toSun));
+    glUniform3fv(sunColour_, 1, glm::value_ptr(light.sunColour));
+    glUniform3fv(zenith_, 1, glm::value_ptr(light.zenith));
+    glUniform3fv(horizon_, 1, glm::value_ptr(light.horizon));
+    glUniform3fv(ground_, 1, glm::value_ptr(light.ground));
+    glUniform1f(fogDensity_, light.fogDensity);
+    glUniform1f(fogStart_, light.fogStart);
+    glUniform3fv(camera_, 1, glm::value_ptr(camera));
+    glUniformMatrix4fv(shadowMatrix_, 1, GL_FALSE, glm::value_ptr(shadowMatrix));
+    glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
+    glBindTexture(GL_TEXTURE_2D, shadows.texture());
+    glUniform1i(shadowMap_, unit);
+}
+
+// ---- the sky -------------------------------------------------------------------------------------
+
+namespace {
+
+// A grid over the whole screen whose corners each work out the sky's colour along their ray: the
+// gradient and the sun's glow change slowly enough for the pixels to take it from the corners.
+constexpr int kSkyColumns = 16;
+constexpr int kSkyRows = 12;
+
+const char* kSkyVertex = R"(
+layout(location = 0) in vec2 aCorner;
+uniform mat4 uInverse;
+uniform vec3 uCamera;
+uniform vec3 uToSun;
+uniform vec3 uZenith;
+uniform vec3 uHorizon;
+uniform vec3 uSunColour;
+out vec3 vSky;
+void main() {
+    vec4 far = uInverse * vec4(aCorner, 1.0, 1.0);
+    vec3 ray = normalize(far.xyz / far.w - uCamera);
+    vec3 sky = mix(uHorizon, uZenith, sqrt(max(ray.y, 0.0)));
+    float toward = max(dot(ray, uToSun), 0.0);
+    vSky = sky + uSunColour * (0.3 * pow(toward, 6.0) + 0.5 * pow(toward, 64.0));
+    gl_Position = vec4(aCorner, 1.0, 1.0);
+}
+)";
+
+const char* kSkyFragment = R"(
+in vec3 vSky;
+out vec4 fragColour;
+void main() {
+    fragColour = vec4(vSky, 1.0);
+}
+)";
+
+} // namespace
+
+SkyRenderer::~SkyRenderer() {
+    if (vao_) glDeleteVertexArrays(1, &vao_);
+    if (corners_) glDeleteBuffers(1, &corners_);
+    if (program_) glDeleteProgram(program_);
+}
+
+bool SkyRenderer::init(std::string& error) {
+    program_ = buildProgram(kSkyVertex, kSkyFragment, error);
+    if (!program_) return false;
+    uInverse_ = glGetUniformLocation(program_, "uInverse");
+    uCamera_ = glGetUniformLocation(program_, "uCamera");
+    uToSun_ = glGetUniformLocation(program_, "uToSun");
+    uZenith_ = glGetUniformLocation(program_, "uZenith");
+    uHorizon_ = glGetUniformLocation(program_, "uHorizon");
+    uSunColour_ = glGetUniformLocation(program_, "uSunColour");
+    std::vector<float> corners;
+    const auto corner = [&](int column, int row) {
+        corners.push_back(-1.0f + 2.0f * static_cast<float>(column) / kSkyColumns);
+        corners.push_back(-1.0f + 2.0f * static_cast<float>(row) / kSkyRows);
+    };
+    for (int row = 0; row < kSkyRows; ++row)
+        for (int column = 0; column < kSkyColumns; ++column) {
+            corner(column, row);
+            corner(column + 1, row);
+            corner(column + 1, row + 1);
+            corner(column, row);
+            corner(column + 1, row + 1);
+            corner(column, row + 1);
+        }
+    glGenVertexArrays(1, &vao_);
+    glGenBuffers(1, &corners_);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, corners_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(corners.size() * sizeof(float)), corners.data(),
+                 GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    vertexCount_ = static_cast<GLsizei>(corners.size() / 2);
+    return true;
+}
+
+void SkyRenderer::draw(const engine::Mat4& viewProj, const engine::Vec3& camera, const Daylight& light) {
+    glUseProgram(program_);
+    const engine::Mat4 inverse = glm::inverse(viewProj);
+    glUniformMatrix4fv(uInverse_, 1, GL_FALSE, glm::value_ptr(inverse));
+    glUniform3fv(uCamera_, 1, glm::value_ptr(camera));
+    glUniform3fv(uToSun_, 1, glm::value_ptr(light.toSun));
+    glUniform3fv(uZenith_, 1, glm::value_ptr(light.zenith));
+    glUniform3fv(uHorizon_, 1, glm::value_ptr(light.horizon));
+    glUniform3fv(uSunColour_, 1, glm::value_ptr(light.sunColour));
+    glBindVertexArray(vao_);
+    glDrawArrays(GL_TRIANGLES, 0, vertexCount_);
+    glBindVertexArray(0);
+}
+
+} // namespace player

@@ -1,0 +1,86 @@
+#pragma once
+// The town's light: a sun that casts shadows, a sky whose colours give the ambient light, the
+// distance fog and the sky drawn behind everything. One GLSL chunk (kLightingGlsl) lights every
+// surface the same way, whichever renderer draws it; Lighting::apply sets its uniforms.
+// The sun's shadow map is a depth texture drawn from the sun over the part of the town in view.
+#include <string>
+
+#include "app/player/render/gl.h"
+#include "app/player/render/view.h"
+#include "engine/core/math.h"
+
+namespace player {
+
+// The colours and the sun of a fine day.
+struct Daylight {
+    engine::Vec3 toSun = glm::normalize(engine::Vec3{0.45f, 0.8f, -0.55f});
+    engine::Vec3 sunColour{1.0f, 0.93f, 0.8f};
+    engine::Vec3 zenith{0.30f, 0.52f, 0.86f};
+    engine::Vec3 horizon{0.78f, 0.86f, 0.93f};
+    engine::Vec3 ground{0.46f, 0.42f, 0.36f}; // light thrown back up by the ground
+    float fogDensity = 0.012f;               // per metre
+    float fogStart = 25.0f;                  // metres before the fog begins
+};
+
+// Uniforms and functions for a shader, put after kShaderHeader. The vertex stage calls
+// `litVertex(world, normal, albedo)`, which fills the varyings (or `fogAt(world)` for the fog
+// alone, 0..1); the fragment stage calls `litColour()` for the lit, shadowed and fogged colour.
+extern const char* const kLightingVertexGlsl;
+extern const char* const kLightingFragmentGlsl;
+
+// The sun's depth map over the part of the town the camera sees.
+class ShadowMap {
+public:
+    ShadowMap() = default;
+    ~ShadowMap();
+    ShadowMap(const ShadowMap&) = delete;
+    ShadowMap& operator=(const ShadowMap&) = delete;
+
+    bool init(int size);
+    // Aims the sun's view at what `camera` looks at; returns the light's view-projection.
+    const engine::Mat4& aim(const CameraView& camera, const Daylight& light);
+    // Binds the map for drawing depth into it (and clears it); end() returns to the screen.
+    void begin();
+    void end(int screenWidth, int screenHeight);
+
+    GLuint texture() const { return texture_; }
+    int size() const { return size_; }
+    const engine::Mat4& lightViewProj() const { return viewProj_; }
+
+private:
+    GLuint texture_ = 0, framebuffer_ = 0;
+    int size_ = 0;
+    engine::Mat4 viewProj_{1.0f};
+};
+
+// Where a program's lighting uniforms are; apply() sets them for a frame.
+class LightingUniforms {
+public:
+    void locate(GLuint program);
+    // The shadow map goes on texture unit `unit`.
+    void apply(const Daylight& light, const ShadowMap& shadows, const engine::Vec3& camera, int unit) const;
+
+private:
+    GLint toSun_ = -1, sunColour_ = -1, zenith_ = -1, horizon_ = -1, ground_ = -1, fogDensity_ = -1,
+          fogStart_ = -1, camera_ = -1, shadowMap_ = -1, shadowMatrix_ = -1, shadowSize_ = -1;
+};
+
+// The sky behind everything: a gradient from the horizon to the zenith with the sun's glow, drawn
+// first, in place of clearing the screen's colour.
+class SkyRenderer {
+public:
+    SkyRenderer() = default;
+    ~SkyRenderer();
+    SkyRenderer(const SkyRenderer&) = delete;
+    SkyRenderer& operator=(const SkyRenderer&) = delete;
+
+    bool init(std::string& error);
+    void draw(const engine::Mat4& viewProj, const engine::Vec3& camera, const Daylight& light);
+
+private:
+    GLuint program_ = 0, vao_ = 0, corners_ = 0;
+    GLsizei vertexCount_ = 0;
+    GLint uInverse_ = -1, uCamera_ = -1, uToSun_ = -1, uZenith_ = -1, uHorizon_ = -1, uSunColour_ = -1;
+};
+
+} // namespace player
