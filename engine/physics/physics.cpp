@@ -627,10 +627,13 @@ float entryOf(const WorldShape& s, const Vec3& o, const Vec3& d, float radius) {
 } // namespace
 
 template <class Visit>
-void Physics::eachSolidIn(const Bounds& region, const SceneObject* ignoreBody, Visit visit) {
+void Physics::eachSolidIn(const Bounds& region, const SceneObject* ignoreBody, bool evenSwitchedOff,
+                          Visit visit) {
     syncIndex();
     auto test = [&](Collider& c) {
-        if (c.isTrigger || !c.participating() || (ignoreBody && c.body() == ignoreBody)) return;
+        const bool there = c.participating() ||
+                           (evenSwitchedOff && c.object().activeInHierarchy() && !c.object().destroyed());
+        if (c.isTrigger || !there || (ignoreBody && c.body() == ignoreBody)) return;
         const WorldShape shape = c.worldShape();
         if (shape.bounds.overlaps(region)) visit(c, shape);
     };
@@ -646,10 +649,10 @@ void Physics::eachSolidIn(const Bounds& region, const SceneObject* ignoreBody, V
 
 template <class Visit>
 void Physics::eachSolidOnSweep(const Vec3& from, const Vec3& to, float radius, const SceneObject* ignoreBody,
-                               Visit visit) {
+                               bool evenSwitchedOff, Visit visit) {
     const Vec3 d = to - from;
     const Bounds sweep{glm::min(from, to) - Vec3(radius), glm::max(from, to) + Vec3(radius)};
-    eachSolidIn(sweep, ignoreBody, [&](Collider& c, const WorldShape& shape) {
+    eachSolidIn(sweep, ignoreBody, evenSwitchedOff, [&](Collider& c, const WorldShape& shape) {
         const float t = entryOf(shape, from, d, radius);
         if (t >= 0.0f) visit(c, t);
     });
@@ -658,7 +661,7 @@ void Physics::eachSolidOnSweep(const Vec3& from, const Vec3& to, float radius, c
 Physics::CastHit Physics::cast(const Vec3& from, const Vec3& to, float radius,
                                const SceneObject* ignoreBody) {
     CastHit hit;
-    eachSolidOnSweep(from, to, radius, ignoreBody, [&](Collider& c, float t) {
+    eachSolidOnSweep(from, to, radius, ignoreBody, false, [&](Collider& c, float t) {
         if (t < hit.fraction) hit = {t, &c};
     });
     return hit;
@@ -667,7 +670,7 @@ Physics::CastHit Physics::cast(const Vec3& from, const Vec3& to, float radius,
 void Physics::castAll(const Vec3& from, const Vec3& to, float radius, const SceneObject* ignoreBody,
                       std::vector<Collider*>& hits) {
     hits.clear();
-    eachSolidOnSweep(from, to, radius, ignoreBody, [&](Collider& c, float) { hits.push_back(&c); });
+    eachSolidOnSweep(from, to, radius, ignoreBody, true, [&](Collider& c, float) { hits.push_back(&c); });
 }
 
 void Physics::solidsNear(const Vec3& centre, float radius, const SceneObject* ignoreBody,
@@ -677,7 +680,7 @@ void Physics::solidsNear(const Vec3& centre, float radius, const SceneObject* ig
     ball.center = centre;
     ball.radius = radius;
     ball.bounds = {centre - Vec3(radius), centre + Vec3(radius)};
-    eachSolidIn(ball.bounds, ignoreBody, [&](Collider& c, const WorldShape& shape) {
+    eachSolidIn(ball.bounds, ignoreBody, true, [&](Collider& c, const WorldShape& shape) {
         if (overlaps(ball, shape)) hits.push_back(&c);
     });
 }

@@ -55,7 +55,9 @@ public:
         Collider* collider = nullptr;
     };
     CastHit cast(const Vec3& from, const Vec3& to, float radius, const SceneObject* ignoreBody);
-    // Every solid collider that such a sweep meets, into `hits` (cleared first, in no order).
+    // Every solid collider that such a sweep meets, into `hits` (cleared first, in no order). This and
+    // solidsNear ask what stands in a view rather than what blocks: a solid switched off (an open
+    // door's) counts while its object is active.
     void castAll(const Vec3& from, const Vec3& to, float radius, const SceneObject* ignoreBody,
                  std::vector<Collider*>& hits);
     // Every solid collider within `radius` of `centre`, added to `hits` (not cleared).
@@ -128,10 +130,11 @@ private:
     static void tell(Collider& self, Collider& other, int event);
     void gatherNear(const Bounds& region, const SceneObject* body);
     Vec3 pushOut(const WorldShape& mover) const;
-    template <class Visit> void eachSolidIn(const Bounds& region, const SceneObject* ignoreBody, Visit visit);
+    template <class Visit>
+    void eachSolidIn(const Bounds& region, const SceneObject* ignoreBody, bool evenSwitchedOff, Visit visit);
     template <class Visit>
     void eachSolidOnSweep(const Vec3& from, const Vec3& to, float radius, const SceneObject* ignoreBody,
-                          Visit visit);
+                          bool evenSwitchedOff, Visit visit);
 
     World& world_;
     std::vector<Collider*> colliders_;  // registry; a collider knows its slot

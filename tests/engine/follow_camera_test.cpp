@@ -194,12 +194,18 @@ TEST(FollowCamera, FadesWhatStillHidesTheBodyOrCrowdsTheCameraAndRestoresItAfter
     EXPECT_EQ(low.fade(), 1.0f);
     EXPECT_EQ(paint.fade(), 1.0f);
 
-    // A post right beside the camera hides nothing but crowds the view: it fades too.
-    SceneObject& post = s.world.currentScene()->createRoot("Post");
-    post.setLocalPosition(s.camera->object().position() + Vec3(0.0f, 0.0f, 0.5f));
-    post.add<engine::BoxCollider>().size = {0.2f, 4.0f, 0.2f};
+    // Posts right beside the camera hide nothing but crowd the view: they fade too, also one whose
+    // solid is switched off (an open door's leaf).
+    SceneObject* posts[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        posts[i] = &s.world.currentScene()->createRoot("Post");
+        posts[i]->setLocalPosition(s.camera->object().position() + Vec3(0.0f, 0.0f, i ? -0.5f : 0.5f));
+        posts[i]->add<engine::BoxCollider>().size = {0.2f, 4.0f, 0.2f};
+    }
+    posts[1]->get<engine::BoxCollider>()->setEnabled(false);
     for (int i = 0; i < 30; ++i) s.world.runFrame();
-    EXPECT_LT(post.fade(), 0.5f);
+    EXPECT_LT(posts[0]->fade(), 0.5f);
+    EXPECT_LT(posts[1]->fade(), 0.5f);
 }
 
 TEST(FollowCamera, TrailsTheOutfitShownInTheTargetsPlace) {
