@@ -29,11 +29,7 @@ uniform mat4 uViewProj;
 uniform mat4 uModel;
 uniform mat4 uBones[48];
 uniform bool uSkinned;
-uniform vec3 uCamera;
-uniform vec3 uLight;  // towards the sun
-uniform vec3 uFogColour;
-uniform float uFogDensity;
-out vec4 vColour;
+out float vAlpha;
 void main() {
     mat4 skin = mat4(1.0);
     if (uSkinned) {
@@ -44,24 +40,44 @@ void main() {
     vec4 world = place * vec4(aPosition, 1.0);
     vec3 n = normalize(mat3(place) * aNormal);
     vec3 toEye = uCamera - world.xyz;
-    float sun = max(dot(n, uLight), 0.0);
-    float sky = 0.5 + 0.5 * n.y;
+    litVertex(world.xyz, n, aColour.rgb);
     // a touch of rim light keeps the figures' outlines clear against the ground
     float rim = pow(1.0 - max(dot(n, normalize(toEye)), 0.0), 3.0) * 0.18;
-    vec3 lit = aColour.rgb * (0.40 + 0.15 * sky + 0.52 * sun) + vec3(rim);
-    float fog = clamp(1.0 - exp(-uFogDensity * length(toEye)), 0.0, 0.6);
-    vColour = vec4(mix(lit, uFogColour, fog), aColour.a);
+    vShade += vec3(rim) * (1.0 - fogAt(world.xyz));
+    vAlpha = aColour.a;
     gl_Position = uViewProj * world;
 }
 )";
 
 const char* kFragment = R"(
-precision mediump float;
-in vec4 vColour;
+in float vAlpha;
 out vec4 fragColour;
 void main() {
-    fragColour = vColour;
+    fragColour = vec4(litColour(), vAlpha);
 }
+)";
+
+// The sun's view of a model, for the shadow map.
+const char* kDepthVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 3) in vec4 aJoints;
+layout(location = 4) in vec4 aWeights;
+uniform mat4 uViewProj;
+uniform mat4 uModel;
+uniform mat4 uBones[48];
+uniform bool uSkinned;
+void main() {
+    mat4 skin = mat4(1.0);
+    if (uSkinned) {
+        skin = aWeights.x * uBones[int(aJoints.x)] + aWeights.y * uBones[int(aJoints.y)] +
+               aWeights.z * uBones[int(aJoints.z)] + aWeights.w * uBones[int(aJoints.w)];
+    }
+    gl_Position = uViewProj * (uModel * skin * vec4(aPosition, 1.0));
+}
+)";
+
+const char* kDepthFragment = R"(
+void main() {}
 )";
 
 struct PackedVertex {
@@ -88,21 +104,26 @@ ModelRenderer::~ModelRenderer() {
             glDeleteBuffers(1, &p.vbo);
             glDeleteBuffers(1, &p.ebo);
         }
-    if (program_) glDeleteProgram(program_);
+    if (lit_.program) glDeleteProgram(lit_.program);
+    if (depth_.program) glDeleteProgram(depth_.program);
+}
+
+bool ModelRenderer::Program::locate() {
+    viewProj = glGetUniformLocation(program, "uViewProj");
+    model = glGetUniformLocation(program, "uModel");
+    bones = glGetUniformLocation(program, "uBones");
+    skinned = glGetUniformLocation(program, "uSkinned");
+    return program != 0;
 }
 
 bool ModelRenderer::init(std::string& error) {
-    program_ = buildProgram(kVertex, kFragment, error);
-    if (!program_) return false;
-    uViewProj_ = glGetUniformLocation(program_, "uViewProj");
-    uModel_ = glGetUniformLocation(program_, "uModel");
-    uBones_ = glGetUniformLocation(program_, "uBones");
-    uSkinned_ = glGetUniformLocation(program_, "uSkinned");
-    uCamera_ = glGetUniformLocation(program_, "uCamera");
-    uLight_ = glGetUniformLocation(program_, "uLight");
-    uFogColour_ = glGetUniformLocation(program_, "uFogColour");
-    uFogDensity_ = glGetUniformLocation(program_, "uFogDensity");
-    return true;
+    const std::string vertex = std::string(kLightingVertexGlsl) + kVertex;
+    const std::string fragment = std::string(kLightingFragmentGlsl) + kFragment;
+    lit_.program = buildProgram(vertex.c_str(), fragment.c_str(), error);
+    if (!lit_.locate()) return false;
+    lighting_.locate(lit_.program);
+    depth_.program = buildProgram(kDepthVertex, kDepthFragment, error);
+    return depth_.locate();
 }
 
 const ModelRenderer::Gpu& ModelRenderer::upload(const engine::ModelAsset& asset) {
@@ -186,20 +207,25 @@ void ModelRenderer::add(const engine::SceneObject& object, const engine::Model& 
 
 // ---- drawing -------------------------------------------------------------------------------------
 
-void ModelRenderer::setUp(const engine::Mat4& viewProj, const engine::Vec3& camera, const SceneLight& light) {
-    glUseProgram(program_);
-    glUniformMatrix4fv(uViewProj_, 1, GL_FALSE, glm::value_ptr(viewProj));
-    glUniform3fv(uCamera_, 1, glm::value_ptr(camera));
-    glUniform3fv(uLight_, 1, glm::value_ptr(light.towardsSun));
-    glUniform3fv(uFogColour_, 1, glm::value_ptr(light.fogColour));
-    glUniform1f(uFogDensity_, light.fogDensity);
+void ModelRenderer::setUp(const engine::Mat4& viewProj, const SceneLight& light) {
+    glUseProgram(lit_.program);
+    glUniformMatrix4fv(lit_.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+    lighting_.apply(light.daylight, light.shadows, light.camera, light.shadowUnit);
 }
 
-void ModelRenderer::draw(const Item& item, bool blend) {
-    glUniformMatrix4fv(uModel_, 1, GL_FALSE, glm::value_ptr(item.place));
-    glUniform1i(uSkinned_, item.firstBone >= 0 ? 1 : 0);
+void ModelRenderer::drawDepth(const engine::Mat4& lightViewProj) {
+    if (items_.empty()) return;
+    glUseProgram(depth_.program);
+    glUniformMatrix4fv(depth_.viewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
+    for (const Item& item : items_) draw(depth_, item, false);
+    glBindVertexArray(0);
+}
+
+void ModelRenderer::draw(const Program& with, const Item& item, bool blend) {
+    glUniformMatrix4fv(with.model, 1, GL_FALSE, glm::value_ptr(item.place));
+    glUniform1i(with.skinned, item.firstBone >= 0 ? 1 : 0);
     if (item.firstBone >= 0)
-        glUniformMatrix4fv(uBones_, item.boneCount, GL_FALSE,
+        glUniformMatrix4fv(with.bones, item.boneCount, GL_FALSE,
                            glm::value_ptr(bones_[static_cast<std::size_t>(item.firstBone)]));
     for (const Gpu::Part& part : item.gpu->parts) {
         if (part.blend != blend) continue;
@@ -209,16 +235,14 @@ void ModelRenderer::draw(const Item& item, bool blend) {
     }
 }
 
-void ModelRenderer::drawOpaque(const engine::Mat4& viewProj, const engine::Vec3& camera,
-                               const SceneLight& light) {
+void ModelRenderer::drawOpaque(const engine::Mat4& viewProj, const SceneLight& light) {
     if (items_.empty()) return;
-    setUp(viewProj, camera, light);
-    for (const Item& item : items_) draw(item, false);
+    setUp(viewProj, light);
+    for (const Item& item : items_) draw(lit_, item, false);
     glBindVertexArray(0);
 }
 
-void ModelRenderer::drawBlended(const engine::Mat4& viewProj, const engine::Vec3& camera,
-                                const SceneLight& light) {
+void ModelRenderer::drawBlended(const engine::Mat4& viewProj, const SceneLight& light) {
     blended_.clear();
     for (const Item& item : items_)
         for (const Gpu::Part& part : item.gpu->parts)
@@ -229,8 +253,8 @@ void ModelRenderer::drawBlended(const engine::Mat4& viewProj, const engine::Vec3
     if (blended_.empty()) return;
     std::sort(blended_.begin(), blended_.end(),
               [](const Item* a, const Item* b) { return a->distance > b->distance; });
-    setUp(viewProj, camera, light);
-    for (const Item* item : blended_) draw(*item, true);
+    setUp(viewProj, light);
+    for (const Item* item : blended_) draw(lit_, *item, true);
     glBindVertexArray(0);
 }
 

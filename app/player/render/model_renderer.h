@@ -1,14 +1,16 @@
 #pragma once
 // Draws the scene's Model components: each model file's primitives uploaded once (on first sight),
 // skinned models posed from their animator every frame and skinned on the GPU from a palette of bone
-// matrices. Lit like the shapes (one sun, sky and ground ambient, fog). Opaque primitives draw with
-// the opaque shapes; see-through ones (glass, water) are handed back to draw with the see-through pass.
+// matrices. Lit like the shapes (lighting.h: sun and its shadows, sky and ground ambient, fog) and
+// drawn into the sun's shadow map. Opaque primitives draw with the opaque shapes; see-through ones
+// (glass, water) are handed back to draw with the see-through pass.
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "app/player/render/gl.h"
+#include "app/player/render/lighting.h"
 #include "app/player/render/view.h"
 #include "engine/media/model.h"
 
@@ -19,10 +21,12 @@ class SceneObject;
 
 namespace player {
 
+// The frame's light, as the scene renderer has it.
 struct SceneLight {
-    engine::Vec3 towardsSun{0.0f, 1.0f, 0.0f};
-    engine::Vec3 fogColour{0.6f};
-    float fogDensity = 0.0f;
+    const Daylight& daylight;
+    const ShadowMap& shadows;
+    engine::Vec3 camera;
+    int shadowUnit;
 };
 
 class ModelRenderer {
@@ -38,8 +42,10 @@ public:
     // Takes a model of the walk if it is in view (the frustum test is the caller's).
     void add(const engine::SceneObject& object, const engine::Model& model, float distance);
     // Draws the opaque primitives of what was added, then (`blended`) the see-through ones, farthest first.
-    void drawOpaque(const engine::Mat4& viewProj, const engine::Vec3& camera, const SceneLight& light);
-    void drawBlended(const engine::Mat4& viewProj, const engine::Vec3& camera, const SceneLight& light);
+    void drawOpaque(const engine::Mat4& viewProj, const SceneLight& light);
+    void drawBlended(const engine::Mat4& viewProj, const SceneLight& light);
+    // The opaque primitives of what was added, into the bound shadow map.
+    void drawDepth(const engine::Mat4& lightViewProj);
     int lastModelCount() const { return static_cast<int>(items_.size()); }
     int lastDrawCalls() const { return draws_; }
 
@@ -59,13 +65,18 @@ private:
         int boneCount;
         float distance;
     };
+    // A program and the uniforms that the lit and the depth one share.
+    struct Program {
+        GLuint program = 0;
+        GLint viewProj = -1, model = -1, bones = -1, skinned = -1;
+        bool locate();
+    };
     const Gpu& upload(const engine::ModelAsset& asset);
-    void setUp(const engine::Mat4& viewProj, const engine::Vec3& camera, const SceneLight& light);
-    void draw(const Item& item, bool blend);
+    void setUp(const engine::Mat4& viewProj, const SceneLight& light);
+    void draw(const Program& with, const Item& item, bool blend);
 
-    GLuint program_ = 0;
-    GLint uViewProj_ = -1, uModel_ = -1, uBones_ = -1, uSkinned_ = -1, uCamera_ = -1, uLight_ = -1,
-          uFogColour_ = -1, uFogDensity_ = -1;
+    Program lit_, depth_;
+    LightingUniforms lighting_;
     // Keyed by the asset, which the model cache keeps alive for the whole run.
     std::unordered_map<const engine::ModelAsset*, Gpu> uploaded_;
     std::vector<std::shared_ptr<const engine::ModelAsset>> keep_;

@@ -310,6 +310,7 @@ void SceneRenderer::render(engine::World& world, const CameraView* camera, int w
     glUseProgram(depthProgram_);
     glUniformMatrix4fv(uDepthViewProj_, 1, GL_FALSE, glm::value_ptr(shadows_.lightViewProj()));
     drawItems(casters_, opaque_.size() + seeThrough_.size());
+    models_.drawDepth(shadows_.lightViewProj());
     shadows_.end(width, height);
     clearScreen(light_.horizon, width, height);
     glDisable(GL_DEPTH_TEST);
@@ -324,13 +325,12 @@ void SceneRenderer::render(engine::World& world, const CameraView* camera, int w
     lighting_.apply(light_, shadows_, camera->position, kShadowUnit);
     glDepthMask(GL_TRUE);
     drawItems(opaque_, 0);
-    // The models keep their own light for now: the sun's direction and the fog's colour.
-    const SceneLight sceneLight{light_.toSun, light_.horizon, 0.004f};
-    models_.drawOpaque(viewProj, camera->position, sceneLight);
+    const SceneLight sceneLight{light_, shadows_, camera->position, kShadowUnit};
+    models_.drawOpaque(viewProj, sceneLight);
     glDepthMask(GL_FALSE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    models_.drawBlended(viewProj, camera->position, sceneLight);
+    models_.drawBlended(viewProj, sceneLight);
     glUseProgram(program_);
     drawItems(seeThrough_, opaque_.size());
     particles_.draw(world, viewProj, *camera, light_);
