@@ -62,7 +62,7 @@ public:
 
 private:
     GLint toSun_ = -1, sunColour_ = -1, zenith_ = -1, horizon_ = -1, ground_ = -1, fogDensity_ = -1,
-          fogStart_ = -1, camera_ = -1, shadowMap_ = -1, shadowMatrix_ = -1, shadowSize_ = -1;
+          fogStart_ = -1, camera_ = -1, shadowMap_ = -1, shadowMatrix_ = -1;
 };
 
 // The sky behind everything: a gradient from the horizon to the zenith with the sun's glow, drawn
