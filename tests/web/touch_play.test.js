@@ -44,6 +44,8 @@ test('level 1 plays from the consent screen to its end by touch', { timeout: 400
     const steps = [];
     let levelShot = false;
     let paused = false;
+    // A thumb that finds the body stuck (against a wall) pushes sideways for a moment.
+    let lastPlace = null, stillSince = Date.now(), sidestepUntil = 0;
     const started = Date.now();
     while (!(await on('Dialogues.levelCompleted.active'))) {
       assert.ok(Date.now() - started < 300000, `level 1 was not over in time; last steps: ${steps.slice(-8)}`);
@@ -83,6 +85,15 @@ test('level 1 plays from the consent screen to its end by touch', { timeout: 400
       let d = marker ? { x: marker[0] - body[0], y: marker[1] - body[1] } : { x: 0, y: 1 };
       const length = Math.hypot(d.x, d.y) || 1;
       d = { x: d.x / length, y: d.y / length };
+      const place = numbers(await value('FollowCamera.target.position'));
+      if (!lastPlace || Math.hypot(place[0] - lastPlace[0], place[2] - lastPlace[2]) > 0.3) {
+        lastPlace = place;
+        stillSince = Date.now();
+      } else if (Date.now() - stillSince > 3000) {
+        sidestepUntil = Date.now() + 1000;
+        stillSince = Date.now();
+      }
+      if (Date.now() < sidestepUntil) d = { x: -d.y, y: d.x };
       const centre = { x: panel[0] + 1.8 * radius, y: panel[1] + panel[3] - 1.8 * radius };
       if (!thumb) await phone.touch(page, 'touchStart', [{ id: 7, at: centre }]);
       thumb = true;

@@ -193,12 +193,12 @@ CLIPS = [
         "ForearmL": (-25, 0, 0), "ForearmR": (-25, 0, 0), "Head": (0, 6 * wave(p), 0)}))),
     ("carry", True, cycle(0.9, 8, lambda p: merge(stride(p, 26, 22, 0.03), HOLD_R))),
     ("carryIdle", True, cycle(2.4, 2, lambda p: merge(STAND, HOLD_R, {"Head": (4 + 2 * math.sin(math.pi * p), 0, 0)}))),
-    ("munch", True, cycle(0.9, 8, lambda p: merge(stride(p, 22, 18, 0.03), {
-        "ArmR": (-50 - 15 * max(0.0, wave(p)), 0, -10), "ForearmR": (-80 - 30 * max(0.0, wave(p)), 0, 0),
-        "Head": (12 + 10 * max(0.0, wave(p)), 0, 0)}))),
-    ("munchIdle", True, cycle(1.2, 4, lambda p: merge(STAND, {
-        "ArmR": (-50 - 15 * max(0.0, wave(p)), 0, -10), "ForearmR": (-80 - 30 * max(0.0, wave(p)), 0, 0),
-        "Head": (12 + 10 * max(0.0, wave(p)), 0, 0)}))),
+    # Eating on the way: the hand stays at the snack (a prop held where HOLD_R puts it) and the head
+    # dips to it for a bite, then comes up chewing.
+    ("munch", True, cycle(0.9, 8, lambda p: merge(stride(p, 22, 18, 0.03), HOLD_R, {
+        "Spine": (6 + 8 * max(0.0, wave(p)), 0, 0), "Head": (14 + 16 * max(0.0, wave(p)), 0, 0)}))),
+    ("munchIdle", True, cycle(1.2, 4, lambda p: merge(STAND, HOLD_R, {
+        "Spine": (6 + 10 * max(0.0, wave(p)), 0, 0), "Head": (14 + 20 * max(0.0, wave(p)), 0, 4 * wave(p, 0.3))}))),
     ("turn", False, [(0.8 * i / 6, {
         "Hips": (0, 360 * i / 6, 0), "Hips.t": (0, 0.95 + 0.08 * math.sin(math.pi * i / 6), 0),
         "ArmL": (0, 0, -6 - 50 * math.sin(math.pi * i / 6)), "ArmR": (0, 0, 6 + 50 * math.sin(math.pi * i / 6))})
