@@ -1,19 +1,28 @@
 #include "level/task_hint_text.h"
 
 #include "level/task_trigger.h"
+#include "state/game_manager.h"
 
 namespace game {
 
 void TaskHintText::onUpdate() {
     const int task = TaskTrigger::counterOftask;
     if (task < 0 || static_cast<std::size_t>(task) >= hints.size()) return;
+    const auto n = static_cast<std::size_t>(task);
+    const bool shown = levelOfTask[n] == GameManager::Instance().currentLevel;
     // Written only when it changes: a label's text is what the runner prints.
-    if (label->text != hints[static_cast<std::size_t>(task)])
-        label->text = hints[static_cast<std::size_t>(task)];
+    if (!shown)
+        label->text.clear();
+    else if (label->text != hints[n])
+        label->text = hints[n];
+    if (chip->enabled() != shown) chip->setEnabled(shown);
 }
 
 void TaskHintText::bind(engine::Binder<TaskHintText>& b) {
-    b.field("hints", &TaskHintText::hints, engine::Need{.count = 24}).field("label", &TaskHintText::label);
+    b.field("hints", &TaskHintText::hints, engine::Need{.count = 24})
+        .field("levelOfTask", &TaskHintText::levelOfTask, engine::Need{.count = 24})
+        .field("label", &TaskHintText::label)
+        .field("chip", &TaskHintText::chip);
 }
 
 } // namespace game

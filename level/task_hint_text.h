@@ -1,6 +1,9 @@
 #pragma once
 // TaskHintText: the short hint for the current task ("Take a shower") that stays on the play screen
-// while the objective line comes and goes. It shows entry `TaskTrigger.counterOftask` of its hints.
+// while the objective line comes and goes. It shows entry `TaskTrigger.counterOftask` of its hints
+// while that task is one of the level being played; once the level's last task is done (its last
+// cut scene, then the result panel) the chip is hidden, rather than send the player on to a task of
+// the next level.
 #include <string>
 #include <vector>
 
@@ -14,7 +17,9 @@ namespace game {
 class TaskHintText : public engine::Script {
 public:
     std::vector<std::string> hints; // entry n is the hint for task n
+    std::vector<int> levelOfTask;   // entry n is the level that plays task n (0: none)
     engine::Ref<engine::Text> label;
+    engine::Ref<engine::Image> chip; // the hint's backing, hidden with it
 
     void onUpdate() override;
     static void bind(engine::Binder<TaskHintText>& b);

@@ -1,0 +1,134 @@
+// Everything a player reads or presses stays on the view at phone and desktop sizes: no button or
+// text of any screen runs off an edge, also while it moves (the alarm button shakes), and no text
+// wraps to more lines than its rect holds. Texts are measured with the game's own font.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/player/ui/font.h"
+#include "engine/core/world.h"
+#include "engine/ui/layout.h"
+#include "engine/ui/ui.h"
+#include "level/task_hint_text.h"
+#include "level/text_changer_script.h"
+#include "play_fixture.h"
+
+namespace {
+
+using e2e::Play;
+
+const glm::vec2 kSizes[] = {{1280, 720}, {720, 1280}, {2340, 1080}, {844, 390}};
+
+std::string sizeName(glm::vec2 s) {
+    return std::to_string(static_cast<int>(s.x)) + "x" + std::to_string(static_cast<int>(s.y));
+}
+
+const player::Font& font() {
+    static const player::Font loaded = [] {
+        player::Font f;
+        std::string error;
+        if (!f.load("assets/fonts/DejaVuSans.ttf", error)) throw std::runtime_error(error);
+        return f;
+    }();
+    return loaded;
+}
+
+bool inside(const engine::PixelRect& r, glm::vec2 size) {
+    return r.min.x >= -0.5f && r.min.y >= -0.5f && r.max.x <= size.x + 0.5f && r.max.y <= size.y + 0.5f;
+}
+
+// The buttons and texts drawn now that reach past the view's edges, and the texts taller than their
+// rect. A text is drawn upright round its rect's centre, wrapped at the rect's width, as the
+// players draw it.
+std::vector<std::string> misfits(engine::World& world, glm::vec2 size) {
+    engine::UiView view;
+    view.size = size;
+    const engine::UiLayout layout = engine::layoutScreen(world, view);
+    std::vector<std::string> found;
+    for (const engine::UiItem& item : layout.items) {
+        const auto* text = item.object->get<engine::Text>();
+        const auto* button = item.object->get<engine::Button>();
+        const engine::PixelRect rect = item.place.rect;
+        if (button && !inside(item.place.bounds(), size)) found.push_back(item.object->path() + " runs off");
+        std::string shown;
+        float fontSize = 0.0f;
+        if (text && text->enabled()) {
+            shown = text->text;
+            fontSize = text->fontSize;
+        } else if (button && item.object->childCount() == 0) {
+            shown = button->label;
+            fontSize = button->labelSize;
+        }
+        if (shown.empty()) continue;
+        const float pixels = fontSize * layout.scale;
+        const glm::vec2 extent = font().measure(shown, pixels, std::max(rect.size().x, pixels));
+        const glm::vec2 centre = item.place.centre();
+        if (!inside({centre - extent * 0.5f, centre + extent * 0.5f}, size))
+            found.push_back(item.object->path() + " text runs off");
+        if (extent.y > rect.size().y + 0.5f) found.push_back(item.object->path() + " text taller than its rect");
+    }
+    return found;
+}
+
+// Every size, for `seconds` of play (0: this frame only), sampled every tenth frame.
+void expectOnView(Play& play, const std::string& screen, double seconds = 0.0) {
+    SCOPED_TRACE(screen);
+    for (int frame = 0;; frame += 10) {
+        for (const glm::vec2 size : kSizes)
+            EXPECT_EQ(misfits(play.world(), size), std::vector<std::string>{})
+                << sizeName(size) << " at frame " << frame;
+        if (frame >= seconds * 60) break;
+        play.frames(10);
+    }
+}
+
+// Each of `texts` written into `label` in turn, on every size.
+void expectEachFits(Play& play, engine::Text& label, const std::vector<std::string>& texts) {
+    const std::string kept = label.text;
+    for (const std::string& text : texts) {
+        label.text = text;
+        expectOnView(play, "\"" + text + "\"");
+    }
+    label.text = kept;
+}
+
+TEST(ScreenFit, NothingToReadOrPressRunsOffTheView) {
+    Play play;
+    expectOnView(play, "consent");
+    play.run("press PrivacyPolicyController.OnClickContinueButton\nframes 2");
+    expectOnView(play, "main menu");
+    play.run("press MainMenuScript.exitbtnfun\nframes 1");
+    expectOnView(play, "main menu, leaving");
+    play.run("press MainMenuScript.nobtn\npress MainMenuScript.playbtnfun\nframes 2");
+    expectOnView(play, "character selection");
+    play.run("press CharacterSelection.Selected\nframes 2");
+    expectOnView(play, "level selection");
+    play.run("call SelectionScene.LevelSelectionBtnFun(1)\nframes 41");
+    // Both ends of the shake and back.
+    expectOnView(play, "level 1, the alarm ringing", 7.0);
+    play.run("press GameControllerScript.AlarmBtnFun\nwait 5.1");
+    expectOnView(play, "playing on foot");
+    // Every task's hint and every level's objective line, as long as they come.
+    auto& hint = *play.at("Canvas/HUD/TaskHint").get<game::TaskHintText>();
+    expectEachFits(play, *hint.label, hint.hints);
+    auto& objective = *play.at("Canvas/HUD/Objective").get<game::TextChangerScript>();
+    expectEachFits(play, *objective.showDialogue, objective.numberofStrings);
+    play.at("Canvas/HUD/PickUpButton").setActive(true);
+    expectOnView(play, "a snack offered");
+    play.at("Canvas/HUD/PickUpButton").setActive(false);
+    play.run("press Dialogues.PauseBTnFun\nad-close\nframes 1");
+    expectOnView(play, "paused");
+    play.run("press Dialogues.ResumeBtnFUn\ncall Dialogues.complefuun\nad-close\nframes 1");
+    expectOnView(play, "level complete");
+    play.run("press Dialogues.ReplayBtnFUn\nframes 41");
+    play.startLevel(6);
+    play.run("teleport Car\nframes 3\npress VehicleController.getIn\nframes 2");
+    expectOnView(play, "driving");
+    play.at("Canvas/GameComplete").setActive(true);
+    expectOnView(play, "what a day");
+}
+
+} // namespace
