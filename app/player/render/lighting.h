@@ -18,8 +18,8 @@ struct Daylight {
     engine::Vec3 zenith{0.30f, 0.52f, 0.86f};
     engine::Vec3 horizon{0.78f, 0.86f, 0.93f};
     engine::Vec3 ground{0.46f, 0.42f, 0.36f}; // light thrown back up by the ground
-    float fogDensity = 0.012f;               // per metre
-    float fogStart = 25.0f;                  // metres before the fog begins
+    float fogDensity = 0.012f;                // per metre
+    float fogStart = 25.0f;                   // metres before the fog begins
 };
 
 // Uniforms and functions for a shader, put after kShaderHeader. The vertex stage calls
