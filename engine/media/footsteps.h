@@ -11,7 +11,7 @@ template <class T> class Binder;
 
 class Footsteps : public Script {
 public:
-    float minSpeed = 1.0f; // metres a second over the ground at which steps are heard
+    float minSpeed = 1.0f;  // metres a second over the ground at which steps are heard
     float maxSpeed = 15.0f; // faster than this in one frame is a jump, not a walk
 
     void onEnable() override;

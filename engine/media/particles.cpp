@@ -23,8 +23,8 @@ constexpr double kWarmedUp = 600.0;
 // A number in 0..1 for one property (`channel`) of particle or burst `index`: the same arguments
 // always give the same number, on every machine.
 float random01(int seed, std::uint64_t index, std::uint64_t channel) {
-    std::uint64_t x = index * 0x9E3779B97F4A7C15ull + static_cast<std::uint64_t>(static_cast<std::uint32_t>(seed)) *
-                                                          0xD1B54A32D192ED03ull +
+    std::uint64_t x = index * 0x9E3779B97F4A7C15ull +
+                      static_cast<std::uint64_t>(static_cast<std::uint32_t>(seed)) * 0xD1B54A32D192ED03ull +
                       channel * 0x94D049BB133111EBull;
     x ^= x >> 30;
     x *= 0xBF58476D1CE4E5B9ull;
@@ -64,8 +64,8 @@ void ParticleSystem::stop() {
 // ---- the live particles --------------------------------------------------------------------------
 
 std::size_t ParticleSystem::maxAlive() const {
-    double most = burst > 0 ? burst * (std::floor(lifetime / burstInterval) + 1.0)
-                            : std::floor(rate * lifetime) + 1.0;
+    double most =
+        burst > 0 ? burst * (std::floor(lifetime / burstInterval) + 1.0) : std::floor(rate * lifetime) + 1.0;
     return static_cast<std::size_t>(std::clamp(most, 0.0, static_cast<double>(kMaxAlive)));
 }
 
@@ -132,12 +132,14 @@ constexpr Names<ParticleSprite> kSprites[] = {{ParticleSprite::Puff, "puff"},
                                               {ParticleSprite::Heart, "heart"},
                                               {ParticleSprite::Spark, "spark"},
                                               {ParticleSprite::Ring, "ring"}};
-constexpr Names<ParticleBlend> kBlends[] = {{ParticleBlend::Alpha, "alpha"}, {ParticleBlend::Additive, "additive"}};
+constexpr Names<ParticleBlend> kBlends[] = {{ParticleBlend::Alpha, "alpha"},
+                                            {ParticleBlend::Additive, "additive"}};
 constexpr Names<ParticleFacing> kFacings[] = {{ParticleFacing::Camera, "camera"}, {ParticleFacing::Up, "up"}};
 
 // A setting written as one of a few words.
 template <class E, std::size_t N>
-void bindChoice(Binder<ParticleSystem>& b, const char* field, E ParticleSystem::*member, const Names<E> (&names)[N]) {
+void bindChoice(Binder<ParticleSystem>& b, const char* field, E ParticleSystem::*member,
+                const Names<E> (&names)[N]) {
     b.property<std::string>(
         field,
         [member, &names](const ParticleSystem& p) {

@@ -22,7 +22,7 @@ enum class ParticleFacing { Camera, Up };
 // One live particle, in the emitter's space (its object's local frame).
 struct Particle {
     Vec3 position{0.0f};
-    float size = 0.0f;   // width of its quad, metres
+    float size = 0.0f; // width of its quad, metres
     glm::vec4 colour{1.0f};
 };
 

@@ -30,9 +30,8 @@ Played play(const std::string& script, const fs::path& shot, const fs::path& dat
     const fs::path log = data / "out.txt";
     // Every path here is the build's or a fresh temporary folder's; none comes from outside.
     const std::string command = std::string("'") + STUDENTDAY_BINARY + "' --assets assets --data-dir '" +
-                                data.string() + "' --script '" + script + "'" +
-                                " --screenshot '" + shot.string() + "' --frames 100000 > '" + log.string() +
-                                "' 2>&1";
+                                data.string() + "' --script '" + script + "'" + " --screenshot '" +
+                                shot.string() + "' --frames 100000 > '" + log.string() + "' 2>&1";
     const int raw = std::system(command.c_str());
     Played run;
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -120,11 +119,12 @@ TEST(DesktopEffects, TheShowerFillsTheBathroomWithSteam) {
     std::string pattern = (fs::temp_directory_path() / "studentday_steam_XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     const fs::path data = pattern;
-    const std::string intoTheShower = std::string(std::istreambuf_iterator<char>(
-                                          std::ifstream("tests/app/scenarios/level_1.scenario").rdbuf()),
-                                      {}) +
-                                      "press GameControllerScript.AlarmBtnFun\nwait 5.1\nwalk-to task\nwait 0.1\n"
-                                      "walk-to task\nexpect GameControllerScript.mainCamera.active true\n";
+    const std::string intoTheShower =
+        std::string(
+            std::istreambuf_iterator<char>(std::ifstream("tests/app/scenarios/level_1.scenario").rdbuf()),
+            {}) +
+        "press GameControllerScript.AlarmBtnFun\nwait 5.1\nwalk-to task\nwait 0.1\n"
+        "walk-to task\nexpect GameControllerScript.mainCamera.active true\n";
     std::map<std::string, fs::path> shots;
     for (const auto& [name, wait] : {std::pair{"before", "wait 0.2"}, std::pair{"steam", "wait 3"}}) {
         const fs::path script = data / (std::string(name) + ".scenario");

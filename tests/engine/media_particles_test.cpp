@@ -26,9 +26,7 @@ protected:
     void runTo(double t) {
         while (world.time() < t - 1e-9) world.runFrame();
     }
-    std::size_t alive(const engine::ParticleSystem& p) {
-        return p.particles(world.time(), buffer);
-    }
+    std::size_t alive(const engine::ParticleSystem& p) { return p.particles(world.time(), buffer); }
     engine::World world;
     engine::ParticleSystem* system = nullptr;
     engine::ParticleSystem* other = nullptr;
@@ -122,7 +120,7 @@ TEST_F(Particles, DragSlowsThemAndAPausedGameFreezesThem) {
     runTo(world.time() + 8.0);
     ASSERT_GE(alive(*system), 1u);
     const float risen = buffer[0].position.y;
-    EXPECT_LT(risen, 2.0f);     // 2 m/s with a drag of 1/s tops out near 2 m
+    EXPECT_LT(risen, 2.0f); // 2 m/s with a drag of 1/s tops out near 2 m
     EXPECT_GT(risen, 1.9f);
     world.setTimeScale(0.0f);
     for (int f = 0; f < 30; ++f) world.runFrame();
@@ -153,7 +151,9 @@ TEST_F(Particles, SceneFileSettingsOutOfRangeAreRefused) {
         EXPECT_NE(message.find(c.message), std::string::npos) << c.fields << " gave: " << message;
     }
     EXPECT_EQ(engine::validateSceneText(scene(R"("sprite": "heart", "blend": "additive", "facing": "up",
-        "rate": 4, "hues": 0.5, "playing": true)"), "fx.json", registry), "");
+        "rate": 4, "hues": 0.5, "playing": true)"),
+                                        "fx.json", registry),
+              "");
 }
 
 } // namespace

@@ -114,7 +114,8 @@ const engine::Mat4& ShadowMap::aim(const CameraView& camera, const Daylight& lig
     const glm::vec4 origin = view * glm::vec4(0, 0, 0, 1);
     const glm::vec2 snapped = glm::floor(glm::vec2(origin) / texel) * texel;
     view = glm::translate(engine::Mat4(1.0f), engine::Vec3(snapped - glm::vec2(origin), 0.0f)) * view;
-    viewProj_ = glm::orthoRH_NO(-kHalfWidth, kHalfWidth, -kHalfWidth, kHalfWidth, 1.0f, 2.0f * kSunDistance) * view;
+    viewProj_ =
+        glm::orthoRH_NO(-kHalfWidth, kHalfWidth, -kHalfWidth, kHalfWidth, 1.0f, 2.0f * kSunDistance) * view;
     return viewProj_;
 }
 

@@ -18,8 +18,8 @@ struct Daylight {
     engine::Vec3 zenith{0.30f, 0.52f, 0.86f};
     engine::Vec3 horizon{0.78f, 0.86f, 0.93f};
     engine::Vec3 ground{0.46f, 0.42f, 0.36f}; // light thrown back up by the ground
-    float fogDensity = 0.012f;               // per metre
-    float fogStart = 25.0f;                  // metres before the fog begins
+    float fogDensity = 0.012f;                // per metre
+    float fogStart = 25.0f;                   // metres before the fog begins
 };
 
 // Uniforms and functions for a shader, put after kShaderHeader. The vertex stage calls
@@ -62,7 +62,7 @@ public:
 
 private:
     GLint toSun_ = -1, sunColour_ = -1, zenith_ = -1, horizon_ = -1, ground_ = -1, fogDensity_ = -1,
-          fogStart_ = -1, camera_ = -1, shadowMap_ = -1, shadowMatrix_ = -1, shadowSize_ = -1;
+          fogStart_ = -1, camera_ = -1, shadowMap_ = -1, shadowMatrix_ = -1;
 };
 
 // The sky behind everything: a gradient from the horizon to the zenith with the sun's glow, drawn

@@ -51,7 +51,8 @@ MeshData plane() {
     for (int i = 0; i < cells; ++i)
         for (int j = 0; j < cells; ++j) {
             const float x0 = -0.5f + i * step, z0 = -0.5f + j * step;
-            quad(m, {x0, 0, z0}, {x0, 0, z0 + step}, {x0 + step, 0, z0 + step}, {x0 + step, 0, z0}, {0, 1, 0});
+            quad(m, {x0, 0, z0}, {x0, 0, z0 + step}, {x0 + step, 0, z0 + step}, {x0 + step, 0, z0},
+                 {0, 1, 0});
         }
     return m;
 }

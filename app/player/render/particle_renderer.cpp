@@ -141,8 +141,9 @@ void ParticleRenderer::draw(engine::World& world, const engine::Mat4& viewProj, 
         const std::size_t n = system->particles(now, live_);
         if (n == 0) return;
         const engine::Mat4 model = o.localToWorld();
-        Batch batch{upload_.size(), n, system->sprite, system->blend, system->facing,
-                    glm::length(engine::Vec3(model[3]) - camera.position)};
+        Batch batch{upload_.size(), n,
+                    system->sprite, system->blend,
+                    system->facing, glm::length(engine::Vec3(model[3]) - camera.position)};
         for (std::size_t i = 0; i < n; ++i) {
             const engine::Particle& p = live_[i];
             const engine::Vec3 at{model * glm::vec4(p.position, 1.0f)};
@@ -162,9 +163,11 @@ void ParticleRenderer::draw(engine::World& world, const engine::Mat4& viewProj, 
     glBindBuffer(GL_ARRAY_BUFFER, instances_);
     if (upload_.size() > capacity_) {
         capacity_ = std::max<std::size_t>(upload_.size() * 2, 256);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity_ * sizeof(Instance)), nullptr, GL_DYNAMIC_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity_ * sizeof(Instance)), nullptr,
+                     GL_DYNAMIC_DRAW);
     }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(upload_.size() * sizeof(Instance)), upload_.data());
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(upload_.size() * sizeof(Instance)),
+                    upload_.data());
 
     const engine::Vec3 right = camera.rotation * engine::Vec3{1, 0, 0};
     const engine::Vec3 up = camera.rotation * engine::Vec3{0, 1, 0};
@@ -187,7 +190,8 @@ void ParticleRenderer::draw(engine::World& world, const engine::Mat4& viewProj, 
         glUniform3fv(uRight_, 1, glm::value_ptr(flat ? engine::Vec3{1, 0, 0} : right));
         glUniform3fv(uUp_, 1, glm::value_ptr(flat ? engine::Vec3{0, 0, 1} : up));
         const std::size_t base = b.first * sizeof(Instance);
-        glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<const void*>(base));
+        glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                              reinterpret_cast<const void*>(base));
         glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
                               reinterpret_cast<const void*>(base + 4 * sizeof(float)));
         glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(b.count));

@@ -27,7 +27,8 @@ public:
     ParticleRenderer& operator=(const ParticleRenderer&) = delete;
 
     bool init(std::string& error);
-    void draw(engine::World& world, const engine::Mat4& viewProj, const CameraView& camera, const Daylight& light);
+    void draw(engine::World& world, const engine::Mat4& viewProj, const CameraView& camera,
+              const Daylight& light);
     int lastParticleCount() const { return lastCount_; }
 
 private:
