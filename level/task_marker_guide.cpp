@@ -10,7 +10,8 @@ void TaskMarkerGuide::onUpdate() {
         engine::SceneObject* marker = markers[i].get();
         if (!marker) continue;
         const bool current = static_cast<int>(i) == TaskTrigger::counterOftask;
-        if (auto* pin = marker->get<engine::ScreenPin>(); pin && pin->enabled() != current) pin->setEnabled(current);
+        if (auto* pin = marker->get<engine::ScreenPin>(); pin && pin->enabled() != current)
+            pin->setEnabled(current);
         for (std::size_t c = 0; c < marker->childCount(); ++c)
             if (marker->child(c).activeSelf() != current) marker->child(c).setActive(current);
     }
