@@ -3,7 +3,9 @@
 // level switched on (their minimap markers hidden) when a later level starts; their ring, beam and
 // screen pin would point the player two ways at once. Every frame this shows the look (the
 // marker's children) and the screen pin of marker `TaskTrigger.counterOftask` and hides those of
-// every other marker; the markers' own active flags stay the chain's.
+// every other marker; the markers' own active flags stay the chain's. While the cut-scene camera is
+// on, the current marker's light beam (its child named "Beam") is hidden too: a fixed camera that
+// stands near the marker would look through it (the wake-up scene does).
 #include <vector>
 
 #include "engine/core/ref.h"
@@ -15,6 +17,7 @@ namespace game {
 class TaskMarkerGuide : public engine::Script {
 public:
     std::vector<engine::Ref<engine::SceneObject>> markers; // entry n is task n's marker
+    engine::Ref<engine::SceneObject> cutSceneCamera;
 
     void onUpdate() override;
     static void bind(engine::Binder<TaskMarkerGuide>& b);
