@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "app/player/audio/mixer.h"
+#include "app/player/ui/draw_list.h"
 #include "app/player/ui/font.h"
 
 namespace {
@@ -63,6 +64,19 @@ TEST(TextLayout, LinesBreakAtNewlinesAndBetweenWordsWithinTheWidth) {
         }
     }
     EXPECT_FLOAT_EQ(font().measure("aaa\nbbb", pixels, 0).y, 2 * pixels);
+}
+
+TEST(TextLayout, AWrappedLabelsLinesAreCentredOnItsWidest) {
+    const float pixels = 24.0f;
+    player::DrawList list(font());
+    list.text({100.0f, 0.0f}, pixels, {1, 1, 1, 1}, "aaaaaa\naa");
+    const auto lines = font().layout("aaaaaa\naa", pixels, 0);
+    ASSERT_EQ(lines.size(), 2u);
+    // The first glyph quad of each line: six vertices a glyph, the short line's after the long one's.
+    const auto& quads = list.vertices();
+    ASSERT_EQ(quads.size(), 6u * 8u);
+    const float longStart = quads[0].x, shortStart = quads[6 * 6].x;
+    EXPECT_NEAR(shortStart - longStart, (lines[0].width - lines[1].width) * 0.5f, 0.01f);
 }
 
 TEST(TextLayout, BytesThatAreNotUtf8ShowAsOneReplacementEach) {

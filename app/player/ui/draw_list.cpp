@@ -169,11 +169,16 @@ void DrawList::text(glm::vec2 topLeft, float pixels, glm::vec4 colour, std::stri
     if (text.empty() || colour.a <= 0.0f || pixels <= 0.0f) return;
     std::uint8_t rgba[4];
     toBytes(colour, rgba);
+    const std::vector<Font::Line> lines = font_.layout(text, pixels, wrap);
+    float widest = 0.0f;
+    for (const Font::Line& line : lines) widest = std::max(widest, line.width);
     float y = topLeft.y;
-    for (const Font::Line& line : font_.layout(text, pixels, wrap)) {
+    for (const Font::Line& line : lines) {
+        // A wrapped label's lines are centred on its widest, as a label's one line is on its rect.
+        const float x = topLeft.x + (widest - line.width) * 0.5f;
         for (const Font::Placed& g : line.glyphs) {
             if (g.max.x <= g.min.x || g.max.y <= g.min.y) continue;
-            const glm::vec2 a{topLeft.x + g.min.x, y + g.min.y}, b{topLeft.x + g.max.x, y + g.max.y};
+            const glm::vec2 a{x + g.min.x, y + g.min.y}, b{x + g.max.x, y + g.max.y};
             vertex(a, g.uvMin, rgba);
             vertex({b.x, a.y}, {g.uvMax.x, g.uvMin.y}, rgba);
             vertex(b, g.uvMax, rgba);

@@ -35,7 +35,7 @@ public:
     void line(glm::vec2 a, glm::vec2 b, glm::vec4 colour, float thickness);
     // Any convex outline, wound either way.
     void convex(const std::vector<glm::vec2>& points, glm::vec4 colour);
-    // Lines from `topLeft`, each starting at its left; `wrap` > 0 breaks them at that width.
+    // Lines from `topLeft`, each centred on the widest; `wrap` > 0 breaks them at that width.
     void text(glm::vec2 topLeft, float pixels, glm::vec4 colour, std::string_view text, float wrap = 0.0f);
 
 private:
