@@ -118,7 +118,7 @@ bool ModelRenderer::Program::locate() {
 
 bool ModelRenderer::init(std::string& error) {
     const std::string vertex = std::string(kLightingVertexGlsl) + kVertex;
-    const std::string fragment = std::string(kLightingFragmentGlsl) + kFragment;
+    const std::string fragment = litFragment(kFragment, true);
     lit_.program = buildProgram(vertex.c_str(), fragment.c_str(), error);
     if (!lit_.locate()) return false;
     lighting_.locate(lit_.program);
