@@ -253,7 +253,9 @@ void SceneRenderer::render(engine::World& world, const CameraView* camera, int w
                           glm::length(engine::Vec3(place[2]))});
             // Posed limbs reach a little past the bind-pose bounds.
             const float radius = 0.5f * glm::length(m->asset->boundsMax - m->asset->boundsMin) * grow + 0.5f;
-            if (frustum.touches(centre, radius)) models_.add(o, *m, glm::length(centre - camera->position));
+            if (frustum.touches(centre, radius))
+                models_.add(o, *m, glm::length(centre - camera->position),
+                            sunFrustum.touches(centre, radius));
         }
         const auto* shape = o.get<engine::Shape>();
         if (!shape || !shape->enabled() || shape->colour.a <= 0.0f) return;
