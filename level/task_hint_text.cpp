@@ -9,7 +9,9 @@ void TaskHintText::onUpdate() {
     const int task = TaskTrigger::counterOftask;
     if (task < 0 || static_cast<std::size_t>(task) >= hints.size()) return;
     const auto n = static_cast<std::size_t>(task);
-    const bool shown = levelOfTask[n] == GameManager::Instance().currentLevel;
+    bool shown = levelOfTask[n] == GameManager::Instance().currentLevel;
+    for (const auto& panel : hiddenWhile)
+        if (panel && panel->activeInHierarchy()) shown = false;
     // Written only when it changes: a label's text is what the runner prints.
     if (!shown)
         label->text.clear();
@@ -22,7 +24,8 @@ void TaskHintText::bind(engine::Binder<TaskHintText>& b) {
     b.field("hints", &TaskHintText::hints, engine::Need{.count = 24})
         .field("levelOfTask", &TaskHintText::levelOfTask, engine::Need{.count = 24})
         .field("label", &TaskHintText::label)
-        .field("chip", &TaskHintText::chip);
+        .field("chip", &TaskHintText::chip)
+        .field("hiddenWhile", &TaskHintText::hiddenWhile);
 }
 
 } // namespace game

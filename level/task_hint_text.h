@@ -3,7 +3,8 @@
 // while the objective line comes and goes. It shows entry `TaskTrigger.counterOftask` of its hints
 // while that task is one of the level being played; once the level's last task is done (its last
 // cut scene, then the result panel) the chip is hidden, rather than send the player on to a task of
-// the next level.
+// the next level. It is hidden too while any of `hiddenWhile` is shown (the last level's "What a day!"
+// panel, after which the counter stays on its task).
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@ public:
     std::vector<int> levelOfTask;   // entry n is the level that plays task n (0: none)
     engine::Ref<engine::Text> label;
     engine::Ref<engine::Image> chip; // the hint's backing, hidden with it
+    std::vector<engine::Ref<engine::SceneObject>> hiddenWhile;
 
     void onUpdate() override;
     static void bind(engine::Binder<TaskHintText>& b);

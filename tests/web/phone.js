@@ -34,6 +34,7 @@ async function start() {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'studentday-chromium-'));
   const args = [
     '--headless=new', `--user-data-dir=${profile}`, '--no-first-run', '--no-default-browser-check',
+    '--disable-dev-shm-usage', // containers give /dev/shm little room
     '--disable-background-networking', '--disable-component-update', '--disable-sync', '--disable-extensions',
     '--disable-default-apps', '--metrics-recording-only', '--mute-audio', '--autoplay-policy=no-user-gesture-required',
     '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist',
