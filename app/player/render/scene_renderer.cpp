@@ -36,6 +36,7 @@ layout(location = 10) in vec4 iColour;
 layout(location = 11) in vec4 iScale;
 uniform mat4 uViewProj;
 uniform vec3 uEye;
+uniform int uSunSide; // 1: only faces towards the sun, -1: only those away from it, 0: all
 out float vAlpha;
 void main() {
     vec3 p = aPosition * iScale.xyz + vec3(0.0, aStretchSign * iScale.w, 0.0);
@@ -45,6 +46,8 @@ void main() {
     litVertex(world.xyz, n, iColour.rgb);
     vAlpha = iColour.a;
     gl_Position = uViewProj * world;
+    // A flat face has one normal, so all its corners agree and it goes whole, beyond the far plane.
+    if (uSunSide != 0 && (dot(n, uToSun) > 0.0) != (uSunSide > 0)) gl_Position = vec4(0.0, 0.0, 2.0, 1.0);
 }
 )";
 
@@ -211,6 +214,7 @@ bool SceneRenderer::build(LitProgram& lit, bool shadowed, std::string& error) {
     if (!lit.program) return false;
     lit.viewProj = glGetUniformLocation(lit.program, "uViewProj");
     lit.eye = glGetUniformLocation(lit.program, "uEye");
+    lit.sunSide = glGetUniformLocation(lit.program, "uSunSide");
     lit.lighting.locate(lit.program);
     return true;
 }
@@ -220,6 +224,7 @@ void SceneRenderer::use(const LitProgram& lit, const engine::Mat4& viewProj,
     glUseProgram(lit.program);
     glUniformMatrix4fv(lit.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
     glUniform3fv(lit.eye, 1, glm::value_ptr(camera));
+    glUniform1i(lit.sunSide, 0);
     lit.lighting.apply(light_, shadows_, camera, kShadowUnit);
 }
 
@@ -341,11 +346,19 @@ void SceneRenderer::render(engine::World& world, const CameraView* camera, int w
     // The world: opaque shapes, the see-through shapes, the particles.
     // What lies outside the sun's map, and the see-through shapes (a shadow would hardly show on
     // glass or a faded wall), are drawn without looking the map up.
+    // A box's faces away from the sun take no sunlight, so they skip the map too: the boxes go
+    // twice, each time with one side of their faces.
     use(shadowed_, viewProj, camera->position);
     glDepthMask(GL_TRUE);
-    drawItems(opaque_, 0);
+    glUniform1i(shadowed_.sunSide, 1);
+    drawItems(opaque_, 0, kBoxes);
+    glUniform1i(shadowed_.sunSide, 0);
+    drawItems(opaque_, 0, kOtherShapes);
     use(sunOnly_, viewProj, camera->position);
     drawItems(opaqueOutsideMap_, opaque_.size());
+    glUniform1i(sunOnly_.sunSide, -1);
+    drawItems(opaque_, 0, kBoxes);
+    glUniform1i(sunOnly_.sunSide, 0);
     const SceneLight sceneLight{light_, shadows_, camera->position, kShadowUnit};
     models_.drawOpaque(viewProj, sceneLight);
     glDepthMask(GL_FALSE);
@@ -376,11 +389,19 @@ void SceneRenderer::clearScreen(const engine::Vec3& colour, int width, int heigh
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
-void SceneRenderer::drawItems(const std::vector<Item>& items, std::size_t offset) {
+void SceneRenderer::drawItems(const std::vector<Item>& items, std::size_t offset, Meshes which) {
+    const auto wanted = [which](int mesh) {
+        const bool box = mesh == static_cast<int>(engine::ShapeKind::Box);
+        return which == kAllShapes || (which == kBoxes) == box;
+    };
     std::size_t begin = 0;
     while (begin < items.size()) {
         std::size_t end = begin + 1;
         while (end < items.size() && items[end].mesh == items[begin].mesh) ++end;
+        if (!wanted(items[begin].mesh)) {
+            begin = end;
+            continue;
+        }
         const Mesh& mesh = meshes_[static_cast<std::size_t>(items[begin].mesh)];
         glBindVertexArray(mesh.vao);
         pointInstances(offset + begin);

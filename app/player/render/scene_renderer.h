@@ -58,13 +58,14 @@ private:
         Instance instance;
     };
     void clearScreen(const engine::Vec3& colour, int width, int height);
-    // Draws `items`, which sit in the instance buffer from instance `offset` on.
-    void drawItems(const std::vector<Item>& items, std::size_t offset);
+    enum Meshes { kAllShapes, kBoxes, kOtherShapes };
+    // Draws `items` (of the meshes `which`), which sit in the instance buffer from instance `offset` on.
+    void drawItems(const std::vector<Item>& items, std::size_t offset, Meshes which = kAllShapes);
 
     // The shapes' program, with or without the sun's shadow map.
     struct LitProgram {
         GLuint program = 0;
-        GLint viewProj = -1, eye = -1;
+        GLint viewProj = -1, eye = -1, sunSide = -1;
         LightingUniforms lighting;
     };
     bool build(LitProgram& lit, bool shadowed, std::string& error);
