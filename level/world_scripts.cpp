@@ -8,6 +8,7 @@
 #include "level/food_pick_trigger.h"
 #include "level/for_arrow_direction.h"
 #include "level/task_hint_text.h"
+#include "level/task_marker_guide.h"
 #include "level/text_changer_script.h"
 
 namespace game {
@@ -15,6 +16,7 @@ namespace game {
 void registerLevelWorldScripts(engine::Registry& registry) {
     registry.add<TextChangerScript>("TextChangerScript");
     registry.add<TaskHintText>("TaskHintText");
+    registry.add<TaskMarkerGuide>("TaskMarkerGuide");
     registry.add<DoorOpenTriger>("DoorOpenTriger");
     registry.add<FoodPickTrigger>("FoodPickTrigger");
     registry.add<CarTrigger>("CarTrigger");

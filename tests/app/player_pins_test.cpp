@@ -93,8 +93,10 @@ TEST_F(Pins, APinAtTheTopRightEdgeGoesBelowTheMinimap) {
     marker->setLocalPosition({20, 8, 10});
     const std::vector<glm::vec2> at = pinDrawn();
     ASSERT_FALSE(at.empty());
-    const float top = std::min_element(at.begin(), at.end(), [](glm::vec2 a, glm::vec2 b) { return a.y < b.y; })->y;
-    const float right = std::max_element(at.begin(), at.end(), [](glm::vec2 a, glm::vec2 b) { return a.x < b.x; })->x;
+    const float top =
+        std::min_element(at.begin(), at.end(), [](glm::vec2 a, glm::vec2 b) { return a.y < b.y; })->y;
+    const float right =
+        std::max_element(at.begin(), at.end(), [](glm::vec2 a, glm::vec2 b) { return a.x < b.x; })->x;
     EXPECT_GT(right, 900.0f) << "on the right, towards the marker";
     EXPECT_GE(top, 220.0f) << "under the minimap, which ends 220 px down";
 }

@@ -68,7 +68,8 @@ std::vector<std::string> misfits(engine::World& world, glm::vec2 size) {
         const glm::vec2 centre = item.place.centre();
         if (!inside({centre - extent * 0.5f, centre + extent * 0.5f}, size))
             found.push_back(item.object->path() + " text runs off");
-        if (extent.y > rect.size().y + 0.5f) found.push_back(item.object->path() + " text taller than its rect");
+        if (extent.y > rect.size().y + 0.5f)
+            found.push_back(item.object->path() + " text taller than its rect");
     }
     return found;
 }

@@ -161,7 +161,8 @@ const engine::SceneObject* trailed(engine::World& world, const engine::SceneObje
     if (const auto* follow = camera->get<engine::FollowCamera>()) return follow->followed();
     const engine::SceneObject* car = nullptr;
     walkActive(world, [&](engine::SceneObject& o) {
-        if (const auto* v = o.get<engine::VehicleController>(); v && v->driving() && v->camera.get() == camera)
+        if (const auto* v = o.get<engine::VehicleController>();
+            v && v->driving() && v->camera.get() == camera)
             car = &o;
     });
     return car;
@@ -185,14 +186,16 @@ void Overlay::drawPins(const Node& n, engine::World& world, glm::vec2 screen) {
     const glm::vec2 roomMin{3.5f * r, 120.0f * n.scale + 2.8f * r}, roomMax = screen - glm::vec2{3.5f * r};
     std::optional<engine::PixelRect> map;
     for (const engine::UiItem& item : layout_.items)
-        if (const auto* m = item.object->get<engine::MapDisplay>(); m && m->enabled()) map = item.place.bounds();
+        if (const auto* m = item.object->get<engine::MapDisplay>(); m && m->enabled())
+            map = item.place.bounds();
     walkActive(world, [&](engine::SceneObject& o) {
         const auto* pin = o.get<engine::ScreenPin>();
         if (!pin || !pin->enabled()) return;
         const engine::Vec3 point = o.position() + engine::Vec3{0, pin->height, 0};
         engine::PinPlacement p = engine::placePin(point, eye, screen, roomMin, roomMax);
         const glm::vec2 reach{2.6f * r};
-        if (map && p.at.x + reach.x > map->min.x && p.at.x - reach.x < map->max.x && p.at.y - reach.y < map->max.y)
+        if (map && p.at.x + reach.x > map->min.x && p.at.x - reach.x < map->max.x &&
+            p.at.y - reach.y < map->max.y)
             p = engine::placePin(point, eye, screen, {roomMin.x, map->max.y + 2.8f * r}, roomMax);
         const glm::vec4 shade{0, 0, 0, 0.55f};
         if (p.inView) {

@@ -1,0 +1,29 @@
+#include "level/task_marker_guide.h"
+
+#include "engine/ui/screen_pin.h"
+#include "level/task_trigger.h"
+
+namespace game {
+
+void TaskMarkerGuide::onUpdate() {
+    const bool inCutScene = cutSceneCamera && cutSceneCamera->activeInHierarchy();
+    for (std::size_t i = 0; i < markers.size(); ++i) {
+        engine::SceneObject* marker = markers[i].get();
+        if (!marker) continue;
+        const bool current = static_cast<int>(i) == TaskTrigger::counterOftask;
+        if (auto* pin = marker->get<engine::ScreenPin>(); pin && pin->enabled() != current)
+            pin->setEnabled(current);
+        for (std::size_t c = 0; c < marker->childCount(); ++c) {
+            engine::SceneObject& part = marker->child(c);
+            const bool shown = current && !(inCutScene && part.name() == "Beam");
+            if (part.activeSelf() != shown) part.setActive(shown);
+        }
+    }
+}
+
+void TaskMarkerGuide::bind(engine::Binder<TaskMarkerGuide>& b) {
+    b.field("markers", &TaskMarkerGuide::markers, engine::Need{.count = 24})
+        .field("cutSceneCamera", &TaskMarkerGuide::cutSceneCamera);
+}
+
+} // namespace game

@@ -1,0 +1,26 @@
+#pragma once
+// TaskMarkerGuide: only the current task's marker guides. The chain leaves markers of an earlier
+// level switched on (their minimap markers hidden) when a later level starts; their ring, beam and
+// screen pin would point the player two ways at once. Every frame this shows the look (the
+// marker's children) and the screen pin of marker `TaskTrigger.counterOftask` and hides those of
+// every other marker; the markers' own active flags stay the chain's. While the cut-scene camera is
+// on, the current marker's light beam (its child named "Beam") is hidden too: a fixed camera that
+// stands near the marker would look through it (the wake-up scene does).
+#include <vector>
+
+#include "engine/core/ref.h"
+#include "engine/core/script.h"
+#include "engine/scene/binder.h"
+
+namespace game {
+
+class TaskMarkerGuide : public engine::Script {
+public:
+    std::vector<engine::Ref<engine::SceneObject>> markers; // entry n is task n's marker
+    engine::Ref<engine::SceneObject> cutSceneCamera;
+
+    void onUpdate() override;
+    static void bind(engine::Binder<TaskMarkerGuide>& b);
+};
+
+} // namespace game
