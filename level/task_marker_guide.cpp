@@ -7,6 +7,9 @@ namespace game {
 
 void TaskMarkerGuide::onUpdate() {
     const bool inCutScene = cutSceneCamera && cutSceneCamera->activeInHierarchy();
+    if (TaskTrigger::counterOftask == shownTask_ && inCutScene == shownInCutScene_) return;
+    shownTask_ = TaskTrigger::counterOftask;
+    shownInCutScene_ = inCutScene;
     for (std::size_t i = 0; i < markers.size(); ++i) {
         engine::SceneObject* marker = markers[i].get();
         if (!marker) continue;

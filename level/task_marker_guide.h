@@ -21,6 +21,11 @@ public:
 
     void onUpdate() override;
     static void bind(engine::Binder<TaskMarkerGuide>& b);
+
+private:
+    // What the markers were last set for: nothing else changes their parts.
+    int shownTask_ = -1;
+    bool shownInCutScene_ = false;
 };
 
 } // namespace game
