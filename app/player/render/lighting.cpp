@@ -43,6 +43,8 @@ void litVertex(vec3 world, vec3 n, vec3 albedo) {
 }
 )";
 
+namespace {
+
 const char* const kLightingFragmentGlsl = R"(
 uniform highp sampler2DShadow uShadowMap;
 in vec3 vShade;
@@ -51,16 +53,26 @@ in vec3 vShadow;
 // 1 in the sun, 0 in full shadow. The map is read filtered, which softens the edge over a texel;
 // the shadow thins out towards the map's border instead of ending in a line.
 float sunLight() {
+#ifdef SUN_ONLY
+    return 1.0;
+#else
     vec2 edge = min(vShadow.xy, 1.0 - vShadow.xy);
     float border = clamp(min(edge.x, edge.y) * 12.0, 0.0, 1.0);
     if (border <= 0.0 || vShadow.z >= 1.0) return 1.0;
     return mix(1.0, texture(uShadowMap, vShadow), border);
+#endif
 }
 vec3 litColour() {
     if (vSunlit.r + vSunlit.g + vSunlit.b < 0.002) return vShade;
     return vShade + vSunlit * sunLight();
 }
 )";
+
+} // namespace
+
+std::string litFragment(const char* body, bool shadowed) {
+    return std::string(shadowed ? "" : "#define SUN_ONLY\n") + kLightingFragmentGlsl + body;
+}
 
 // ---- the shadow map ------------------------------------------------------------------------------
 

@@ -24,9 +24,12 @@ struct Daylight {
 
 // Uniforms and functions for a shader, put after kShaderHeader. The vertex stage calls
 // `litVertex(world, normal, albedo)`, which fills the varyings (or `fogAt(world)` for the fog
-// alone, 0..1); the fragment stage calls `litColour()` for the lit, shadowed and fogged colour.
+// alone, 0..1); the fragment stage (litFragment) calls `litColour()` for the lit, shadowed and fogged colour.
 extern const char* const kLightingVertexGlsl;
-extern const char* const kLightingFragmentGlsl;
+// The fragment stage: `body` after the chunk. Unshadowed, it skips the map: the sampler costs a
+// software renderer most of a pixel's time, so what lies outside the map or is see-through goes
+// without.
+std::string litFragment(const char* body, bool shadowed);
 
 // The sun's depth map over the part of the town the camera sees.
 class ShadowMap {

@@ -104,7 +104,8 @@ ModelRenderer::~ModelRenderer() {
             glDeleteBuffers(1, &p.vbo);
             glDeleteBuffers(1, &p.ebo);
         }
-    if (lit_.program) glDeleteProgram(lit_.program);
+    for (const Lit* lit : {&shadowed_, &sunOnly_})
+        if (lit->program.program) glDeleteProgram(lit->program.program);
     if (depth_.program) glDeleteProgram(depth_.program);
 }
 
@@ -116,12 +117,17 @@ bool ModelRenderer::Program::locate() {
     return program != 0;
 }
 
-bool ModelRenderer::init(std::string& error) {
+bool ModelRenderer::build(Lit& lit, bool shadowed, std::string& error) {
     const std::string vertex = std::string(kLightingVertexGlsl) + kVertex;
-    const std::string fragment = std::string(kLightingFragmentGlsl) + kFragment;
-    lit_.program = buildProgram(vertex.c_str(), fragment.c_str(), error);
-    if (!lit_.locate()) return false;
-    lighting_.locate(lit_.program);
+    const std::string fragment = litFragment(kFragment, shadowed);
+    lit.program.program = buildProgram(vertex.c_str(), fragment.c_str(), error);
+    if (!lit.program.locate()) return false;
+    lit.lighting.locate(lit.program.program);
+    return true;
+}
+
+bool ModelRenderer::init(std::string& error) {
+    if (!build(shadowed_, true, error) || !build(sunOnly_, false, error)) return false;
     depth_.program = buildProgram(kDepthVertex, kDepthFragment, error);
     return depth_.locate();
 }
@@ -191,10 +197,11 @@ void ModelRenderer::begin() {
     draws_ = 0;
 }
 
-void ModelRenderer::add(const engine::SceneObject& object, const engine::Model& model, float distance) {
+void ModelRenderer::add(const engine::SceneObject& object, const engine::Model& model, float distance,
+                        bool inMap) {
     const engine::ModelAsset& asset = *model.asset;
     if (!uploaded_.count(&asset)) keep_.push_back(model.asset);
-    Item item{&upload(asset), object.localToWorld(), -1, 0, distance};
+    Item item{&upload(asset), object.localToWorld(), -1, 0, distance, inMap};
     if (!asset.joints.empty()) {
         const engine::Animator* animator = model.animator();
         engine::poseModel(asset, animator ? animator->pose() : engine::AnimatorPose{}, pose_);
@@ -207,10 +214,10 @@ void ModelRenderer::add(const engine::SceneObject& object, const engine::Model& 
 
 // ---- drawing -------------------------------------------------------------------------------------
 
-void ModelRenderer::setUp(const engine::Mat4& viewProj, const SceneLight& light) {
-    glUseProgram(lit_.program);
-    glUniformMatrix4fv(lit_.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-    lighting_.apply(light.daylight, light.shadows, light.camera, light.shadowUnit);
+void ModelRenderer::setUp(const Lit& lit, const engine::Mat4& viewProj, const SceneLight& light) {
+    glUseProgram(lit.program.program);
+    glUniformMatrix4fv(lit.program.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+    lit.lighting.apply(light.daylight, light.shadows, light.camera, light.shadowUnit);
 }
 
 void ModelRenderer::drawDepth(const engine::Mat4& lightViewProj) {
@@ -237,8 +244,11 @@ void ModelRenderer::draw(const Program& with, const Item& item, bool blend) {
 
 void ModelRenderer::drawOpaque(const engine::Mat4& viewProj, const SceneLight& light) {
     if (items_.empty()) return;
-    setUp(viewProj, light);
-    for (const Item& item : items_) draw(lit_, item, false);
+    for (const Lit* lit : {&shadowed_, &sunOnly_}) {
+        setUp(*lit, viewProj, light);
+        for (const Item& item : items_)
+            if (item.inMap == (lit == &shadowed_)) draw(lit->program, item, false);
+    }
     glBindVertexArray(0);
 }
 
@@ -253,8 +263,9 @@ void ModelRenderer::drawBlended(const engine::Mat4& viewProj, const SceneLight& 
     if (blended_.empty()) return;
     std::sort(blended_.begin(), blended_.end(),
               [](const Item* a, const Item* b) { return a->distance > b->distance; });
-    setUp(viewProj, light);
-    for (const Item* item : blended_) draw(lit_, *item, true);
+    // Glass and water go without shadows, like the see-through shapes.
+    setUp(sunOnly_, viewProj, light);
+    for (const Item* item : blended_) draw(sunOnly_.program, *item, true);
     glBindVertexArray(0);
 }
 

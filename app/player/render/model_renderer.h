@@ -39,8 +39,9 @@ public:
     bool init(std::string& error);
     // Starts a frame: forgets last frame's list.
     void begin();
-    // Takes a model of the walk if it is in view (the frustum test is the caller's).
-    void add(const engine::SceneObject& object, const engine::Model& model, float distance);
+    // Takes a model of the walk if it is in view (the frustum test is the caller's); `inMap` is
+    // whether it lies inside the sun's shadow map, so that a shadow can fall on it.
+    void add(const engine::SceneObject& object, const engine::Model& model, float distance, bool inMap);
     // Draws the opaque primitives of what was added, then (`blended`) the see-through ones, farthest first.
     void drawOpaque(const engine::Mat4& viewProj, const SceneLight& light);
     void drawBlended(const engine::Mat4& viewProj, const SceneLight& light);
@@ -64,6 +65,7 @@ private:
         int firstBone; // into bones_, or -1 for a rigid model
         int boneCount;
         float distance;
+        bool inMap;
     };
     // A program and the uniforms that the lit and the depth one share.
     struct Program {
@@ -72,11 +74,17 @@ private:
         bool locate();
     };
     const Gpu& upload(const engine::ModelAsset& asset);
-    void setUp(const engine::Mat4& viewProj, const SceneLight& light);
+    // The lit program, with the shadow map or without (see-through parts, what lies outside the map).
+    struct Lit {
+        Program program;
+        LightingUniforms lighting;
+    };
+    bool build(Lit& lit, bool shadowed, std::string& error);
+    void setUp(const Lit& lit, const engine::Mat4& viewProj, const SceneLight& light);
     void draw(const Program& with, const Item& item, bool blend);
 
-    Program lit_, depth_;
-    LightingUniforms lighting_;
+    Lit shadowed_, sunOnly_;
+    Program depth_;
     // Keyed by the asset, which the model cache keeps alive for the whole run.
     std::unordered_map<const engine::ModelAsset*, Gpu> uploaded_;
     std::vector<std::shared_ptr<const engine::ModelAsset>> keep_;

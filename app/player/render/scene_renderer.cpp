@@ -36,6 +36,7 @@ layout(location = 10) in vec4 iColour;
 layout(location = 11) in vec4 iScale;
 uniform mat4 uViewProj;
 uniform vec3 uEye;
+uniform int uSunSide; // 1: only faces towards the sun, -1: only those away from it, 0: all
 out float vAlpha;
 void main() {
     vec3 p = aPosition * iScale.xyz + vec3(0.0, aStretchSign * iScale.w, 0.0);
@@ -45,6 +46,8 @@ void main() {
     litVertex(world.xyz, n, iColour.rgb);
     vAlpha = iColour.a;
     gl_Position = uViewProj * world;
+    // A flat face has one normal, so all its corners agree and it goes whole, beyond the far plane.
+    if (uSunSide != 0 && (dot(n, uToSun) > 0.0) != (uSunSide > 0)) gl_Position = vec4(0.0, 0.0, 2.0, 1.0);
 }
 )";
 
@@ -141,20 +144,15 @@ SceneRenderer::~SceneRenderer() {
         if (m.ebo) glDeleteBuffers(1, &m.ebo);
     }
     if (instances_) glDeleteBuffers(1, &instances_);
-    if (program_) glDeleteProgram(program_);
+    for (const LitProgram* lit : {&shadowed_, &sunOnly_})
+        if (lit->program) glDeleteProgram(lit->program);
     if (depthProgram_) glDeleteProgram(depthProgram_);
 }
 
 bool SceneRenderer::init(std::string& error) {
     static_assert(sizeof(Instance) == sizeof(float) * 33, "the instance layout has no padding");
-    const std::string vertex = std::string(kLightingVertexGlsl) + kVertex;
-    const std::string fragment = std::string(kLightingFragmentGlsl) + kFragment;
-    program_ = buildProgram(vertex.c_str(), fragment.c_str(), error);
-    if (!program_) return false;
+    if (!build(shadowed_, true, error) || !build(sunOnly_, false, error)) return false;
     if (!models_.init(error)) return false;
-    uViewProj_ = glGetUniformLocation(program_, "uViewProj");
-    uEye_ = glGetUniformLocation(program_, "uEye");
-    lighting_.locate(program_);
     depthProgram_ = buildProgram(kDepthVertex, kDepthFragment, error);
     if (!depthProgram_) return false;
     uDepthViewProj_ = glGetUniformLocation(depthProgram_, "uViewProj");
@@ -209,6 +207,27 @@ bool SceneRenderer::init(std::string& error) {
     return true;
 }
 
+bool SceneRenderer::build(LitProgram& lit, bool shadowed, std::string& error) {
+    const std::string vertex = std::string(kLightingVertexGlsl) + kVertex;
+    const std::string fragment = litFragment(kFragment, shadowed);
+    lit.program = buildProgram(vertex.c_str(), fragment.c_str(), error);
+    if (!lit.program) return false;
+    lit.viewProj = glGetUniformLocation(lit.program, "uViewProj");
+    lit.eye = glGetUniformLocation(lit.program, "uEye");
+    lit.sunSide = glGetUniformLocation(lit.program, "uSunSide");
+    lit.lighting.locate(lit.program);
+    return true;
+}
+
+void SceneRenderer::use(const LitProgram& lit, const engine::Mat4& viewProj,
+                        const engine::Vec3& camera) const {
+    glUseProgram(lit.program);
+    glUniformMatrix4fv(lit.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniform3fv(lit.eye, 1, glm::value_ptr(camera));
+    glUniform1i(lit.sunSide, 0);
+    lit.lighting.apply(light_, shadows_, camera, kShadowUnit);
+}
+
 // ---- gathering the shapes ------------------------------------------------------------------------
 
 void SceneRenderer::render(engine::World& world, const CameraView* camera, int width, int height) {
@@ -224,6 +243,7 @@ void SceneRenderer::render(engine::World& world, const CameraView* camera, int w
     const Frustum frustum(viewProj);
     const Frustum sunFrustum(shadows_.aim(*camera, light_));
     opaque_.clear();
+    opaqueOutsideMap_.clear();
     seeThrough_.clear();
     casters_.clear();
     models_.begin();
@@ -238,7 +258,9 @@ void SceneRenderer::render(engine::World& world, const CameraView* camera, int w
                           glm::length(engine::Vec3(place[2]))});
             // Posed limbs reach a little past the bind-pose bounds.
             const float radius = 0.5f * glm::length(m->asset->boundsMax - m->asset->boundsMin) * grow + 0.5f;
-            if (frustum.touches(centre, radius)) models_.add(o, *m, glm::length(centre - camera->position));
+            if (frustum.touches(centre, radius))
+                models_.add(o, *m, glm::length(centre - camera->position),
+                            sunFrustum.touches(centre, radius));
         }
         const auto* shape = o.get<engine::Shape>();
         if (!shape || !shape->enabled() || shape->colour.a <= 0.0f) return;
@@ -250,8 +272,8 @@ void SceneRenderer::render(engine::World& world, const CameraView* camera, int w
                                   glm::length(engine::Vec3(model[2])) * s.scale.z};
         const float radius = 0.5f * glm::length(extent);
         const bool inView = frustum.touches(centre, radius);
-        const bool casts = shape->kind != engine::ShapeKind::Plane && shape->colour.a >= kCastsFrom &&
-                           sunFrustum.touches(centre, radius);
+        const bool inMap = sunFrustum.touches(centre, radius);
+        const bool casts = shape->kind != engine::ShapeKind::Plane && shape->colour.a >= kCastsFrom && inMap;
         if (!inView && !casts) return;
 
         const float distance = glm::length(centre - camera->position);
@@ -274,12 +296,13 @@ void SceneRenderer::render(engine::World& world, const CameraView* camera, int w
         in.scale[2] = s.scale.z;
         in.scale[3] = s.stretch;
         if (casts) casters_.push_back(item);
-        if (inView) (in.colour[3] < 1.0f ? seeThrough_ : opaque_).push_back(item);
+        if (inView) (in.colour[3] < 1.0f ? seeThrough_ : inMap ? opaque_ : opaqueOutsideMap_).push_back(item);
     });
-    std::sort(opaque_.begin(), opaque_.end(), [](const Item& a, const Item& b) {
-        // Near ones first within a kind, so that the depth test spares the pixels behind them.
-        return a.mesh != b.mesh ? a.mesh < b.mesh : a.distance < b.distance;
-    });
+    for (auto* items : {&opaque_, &opaqueOutsideMap_})
+        std::sort(items->begin(), items->end(), [](const Item& a, const Item& b) {
+            // Near ones first within a kind, so that the depth test spares the pixels behind them.
+            return a.mesh != b.mesh ? a.mesh < b.mesh : a.distance < b.distance;
+        });
     std::sort(seeThrough_.begin(), seeThrough_.end(),
               [](const Item& a, const Item& b) { return a.distance > b.distance; });
     std::sort(casters_.begin(), casters_.end(), [](const Item& a, const Item& b) { return a.mesh < b.mesh; });
@@ -287,6 +310,7 @@ void SceneRenderer::render(engine::World& world, const CameraView* camera, int w
     // One upload of every instance: opaque ones, see-through ones, the sun's casters.
     upload_.clear();
     for (const auto& i : opaque_) upload_.push_back(i.instance);
+    for (const auto& i : opaqueOutsideMap_) upload_.push_back(i.instance);
     for (const auto& i : seeThrough_) upload_.push_back(i.instance);
     for (const auto& i : casters_) upload_.push_back(i.instance);
     glBindBuffer(GL_ARRAY_BUFFER, instances_);
@@ -309,7 +333,8 @@ void SceneRenderer::render(engine::World& world, const CameraView* camera, int w
     shadows_.begin();
     glUseProgram(depthProgram_);
     glUniformMatrix4fv(uDepthViewProj_, 1, GL_FALSE, glm::value_ptr(shadows_.lightViewProj()));
-    drawItems(casters_, opaque_.size() + seeThrough_.size());
+    const std::size_t opaqueCount = opaque_.size() + opaqueOutsideMap_.size();
+    drawItems(casters_, opaqueCount + seeThrough_.size());
     models_.drawDepth(shadows_.lightViewProj());
     shadows_.end(width, height);
     clearScreen(light_.horizon, width, height);
@@ -319,20 +344,29 @@ void SceneRenderer::render(engine::World& world, const CameraView* camera, int w
     glEnable(GL_DEPTH_TEST);
 
     // The world: opaque shapes, the see-through shapes, the particles.
-    glUseProgram(program_);
-    glUniformMatrix4fv(uViewProj_, 1, GL_FALSE, glm::value_ptr(viewProj));
-    glUniform3fv(uEye_, 1, glm::value_ptr(camera->position));
-    lighting_.apply(light_, shadows_, camera->position, kShadowUnit);
+    // What lies outside the sun's map, and the see-through shapes (a shadow would hardly show on
+    // glass or a faded wall), are drawn without looking the map up.
+    // A box's faces away from the sun take no sunlight, so they skip the map too: the boxes go
+    // twice, each time with one side of their faces.
+    use(shadowed_, viewProj, camera->position);
     glDepthMask(GL_TRUE);
-    drawItems(opaque_, 0);
+    glUniform1i(shadowed_.sunSide, 1);
+    drawItems(opaque_, 0, kBoxes);
+    glUniform1i(shadowed_.sunSide, 0);
+    drawItems(opaque_, 0, kOtherShapes);
+    use(sunOnly_, viewProj, camera->position);
+    drawItems(opaqueOutsideMap_, opaque_.size());
+    glUniform1i(sunOnly_.sunSide, -1);
+    drawItems(opaque_, 0, kBoxes);
+    glUniform1i(sunOnly_.sunSide, 0);
     const SceneLight sceneLight{light_, shadows_, camera->position, kShadowUnit};
     models_.drawOpaque(viewProj, sceneLight);
     glDepthMask(GL_FALSE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     models_.drawBlended(viewProj, sceneLight);
-    glUseProgram(program_);
-    drawItems(seeThrough_, opaque_.size());
+    use(sunOnly_, viewProj, camera->position);
+    drawItems(seeThrough_, opaqueCount);
     particles_.draw(world, viewProj, *camera, light_);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
@@ -343,7 +377,7 @@ void SceneRenderer::render(engine::World& world, const CameraView* camera, int w
     glBindTexture(GL_TEXTURE_2D, 0);
     glActiveTexture(GL_TEXTURE0);
     glUseProgram(0);
-    lastShapes_ = static_cast<int>(opaque_.size() + seeThrough_.size());
+    lastShapes_ = static_cast<int>(opaqueCount + seeThrough_.size());
 }
 
 // ---- drawing -------------------------------------------------------------------------------------
@@ -355,11 +389,19 @@ void SceneRenderer::clearScreen(const engine::Vec3& colour, int width, int heigh
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
-void SceneRenderer::drawItems(const std::vector<Item>& items, std::size_t offset) {
+void SceneRenderer::drawItems(const std::vector<Item>& items, std::size_t offset, Meshes which) {
+    const auto wanted = [which](int mesh) {
+        const bool box = mesh == static_cast<int>(engine::ShapeKind::Box);
+        return which == kAllShapes || (which == kBoxes) == box;
+    };
     std::size_t begin = 0;
     while (begin < items.size()) {
         std::size_t end = begin + 1;
         while (end < items.size() && items[end].mesh == items[begin].mesh) ++end;
+        if (!wanted(items[begin].mesh)) {
+            begin = end;
+            continue;
+        }
         const Mesh& mesh = meshes_[static_cast<std::size_t>(items[begin].mesh)];
         glBindVertexArray(mesh.vao);
         pointInstances(offset + begin);

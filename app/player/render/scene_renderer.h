@@ -58,13 +58,23 @@ private:
         Instance instance;
     };
     void clearScreen(const engine::Vec3& colour, int width, int height);
-    // Draws `items`, which sit in the instance buffer from instance `offset` on.
-    void drawItems(const std::vector<Item>& items, std::size_t offset);
+    enum Meshes { kAllShapes, kBoxes, kOtherShapes };
+    // Draws `items` (of the meshes `which`), which sit in the instance buffer from instance `offset` on.
+    void drawItems(const std::vector<Item>& items, std::size_t offset, Meshes which = kAllShapes);
 
-    GLuint program_ = 0, depthProgram_ = 0;
-    GLint uViewProj_ = -1, uEye_ = -1, uDepthViewProj_ = -1;
+    // The shapes' program, with or without the sun's shadow map.
+    struct LitProgram {
+        GLuint program = 0;
+        GLint viewProj = -1, eye = -1, sunSide = -1;
+        LightingUniforms lighting;
+    };
+    bool build(LitProgram& lit, bool shadowed, std::string& error);
+    void use(const LitProgram& lit, const engine::Mat4& viewProj, const engine::Vec3& camera) const;
+
+    LitProgram shadowed_, sunOnly_;
+    GLuint depthProgram_ = 0;
+    GLint uDepthViewProj_ = -1;
     Daylight light_;
-    LightingUniforms lighting_;
     ShadowMap shadows_;
     SkyRenderer sky_;
     ParticleRenderer particles_;
@@ -73,6 +83,7 @@ private:
     GLuint instances_ = 0;
     std::size_t instanceCapacity_ = 0;
     std::vector<Item> opaque_;
+    std::vector<Item> opaqueOutsideMap_; // no shadow can fall on these
     std::vector<Item> seeThrough_;
     std::vector<Item> casters_; // what casts a shadow inside the sun's view
     std::vector<Instance> upload_;
