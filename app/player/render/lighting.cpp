@@ -70,8 +70,15 @@ vec3 litColour() {
 
 } // namespace
 
-std::string litFragment(const char* body, bool shadowed) {
-    return std::string(shadowed ? "" : "#define SUN_ONLY\n") + kLightingFragmentGlsl + body;
+std::string litFragment(bool shadowed) {
+    static const char* const kBody = R"(
+in float vAlpha;
+out vec4 fragColour;
+void main() {
+    fragColour = vec4(litColour(), vAlpha);
+}
+)";
+    return std::string(shadowed ? "" : "#define SUN_ONLY\n") + kLightingFragmentGlsl + kBody;
 }
 
 // ---- the shadow map ------------------------------------------------------------------------------

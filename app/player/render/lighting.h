@@ -26,10 +26,10 @@ struct Daylight {
 // `litVertex(world, normal, albedo)`, which fills the varyings (or `fogAt(world)` for the fog
 // alone, 0..1); the fragment stage (litFragment) calls `litColour()` for the lit, shadowed and fogged colour.
 extern const char* const kLightingVertexGlsl;
-// The fragment stage: `body` after the chunk. Unshadowed, it skips the map: the sampler costs a
-// software renderer most of a pixel's time, so what lies outside the map or is see-through goes
-// without.
-std::string litFragment(const char* body, bool shadowed);
+// The fragment stage of a lit surface: the chunk, then the lit colour at the vertex's alpha (`vAlpha`,
+// set by the vertex stage). Unshadowed, it skips the map: the sampler costs a software renderer
+// most of a pixel's time, so what lies outside the map or is see-through goes without.
+std::string litFragment(bool shadowed);
 
 // The sun's depth map over the part of the town the camera sees.
 class ShadowMap {

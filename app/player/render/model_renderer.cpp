@@ -19,24 +19,32 @@ namespace {
 
 constexpr int kPalette = static_cast<int>(engine::ModelLimits::joints);
 
-const char* kVertex = R"(
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec4 aColour;
-layout(location = 3) in vec4 aJoints;
-layout(location = 4) in vec4 aWeights;
+// Where a vertex of the model's pose is: its joints' matrices mixed by its weights. Shared by the lit
+// and the depth stages, after their attributes.
+const char* kSkinning = R"(
 uniform mat4 uViewProj;
 uniform mat4 uModel;
 uniform mat4 uBones[48];
 uniform bool uSkinned;
+mat4 skinning() {
+    if (!uSkinned) return mat4(1.0);
+    return aWeights.x * uBones[int(aJoints.x)] + aWeights.y * uBones[int(aJoints.y)] +
+           aWeights.z * uBones[int(aJoints.z)] + aWeights.w * uBones[int(aJoints.w)];
+}
+)";
+
+const char* kAttributes = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 3) in vec4 aJoints;
+layout(location = 4) in vec4 aWeights;
+)";
+
+const char* kVertex = R"(
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColour;
 out float vAlpha;
 void main() {
-    mat4 skin = mat4(1.0);
-    if (uSkinned) {
-        skin = aWeights.x * uBones[int(aJoints.x)] + aWeights.y * uBones[int(aJoints.y)] +
-               aWeights.z * uBones[int(aJoints.z)] + aWeights.w * uBones[int(aJoints.w)];
-    }
-    mat4 place = uModel * skin;
+    mat4 place = uModel * skinning();
     vec4 world = place * vec4(aPosition, 1.0);
     vec3 n = normalize(mat3(place) * aNormal);
     vec3 toEye = uCamera - world.xyz;
@@ -49,30 +57,10 @@ void main() {
 }
 )";
 
-const char* kFragment = R"(
-in float vAlpha;
-out vec4 fragColour;
-void main() {
-    fragColour = vec4(litColour(), vAlpha);
-}
-)";
-
 // The sun's view of a model, for the shadow map.
 const char* kDepthVertex = R"(
-layout(location = 0) in vec3 aPosition;
-layout(location = 3) in vec4 aJoints;
-layout(location = 4) in vec4 aWeights;
-uniform mat4 uViewProj;
-uniform mat4 uModel;
-uniform mat4 uBones[48];
-uniform bool uSkinned;
 void main() {
-    mat4 skin = mat4(1.0);
-    if (uSkinned) {
-        skin = aWeights.x * uBones[int(aJoints.x)] + aWeights.y * uBones[int(aJoints.y)] +
-               aWeights.z * uBones[int(aJoints.z)] + aWeights.w * uBones[int(aJoints.w)];
-    }
-    gl_Position = uViewProj * (uModel * skin * vec4(aPosition, 1.0));
+    gl_Position = uViewProj * (uModel * skinning() * vec4(aPosition, 1.0));
 }
 )";
 
@@ -118,8 +106,8 @@ bool ModelRenderer::Program::locate() {
 }
 
 bool ModelRenderer::build(Lit& lit, bool shadowed, std::string& error) {
-    const std::string vertex = std::string(kLightingVertexGlsl) + kVertex;
-    const std::string fragment = litFragment(kFragment, shadowed);
+    const std::string vertex = std::string(kAttributes) + kSkinning + kLightingVertexGlsl + kVertex;
+    const std::string fragment = litFragment(shadowed);
     lit.program.program = buildProgram(vertex.c_str(), fragment.c_str(), error);
     if (!lit.program.locate()) return false;
     lit.lighting.locate(lit.program.program);
@@ -128,7 +116,8 @@ bool ModelRenderer::build(Lit& lit, bool shadowed, std::string& error) {
 
 bool ModelRenderer::init(std::string& error) {
     if (!build(shadowed_, true, error) || !build(sunOnly_, false, error)) return false;
-    depth_.program = buildProgram(kDepthVertex, kDepthFragment, error);
+    const std::string depthVertex = std::string(kAttributes) + kSkinning + kDepthVertex;
+    depth_.program = buildProgram(depthVertex.c_str(), kDepthFragment, error);
     return depth_.locate();
 }
 

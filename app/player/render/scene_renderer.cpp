@@ -51,14 +51,6 @@ void main() {
 }
 )";
 
-const char* kFragment = R"(
-in float vAlpha;
-out vec4 fragColour;
-void main() {
-    fragColour = vec4(litColour(), vAlpha);
-}
-)";
-
 // The sun's view: only where each shape is.
 const char* kDepthVertex = R"(
 layout(location = 0) in vec3 aPosition;
@@ -209,7 +201,7 @@ bool SceneRenderer::init(std::string& error) {
 
 bool SceneRenderer::build(LitProgram& lit, bool shadowed, std::string& error) {
     const std::string vertex = std::string(kLightingVertexGlsl) + kVertex;
-    const std::string fragment = litFragment(kFragment, shadowed);
+    const std::string fragment = litFragment(shadowed);
     lit.program = buildProgram(vertex.c_str(), fragment.c_str(), error);
     if (!lit.program) return false;
     lit.viewProj = glGetUniformLocation(lit.program, "uViewProj");
