@@ -206,7 +206,7 @@ void VehicleController::trailCamera(SceneObject& cam, bool cut) {
                         : arm_.place(physics, pivot, back, length, dt, &car);
     cam.setPosition(at);
     cam.setRotation(lookRotation(-back));
-    arm_.fadeHiders(physics, at, car.position() + Vec3(0.0f, 0.75f, 0.0f), &car, dt);
+    arm_.fadeHiders(world(), at, car.position() + Vec3(0.0f, 0.75f, 0.0f), &car, dt);
 }
 
 } // namespace engine
