@@ -73,12 +73,13 @@ Vec3 SpringArm::snap(Physics& physics, const Vec3& pivot, const Vec3& direction,
     return pivot + direction * length_;
 }
 
-void SpringArm::markHiding(SceneObject& o) {
+void SpringArm::markHiding(SceneObject& o, float alpha) {
     auto it =
         std::find_if(faded_.begin(), faded_.end(), [&](const Faded& f) { return f.object.get() == &o; });
     if (it == faded_.end()) {
-        faded_.push_back({Ref<SceneObject>(&o), true});
+        faded_.push_back({Ref<SceneObject>(&o), true, alpha});
     } else {
+        it->alpha = it->hidingNow ? std::min(it->alpha, alpha) : alpha;
         it->hidingNow = true;
     }
 }
@@ -91,7 +92,15 @@ void SpringArm::markModelsInTheWay(SceneObject& o, const Vec3& camera, const Vec
         const Mat4 toLocal = glm::inverse(o.localToWorld());
         const Vec3 eye{toLocal * glm::vec4(camera, 1.0f)}, target{toLocal * glm::vec4(seen, 1.0f)};
         const Vec3 &lo = m->asset->boundsMin, &hi = m->asset->boundsMax;
-        if (!inside(target, lo, hi) && (inside(eye, lo, hi) || crosses(eye, target, lo, hi))) markHiding(o);
+        // From inside (a bus the camera backed into) even a faded shell would tint the whole view;
+        // one just beside the camera (a figure at the bus window) would fill half of it.
+        if (inside(target, lo, hi)) {
+            // around the body: a floor, a shelter, a room
+        } else if (inside(eye, lo, hi)) {
+            markHiding(o, insideAlpha);
+        } else if (inside(eye, lo - Vec3(nearModel), hi + Vec3(nearModel)) || crosses(eye, target, lo, hi)) {
+            markHiding(o, fadedAlpha);
+        }
     }
     for (std::size_t i = 0; i < o.childCount(); ++i) markModelsInTheWay(o.child(i), camera, seen, ignore);
 }
@@ -103,7 +112,7 @@ void SpringArm::fadeHiders(World& world, const Vec3& camera, const Vec3& seen, c
     physics.castAll(camera, seen, 0.0f, ignore, hits_);
     // And what stands right at the camera: a door leaf beside it would fill half the view.
     physics.solidsNear(camera, nearCamera, ignore, hits_);
-    for (Collider* c : hits_) markHiding(c->object());
+    for (Collider* c : hits_) markHiding(c->object(), fadedAlpha);
     for (Scene* scene : {world.currentScene(), &world.persistentScene()})
         if (scene)
             for (std::size_t i = 0; i < scene->rootCount(); ++i)
@@ -113,7 +122,7 @@ void SpringArm::fadeHiders(World& world, const Vec3& camera, const Vec3& seen, c
     for (Faded& f : faded_) {
         SceneObject* o = f.object.get();
         if (!o) continue;
-        const float target = f.hidingNow ? fadedAlpha : 1.0f;
+        const float target = f.hidingNow ? f.alpha : 1.0f;
         const float now = o->fade() + (target - o->fade()) * step;
         setFadeBelow(*o, std::abs(now - target) < 0.01f ? target : now);
     }

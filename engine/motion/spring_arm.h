@@ -28,7 +28,9 @@ public:
     float minLength = 1.0f;   // nearer, the head behind it would fill the view
     float extendRate = 3.0f;  // per second, the easing out once the way is clear
     float fadedAlpha = 0.25f;
-    float nearCamera = 0.6f; // solids this close to the camera fade as well
+    float insideAlpha = 0.05f; // a model the camera stands in
+    float nearCamera = 0.6f;   // solids this close to the camera fade as well
+    float nearModel = 1.0f;    // and models this close (a figure's bounds hug it, a wall's do not)
 
     // The camera's place: from `pivot` along `direction` (unit, from the pivot towards the camera)
     // by up to `wanted`, in front of any solid; the colliders of `ignore` (the body) never count.
@@ -50,13 +52,14 @@ public:
     float length() const { return length_; }
 
 private:
-    void markHiding(SceneObject& o);
+    void markHiding(SceneObject& o, float alpha);
     // The models of the scene that the sight line from `camera` to `seen` crosses, or that the
     // camera stands in; not those around `seen` itself (a room's floor, a bus stop it stands under).
     void markModelsInTheWay(SceneObject& o, const Vec3& camera, const Vec3& seen, const SceneObject* ignore);
     struct Faded {
         Ref<SceneObject> object;
         bool hidingNow = false;
+        float alpha = 1.0f; // what it fades to while hiding
     };
     float length_ = -1.0f; // none yet
     std::vector<Collider*> hits_;
