@@ -4,10 +4,13 @@
 // and a level start parks the car again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "engine/core/world.h"
+#include "engine/media/audio_source.h"
 #include "engine/motion/vehicle.h"
 #include "engine/physics/physics.h"
 #include "engine/ui/layout.h"
@@ -105,6 +108,31 @@ TEST(GameFeel, TheCarDrivenStraightStaysOnTheGroundInsideTheTown) {
             ASSERT_NEAR(play.at("Car").up().y, 1.0f, 1e-4f);
         });
     }
+}
+
+TEST(GameFeel, TheEnginesNoteRisesWithTheCarsSpeedAndFallsAsItCoasts) {
+    Play play;
+    play.toLevelSelection();
+    play.startLevel(6);
+    play.run("teleport Car\nframes 3\npress VehicleController.getIn\nframes 2");
+    const auto& engine = *play.at("CarCamera").get<engine::AudioSource>();
+    ASSERT_TRUE(engine.isPlaying());
+    const float idlePitch = engine.pitch, idleVolume = engine.volume;
+    struct Heard {
+        float speed, pitch, volume;
+    };
+    std::vector<Heard> heard;
+    auto listen = [&] { heard.push_back({std::abs(play.car().speed()), engine.pitch, engine.volume}); };
+    play.hold({0, 1}, 4 * 60, listen);
+    play.hold({0, 0}, 2 * 60, listen);
+    std::sort(heard.begin(), heard.end(), [](const Heard& a, const Heard& b) { return a.speed < b.speed; });
+    for (std::size_t i = 1; i < heard.size(); ++i)
+        if (heard[i].speed > heard[i - 1].speed + 0.05f) {
+            ASSERT_GT(heard[i].pitch, heard[i - 1].pitch) << "at " << heard[i].speed << " units a second";
+            ASSERT_GT(heard[i].volume, heard[i - 1].volume) << "at " << heard[i].speed << " units a second";
+        }
+    EXPECT_GT(heard.back().pitch, idlePitch * 1.6f) << "near top speed, well above idle";
+    EXPECT_LT(heard.back().volume, idleVolume * 2.0f) << "a little louder, not much";
 }
 
 // The panels that a player can have open over the play screen, opened as the game opens them.
