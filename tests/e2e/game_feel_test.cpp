@@ -75,6 +75,28 @@ TEST(GameFeel, FromEveryLevelStartTheStickWalksTheWayTheViewSaysAndTheViewHolds)
         }
 }
 
+// A thumb that looks where to push only every half second, as a test in a browser on a busy machine
+// does, still walks to the first task of a level when it pushes the way `.stickToward` says: the
+// way along the walkable path, whatever corner it has overshot meanwhile. There the task takes the
+// stick away (its cut scene, or a panel, comes up).
+TEST(GameFeel, AThumbThatLooksTheWayOnlyNowAndThenReachesTheFirstTask) {
+    for (int level = 1; level <= 10; ++level) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        Play play;
+        play.toLevelSelection();
+        play.startLevel(level);
+        auto walking = [&] { return !engine::liveJoysticks(play.world()).empty(); };
+        ASSERT_TRUE(walking());
+        for (int look = 0; look < 120 && walking(); ++look) {
+            const engine::Value stick = play.value("find(ThirdPersonCamera).stickToward(TaskTrigger)");
+            // None as the cut scene takes the camera over.
+            play.hold(stick.is<glm::vec2>() ? stick.as<glm::vec2>() : glm::vec2{0.0f}, 30);
+        }
+        EXPECT_FALSE(walking()) << "the body stopped at " << play.body().position().x << ", "
+                                << play.body().position().z;
+    }
+}
+
 TEST(GameFeel, WalkingTheTaskChainNoSolidHidesTheHeadFromTheCamera) {
     Play play;
     play.toLevelSelection();
