@@ -107,6 +107,42 @@ TEST(ScreenTaps, EveryPressableButtonOfEveryScreenIsReachable) {
     expectEveryButtonReachable(play, "what a day");
 }
 
+// The play screen's pause button beside an open dialog would open a second dialog over it (and ask
+// for another ad); it takes a tap again once the dialog is closed.
+TEST(ScreenTaps, ThePauseButtonTakesNoTapBesideAnOpenDialog) {
+    struct Case {
+        const char* dialog;
+        const char* open;
+        const char* close;
+    };
+    const Case cases[] = {
+        {"paused", "press Dialogues.PauseBTnFun\nad-close", "press Dialogues.ResumeBtnFUn"},
+        {"level complete", "call Dialogues.complefuun\nad-close", "press Dialogues.ReplayBtnFUn\nframes 41"},
+        {"what a day", "", ""},
+    };
+    Play play;
+    play.toLevelSelection();
+    play.startLevel(1);
+    // Looked up each time: Replay loads the scene again.
+    auto pausable = [&] { return play.at("Canvas/HUD/PauseButton").get<engine::Button>()->pressable(); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dialog);
+        ASSERT_TRUE(pausable());
+        if (*c.open)
+            play.run(c.open);
+        else
+            play.at("Canvas/GameComplete").setActive(true); // as the last task of the last level shows it
+        play.frames(1);
+        EXPECT_FALSE(pausable());
+        if (*c.close)
+            play.run(c.close);
+        else
+            play.at("Canvas/GameComplete").setActive(false);
+        play.frames(1);
+        EXPECT_TRUE(pausable());
+    }
+}
+
 // The front end played by taps alone, on each size.
 TEST(ScreenTaps, TapsPlayFromTheConsentScreenToALevel) {
     for (const glm::vec2 size : kSizes) {
