@@ -107,9 +107,10 @@ TEST(ScreenTaps, EveryPressableButtonOfEveryScreenIsReachable) {
     expectEveryButtonReachable(play, "what a day");
 }
 
-// The play screen's pause button beside an open dialog would open a second dialog over it (and ask
-// for another ad); it takes a tap again once the dialog is closed.
-TEST(ScreenTaps, ThePauseButtonTakesNoTapBesideAnOpenDialog) {
+// The play screen's buttons beside an open dialog: the pause button would open a second dialog over
+// it (and ask for another ad), Get out would play on under a result. They take a tap again once the
+// dialog is closed.
+TEST(ScreenTaps, PlayButtonsTakeNoTapBesideAnOpenDialog) {
     struct Case {
         const char* dialog;
         const char* open;
@@ -141,6 +142,10 @@ TEST(ScreenTaps, ThePauseButtonTakesNoTapBesideAnOpenDialog) {
         play.frames(1);
         EXPECT_TRUE(pausable());
     }
+    play.startLevel(6);
+    play.run("teleport Car\nframes 3\npress VehicleController.getIn\nframes 2\n"
+             "call Dialogues.complefuun\nad-close");
+    EXPECT_FALSE(play.at("TouchControls/CarControls/GetOutButton").get<engine::Button>()->pressable());
 }
 
 // The front end played by taps alone, on each size.
