@@ -330,16 +330,15 @@ void SceneRenderer::render(engine::World& world, const CameraView* camera, int w
     models_.drawDepth(shadows_.lightViewProj());
     shadows_.end(width, height);
     clearScreen(light_.horizon, width, height);
-    glDisable(GL_DEPTH_TEST);
-    glDepthMask(GL_FALSE);
-    sky_.draw(viewProj, camera->position, light_);
-    glEnable(GL_DEPTH_TEST);
 
-    // The world: opaque shapes, the see-through shapes, the particles.
+    // The world: opaque models and shapes, the sky where they left the screen empty, the
+    // see-through models and shapes, the particles.
     // What lies outside the sun's map, and the see-through shapes (a shadow would hardly show on
     // glass or a faded wall), are drawn without looking the map up.
     // A box's faces away from the sun take no sunlight, so they skip the map too: the boxes go
     // twice, each time with one side of their faces.
+    const SceneLight sceneLight{light_, shadows_, camera->position, kShadowUnit};
+    models_.drawOpaque(viewProj, sceneLight);
     use(shadowed_, viewProj, camera->position);
     glDepthMask(GL_TRUE);
     glUniform1i(shadowed_.sunSide, 1);
@@ -351,9 +350,9 @@ void SceneRenderer::render(engine::World& world, const CameraView* camera, int w
     glUniform1i(sunOnly_.sunSide, -1);
     drawItems(opaque_, 0, kBoxes);
     glUniform1i(sunOnly_.sunSide, 0);
-    const SceneLight sceneLight{light_, shadows_, camera->position, kShadowUnit};
-    models_.drawOpaque(viewProj, sceneLight);
+    // The sky lies on the far plane: only the pixels nothing covers run it.
     glDepthMask(GL_FALSE);
+    sky_.draw(viewProj, camera->position, light_);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     models_.drawBlended(viewProj, sceneLight);
