@@ -55,12 +55,15 @@ private:
     struct Item {
         int mesh;       // index into meshes_
         float distance; // from the camera, for the see-through pass
+        bool mirrored;  // placed by a matrix that mirrors (turns the winding round)
         Instance instance;
     };
     void clearScreen(const engine::Vec3& colour, int width, int height);
     enum Meshes { kAllShapes, kBoxes, kOtherShapes };
-    // Draws `items` (of the meshes `which`), which sit in the instance buffer from instance `offset` on.
-    void drawItems(const std::vector<Item>& items, std::size_t offset, Meshes which = kAllShapes);
+    // Draws `items` (of the meshes `which`), which sit in the instance buffer from instance `offset` on;
+    // `cull` (GL_BACK, GL_FRONT or 0 for none) is the side of the closed meshes left out.
+    void drawItems(const std::vector<Item>& items, std::size_t offset, Meshes which = kAllShapes,
+                   GLenum cull = 0);
 
     // The shapes' program, with or without the sun's shadow map.
     struct LitProgram {
@@ -78,8 +81,8 @@ private:
     ShadowMap shadows_;
     SkyRenderer sky_;
     ParticleRenderer particles_;
-    // The four kinds, then coarse spheres and capsules.
-    std::array<Mesh, 6> meshes_{};
+    // The four kinds, then coarse spheres, capsules and planes.
+    std::array<Mesh, 7> meshes_{};
     GLuint instances_ = 0;
     std::size_t instanceCapacity_ = 0;
     std::vector<Item> opaque_;
