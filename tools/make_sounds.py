@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the game's sound clips into assets/Sounds/: the click, the background tune, and the sound of
-each cut scene and place (alarm, shower, bus, car engine, kitchen, school bell, dance music, pool,
-footsteps). Everything is made from sines and seeded noise, so a run always writes the same files.
+each cut scene and place (alarm, shower, a snack eaten, the bullies' jeers, two students talking, bus,
+car engine, kitchen, school bell, dance music, pool, footsteps). Voices are buzzes through vowel
+resonances, murmured, never words. Everything is made from sines and seeded noise, so a run always writes the same files.
 
     tools/make_sounds.py           write the clips
     tools/make_sounds.py --check   exit 1 if a committed clip differs from what this script makes
@@ -28,6 +29,9 @@ LEVELS = {
     "music": 0.9,
     "alarm": 0.5,
     "shower": 0.35,
+    "eating": 0.4,
+    "ragging": 0.45,
+    "talking": 0.35,
     "bus": 0.45,
     "car": 0.4,
     "kitchen": 0.3,
@@ -80,6 +84,36 @@ def seamless(samples, loop_length):
         fade = i / tail
         out[i] = out[i] * fade + samples[loop_length + i] * (1 - fade)
     return out
+
+
+def resonate(samples, freq, width):
+    """A two-pole band-pass at `freq` Hz, `width` Hz wide: a vowel's formant."""
+    r = math.exp(-math.pi * width / RATE)
+    a1, a2 = 2 * r * math.cos(TAU * freq / RATE), -r * r
+    y1 = y2 = 0.0
+    out = []
+    for x in samples:
+        y = (1 - r) * x + a1 * y1 + a2 * y2
+        y2, y1 = y1, y
+        out.append(y)
+    return out
+
+
+# Formants (Hz) of the vowels the voices murmur.
+VOWELS = {"a": (750, 1200), "e": (500, 1800), "o": (480, 850), "i": (320, 2300), "u": (350, 700)}
+
+
+def syllable(length, f0, glide, vowel, seed):
+    """One murmured syllable: a buzz at `f0` gliding by `glide` (a ratio) through `vowel`'s formants."""
+    n = seconds(length)
+    breath = noise(seed, n)
+    buzz, phase = [], 0.0
+    for k in range(n):
+        phase = (phase + f0 * (1 + (glide - 1) * k / n) / RATE) % 1.0
+        buzz.append(2 * phase - 1 + 0.15 * breath[k])
+    f1, f2 = VOWELS[vowel]
+    voiced = [a + 0.6 * b for a, b in zip(resonate(buzz, f1, 90), resonate(buzz, f2, 120))]
+    return [v * math.sin(math.pi * k / n) ** 0.7 for k, v in enumerate(voiced)]
 
 
 def normalise(samples, peak):
@@ -136,6 +170,57 @@ def shower():
     body = lowpass(raw, 1800)
     hiss = highpass(raw, 5000)
     return seamless([b + 0.25 * h for b, h in zip(body, hiss)], n)
+
+
+def eating():
+    # A snack eaten: a crisp bite, then soft chewing, every 2.4 seconds.
+    n = seconds(2.4)
+    out = [0.0] * (n + seconds(0.2))
+    rng = random.Random(51)
+    bite = seconds(0.09)
+    for c in range(5):
+        crunch = highpass(noise(52 + c, bite), 1800)
+        add(out, seconds(0.1) + rng.randrange(seconds(0.05)),
+            [s * math.exp(-k / (RATE * 0.018)) for k, s in enumerate(crunch)], rng.uniform(0.5, 1.0))
+    for t in (0.5, 0.85, 1.2, 1.55, 1.9):
+        chew_len = seconds(0.16)
+        chew = lowpass(noise(int(t * 100), chew_len), 600)
+        add(out, seconds(t), [s * math.sin(math.pi * k / chew_len) for k, s in enumerate(chew)], 1.6)
+    return seamless(out, n)
+
+
+def ragging():
+    # The bullies: three voices jeering and laughing over each other at the school gate.
+    n = seconds(3.6)
+    out = [0.0] * (n + seconds(0.3))
+    for voice, (f0, start) in enumerate(((150, 0.05), (185, 1.1), (125, 2.0))):
+        at = start
+        for ha in range(4):  # a laugh: "ha" four times, falling
+            add(out, seconds(at), syllable(0.11, f0 * (1.15 - 0.05 * ha), 0.9, "a", 62 + voice * 10 + ha), 0.9)
+            at += 0.17
+        # and a long mocking "oo-ooh", up and down
+        add(out, seconds(at + 0.1), syllable(0.45, f0 * 1.1, 1.5, "o", 63 + voice), 0.7)
+        add(out, seconds(at + 0.55), syllable(0.35, f0 * 1.6, 0.7, "u", 64 + voice), 0.6)
+    # the yard behind them
+    add(out, 0, lowpass(noise(69, len(out)), 500), 0.25)
+    return seamless(out, n)
+
+
+def talking():
+    # Two students chatting by the tree: turns of murmured syllables, hers higher, his lower.
+    n = seconds(4.0)
+    out = [0.0] * (n + seconds(0.3))
+    rng = random.Random(71)
+    at = 0.05
+    for turn in range(4):
+        f0 = 215 if turn % 2 == 0 else 125
+        for _ in range(rng.randrange(3, 5)):
+            length = rng.uniform(0.1, 0.2)
+            add(out, seconds(at), syllable(length, f0 * rng.uniform(0.92, 1.1), rng.uniform(0.9, 1.12),
+                                           rng.choice("aeoiu"), rng.randrange(1 << 30)), 0.8)
+            at += length + rng.uniform(0.02, 0.07)
+        at += 0.2
+    return seamless(lowpass(out, 2500), n)
 
 
 def engine_loop(seed, length, firing, rumble, grit):
@@ -264,6 +349,9 @@ CLIPS = {
     "music": music,
     "alarm": alarm,
     "shower": shower,
+    "eating": eating,
+    "ragging": ragging,
+    "talking": talking,
     "bus": bus,
     "car": car,
     "kitchen": kitchen,

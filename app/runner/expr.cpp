@@ -10,6 +10,9 @@
 #include "engine/media/animator.h"
 #include "engine/media/audio_source.h"
 #include "engine/media/particles.h"
+#include "engine/motion/character_controller.h"
+#include "engine/motion/follow_camera.h"
+#include "engine/motion/navigation.h"
 #include "engine/motion/shown_camera.h"
 #include "engine/scene/binder.h"
 #include "engine/services/device.h"
@@ -135,6 +138,10 @@ ExprParse parseExpr(std::string_view text) {
                 auto p = r.nameInParens();
                 if (!p || !r.take(')')) return failed(".param( needs a parameter name and a closing ')'");
                 e.steps.push_back({ExprStep::Kind::Param, std::move(*p), 0});
+            } else if (name == "stickToward" && r.take('(')) {
+                auto o = r.nameInParens();
+                if (!o || !r.take(')')) return failed(".stickToward( needs an object name and a closing ')'");
+                e.steps.push_back({ExprStep::Kind::StickToward, std::move(*o), 0});
             } else {
                 const auto kind = isProperty(name) ? ExprStep::Kind::Property : ExprStep::Kind::Member;
                 e.steps.push_back({kind, std::move(name), 0});
@@ -269,6 +276,26 @@ engine::Value member(const engine::Value& v, const std::string& name, const engi
     fail("." + name + " needs a script or an object");
 }
 
+// The stick that walks `body` towards `goal` along the navigation mesh: towards the first corner of
+// the path it does not stand at already, past the last one towards the goal itself. The path starts
+// on the mesh nearest the body, so a body pushed off the mesh (into a corner the mesh keeps clear of)
+// heads back onto it first.
+engine::Value stickToward(engine::ThirdPersonController& body, const engine::SceneObject& goal) {
+    const engine::Vec3 from = body.object().position(), to = goal.position();
+    const std::vector<engine::Vec3> path = body.object().world().navigation().findPath(from, to);
+    if (path.empty()) return {};
+    constexpr float kCornerReach = 0.3f;
+    engine::Vec3 aim = to;
+    for (std::size_t i = 0; i + 1 < path.size(); ++i)
+        if (glm::length(glm::vec2(path[i].x - from.x, path[i].z - from.z)) >= kCornerReach) {
+            aim = path[i];
+            break;
+        }
+    const glm::vec2 stick = body.stickToward(aim);
+    const float length = glm::length(stick);
+    return length > 0.0f ? stick / length : stick;
+}
+
 } // namespace
 
 engine::Value evaluate(const Expr& expr, engine::World& world, const engine::Registry& registry,
@@ -340,6 +367,19 @@ engine::Value evaluateSteps(engine::Value v, const std::vector<ExprStep>& steps,
                 v = *f;
             else
                 v = engine::Value{};
+            break;
+        }
+        case ExprStep::Kind::StickToward: {
+            // A follow camera stands for the body it follows (an outfit shown in its target's place).
+            engine::ThirdPersonController* body = componentOf<engine::ThirdPersonController>(v);
+            if (auto* camera = componentOf<engine::FollowCamera>(v))
+                body =
+                    camera->followed() ? camera->followed()->get<engine::ThirdPersonController>() : nullptr;
+            if (!body)
+                fail(".stickToward() needs a walking body or a camera that follows one; " +
+                     needObject(v, ".stickToward()").path() + " is neither");
+            const engine::SceneObject* goal = body->object().world().find(step.name);
+            v = goal ? stickToward(*body, *goal) : engine::Value{};
             break;
         }
         }

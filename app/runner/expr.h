@@ -9,7 +9,10 @@
 //
 // Properties: .active (in the hierarchy) .activeSelf .localPosition .position .localEuler .text
 // .fill .enabled .parent .param(NAME) .playing .child(i) .count .screenPosition (a world object on
-// the view, pixels from the top left) .screenRect (a UI object's rect on the view); any other name reads that
+// the view, pixels from the top left) .screenRect (a UI object's rect on the view) .stickToward(NAME)
+// (on a walking body, or a follow camera for the body it follows: the stick, of length 1, that walks
+// it along the navigation mesh towards the active object of that name, as `stick` takes it; none
+// when no path leads there); any other name reads that
 // field of the script in hand (`Dialogues.levelSelection.buttons`). Reading goes through the class registry
 // only. Parsing is a pure function; checking names against the registry and evaluating need it.
 #include <optional>
@@ -28,9 +31,9 @@ class World;
 namespace game::runner {
 
 struct ExprStep {
-    enum class Kind { Property, Member, Index, Child, Param };
+    enum class Kind { Property, Member, Index, Child, Param, StickToward };
     Kind kind;
-    std::string name; // property, field or parameter name
+    std::string name; // property, field, parameter or object name
     int index = 0;    // for Index and Child
 };
 

@@ -1,6 +1,7 @@
 // The animator: parameters, the text of its state machine, and the machine's step.
 #include "engine/media/animator.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -95,8 +96,15 @@ void Animator::setGraph(const std::vector<std::string>& lines) {
                         ++i;
                     } else if (w[i] == "speed") {
                         s.speed = seconds(w, i, "speed");
+                    } else if (w[i] == "pace") {
+                        if (i + 2 >= w.size()) throw LineError{"pace needs a parameter and a speed"};
+                        s.paceParameter = std::string(w[i + 1]);
+                        ++i;
+                        s.paceSpeed = seconds(w, i, "pace");
+                        if (s.paceSpeed <= 0.0f) throw LineError{"pace needs a speed above 0"};
                     } else {
-                        throw LineError{"'" + std::string(w[i]) + "' is not 'once' or 'speed X'"};
+                        throw LineError{"'" + std::string(w[i]) +
+                                        "' is not 'once', 'speed X' or 'pace NAME X'"};
                     }
                 }
                 states.push_back(std::move(s));
@@ -229,11 +237,17 @@ void Animator::step(float seconds) {
         break;
     }
     const AnimatorState& s = states_[static_cast<std::size_t>(current_)];
-    time_ += seconds * s.speed;
+    time_ += seconds * rate(s);
     if (previous_ >= 0 && blendElapsed_ < blendLength_) {
-        previousTime_ += seconds * states_[static_cast<std::size_t>(previous_)].speed;
+        previousTime_ += seconds * rate(states_[static_cast<std::size_t>(previous_)]);
         blendElapsed_ += seconds;
     }
+}
+
+float Animator::rate(const AnimatorState& s) const {
+    if (s.paceParameter.empty()) return s.speed;
+    // Kept within reason, so that a figure nudged along or shot ahead still moves its legs sensibly.
+    return s.speed * std::clamp(getFloat(s.paceParameter) / s.paceSpeed, 0.25f, 3.0f);
 }
 
 void Animator::onLateUpdate() {

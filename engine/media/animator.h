@@ -7,12 +7,13 @@
 //             "any -> Eat when Istrigger and MoveSet_ID < 0.25 blend 0.3", "Wake -> Idle after 3"]
 //
 // A state plays a clip of the model by name, looping unless "once" (then it holds its last pose),
-// optionally at "speed X". A transition fires when all its conditions hold: a bool parameter (NAME,
-// !NAME), a float compared with a number (<, <=, >, >=, ==), "after S" seconds in the state; then the
-// drawing blends from the old state's pose over "blend S" seconds. "any" leaves from every other state.
-// The first state is where the machine starts, and starts again each time its object is shown. The
-// machine steps after the frame's updates (so it sees the controller's "Speed" of the same frame),
-// headless too; poses are worked out only by the drawing.
+// optionally at "speed X", and with "pace NAME X" at the rate of the float parameter NAME over X
+// (a walk clip whose steps cover X metres a second, paced by "Speed", keeps the feet from sliding). A
+// transition fires when all its conditions hold: a bool parameter (NAME, !NAME), a float compared with a
+// number (<, <=, >, >=, ==), "after S" seconds in the state; then the drawing blends from the old state's
+// pose over "blend S" seconds. "any" leaves from every other state. The first state is where the machine
+// starts, and starts again each time its object is shown. The machine steps after the frame's updates (so it
+// sees the controller's "Speed" of the same frame), headless too; poses are worked out only by the drawing.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,6 +31,8 @@ struct AnimatorState {
     std::string clip;
     bool loop = true;
     float speed = 1.0f;
+    std::string paceParameter = {}; // none: the clip's own rate
+    float paceSpeed = 1.0f;
 };
 
 struct AnimatorCondition {
@@ -95,6 +98,8 @@ public:
     void onLateUpdate() override;
 
     static void bind(Binder<Animator>& b);
+    // How fast a state's clip plays now.
+    float rate(const AnimatorState& s) const;
 
 private:
     template <class V> static V& slot(std::vector<std::pair<std::string, V>>& list, std::string_view name) {

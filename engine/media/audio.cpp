@@ -23,12 +23,21 @@ void AudioSystem::setBackend(std::unique_ptr<AudioBackend> backend) {
     backend_ = std::move(backend);
 }
 
-AudioVoice AudioSystem::start(const AudioClip& clip, bool loop, float volume, int priority) {
+AudioVoice AudioSystem::start(const AudioClip& clip, bool loop, float volume, int priority, float pitch) {
     const AudioVoice voice = next_++;
     voices_.push_back(voice);
-    if (backend_)
+    if (backend_) {
         backend_->start(voice, clip, loop, std::clamp(volume, 0.0f, 1.0f), std::clamp(priority, 0, 255));
+        if (pitch != 1.0f) tune(voice, volume, pitch);
+    }
     return voice;
+}
+
+void AudioSystem::tune(AudioVoice voice, float volume, float pitch) {
+    if (!backend_ || std::find(voices_.begin(), voices_.end(), voice) == voices_.end()) return;
+    // NaN goes to the lowest pitch rather than into the mix.
+    const float rate = pitch >= kMinPitch ? std::min(pitch, kMaxPitch) : kMinPitch;
+    backend_->tune(voice, std::clamp(volume, 0.0f, 1.0f), rate);
 }
 
 void AudioSystem::stop(AudioVoice voice) {
@@ -97,7 +106,17 @@ void AudioSource::play() {
     if (voice_ != 0) world().audio().stop(voice_);
     voice_ = 0;
     if (clip.empty() || !object().activeInHierarchy()) return;
-    voice_ = world().audio().start(clip, loop, volume, priority);
+    voice_ = world().audio().start(clip, loop, volume, priority, pitch);
+}
+
+void AudioSource::setVolume(float v) {
+    volume = std::clamp(v, 0.0f, 1.0f);
+    if (voice_ != 0) world().audio().tune(voice_, volume, pitch);
+}
+
+void AudioSource::setPitch(float p) {
+    pitch = std::clamp(p, AudioSystem::kMinPitch, AudioSystem::kMaxPitch);
+    if (voice_ != 0) world().audio().tune(voice_, volume, pitch);
 }
 
 void AudioSource::stop() {
@@ -142,6 +161,13 @@ void AudioSource::bind(Binder<AudioSource>& b) {
             [](AudioSource& s, const int& p) {
                 if (p < 0 || p > 255) throw SceneLoadError("priority must be within 0..255");
                 s.priority = p;
+            })
+        .property<float>(
+            "pitch", [](const AudioSource& s) { return s.pitch; },
+            [](AudioSource& s, const float& p) {
+                if (!(p >= AudioSystem::kMinPitch && p <= AudioSystem::kMaxPitch))
+                    throw SceneLoadError("pitch must be within 0.25..4");
+                s.pitch = p;
             })
         .field("playOnAwake", &AudioSource::playOnAwake);
 }

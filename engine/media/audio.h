@@ -21,6 +21,9 @@ public:
     virtual void stop(AudioVoice voice) = 0;
     // False once a voice that does not loop has come to the end of its clip.
     virtual bool playing(AudioVoice voice) const = 0;
+    // Changes a playing voice's volume and pitch (a rate: 2 plays an octave higher and twice as
+    // fast). A backend that cannot ignores it.
+    virtual void tune(AudioVoice /*voice*/, float /*volume*/, float /*pitch*/) {}
 };
 
 class AudioSystem {
@@ -35,8 +38,11 @@ public:
     AudioBackend* backend() const { return backend_.get(); }
 
     // Volume is clamped to 0..1 and priority to 0..255 on the way to the backend.
-    AudioVoice start(const AudioClip& clip, bool loop, float volume, int priority);
+    AudioVoice start(const AudioClip& clip, bool loop, float volume, int priority, float pitch = 1.0f);
     void stop(AudioVoice voice);
+    // Volume clamped as at the start, pitch to kMinPitch..kMaxPitch.
+    void tune(AudioVoice voice, float volume, float pitch);
+    static constexpr float kMinPitch = 0.25f, kMaxPitch = 4.0f;
     bool playing(AudioVoice voice) const;
     // Voices started and not stopped, for tests and the inspector.
     int voiceCount() const { return static_cast<int>(voices_.size()); }

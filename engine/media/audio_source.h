@@ -31,6 +31,7 @@ public:
     bool loop = false;
     float volume = 1.0f;      // 0..1
     int priority = 128;       // 0 (most important) .. 255 (least)
+    float pitch = 1.0f;       // a playback rate, 0.25..4: 2 is an octave up
     bool playOnAwake = false; // play from the beginning each time the object becomes active
 
     ~AudioSource() override;
@@ -40,6 +41,9 @@ public:
     void play();
     void stop();
     bool isPlaying() const;
+    // Kept within their ranges; a playing clip changes at once, without starting over.
+    void setVolume(float volume);
+    void setPitch(float pitch);
 
     void onEnable() override;
     void onDisable() override;

@@ -5,6 +5,7 @@
 #include "engine/core/world.h"
 #include "engine/media/animator.h"
 #include "engine/media/audio_source.h"
+#include "engine/media/bone_attachment.h"
 #include "engine/media/camera.h"
 #include "engine/media/footsteps.h"
 #include "engine/media/model_component.h"
@@ -69,6 +70,7 @@ void Model::bind(Binder<Model>& b) {
 void registerMediaClasses(Registry& registry) {
     registry.add<Animator>("Animator");
     registry.add<AudioSource>("AudioSource");
+    registry.add<BoneAttachment>("BoneAttachment");
     registry.add<Camera>("Camera");
     registry.add<Footsteps>("Footsteps");
     registry.add<ParticleSystem>("ParticleSystem");

@@ -1,6 +1,7 @@
 // Scene-file settings and operations of the motion packages.
 #include "engine/motion/camera_subject.h"
 #include "engine/motion/character_controller.h"
+#include "engine/motion/engine_sound.h"
 #include "engine/motion/follow_camera.h"
 #include "engine/motion/nav_agent.h"
 #include "engine/motion/navigation.h"
@@ -74,6 +75,15 @@ void CameraSubject::bind(Binder<CameraSubject>& b) {
     b.field("camera", &CameraSubject::camera);
 }
 
+void EngineSound::bind(Binder<EngineSound>& b) {
+    using C = EngineSound;
+    b.field("vehicle", &C::vehicle)
+        .field("idlePitch", &C::idlePitch)
+        .field("topPitch", &C::topPitch)
+        .field("idleVolume", &C::idleVolume)
+        .field("topVolume", &C::topVolume);
+}
+
 void NavSurface::bind(Binder<NavSurface>& b) {
     b.field("center", &NavSurface::center).field("size", &NavSurface::size);
 }
@@ -85,6 +95,7 @@ void registerMotionClasses(Registry& registry) {
     registry.add<NavAgent>("NavAgent");
     registry.add<NavSurface>("NavSurface");
     registry.add<CameraSubject>("CameraSubject");
+    registry.add<EngineSound>("EngineSound");
 }
 
 } // namespace engine

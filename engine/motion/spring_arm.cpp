@@ -5,17 +5,42 @@
 #include <cmath>
 
 #include "engine/core/object.h"
+#include "engine/core/world.h"
+#include "engine/media/model_component.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
 
 namespace engine {
 
 namespace {
+
+bool inside(const Vec3& p, const Vec3& lo, const Vec3& hi) {
+    return glm::all(glm::greaterThanEqual(p, lo)) && glm::all(glm::lessThanEqual(p, hi));
+}
+
+// Whether the segment from `a` to `b` passes through the box from `lo` to `hi` (slab test).
+bool crosses(const Vec3& a, const Vec3& b, const Vec3& lo, const Vec3& hi) {
+    float enter = 0.0f, leave = 1.0f;
+    const Vec3 d = b - a;
+    for (int i = 0; i < 3; ++i) {
+        if (std::abs(d[i]) < 1e-8f) {
+            if (a[i] < lo[i] || a[i] > hi[i]) return false;
+            continue;
+        }
+        float t0 = (lo[i] - a[i]) / d[i], t1 = (hi[i] - a[i]) / d[i];
+        if (t0 > t1) std::swap(t0, t1);
+        enter = std::max(enter, t0);
+        leave = std::min(leave, t1);
+        if (enter > leave) return false;
+    }
+    return true;
+}
+} // namespace
+
 void setFadeBelow(SceneObject& o, float fade) {
     o.setFade(fade);
     for (std::size_t i = 0; i < o.childCount(); ++i) setFadeBelow(o.child(i), fade);
 }
-} // namespace
 
 // Along the arm, and level from the head under it: a camera that rises over a wall's top would
 // still stand on its far side, outside the room, looking in through the wall.
@@ -48,28 +73,56 @@ Vec3 SpringArm::snap(Physics& physics, const Vec3& pivot, const Vec3& direction,
     return pivot + direction * length_;
 }
 
-void SpringArm::fadeHiders(Physics& physics, const Vec3& camera, const Vec3& seen, const SceneObject* ignore,
+void SpringArm::markHiding(SceneObject& o, float alpha) {
+    auto it =
+        std::find_if(faded_.begin(), faded_.end(), [&](const Faded& f) { return f.object.get() == &o; });
+    if (it == faded_.end()) {
+        faded_.push_back({Ref<SceneObject>(&o), true, alpha});
+    } else {
+        it->alpha = it->hidingNow ? std::min(it->alpha, alpha) : alpha;
+        it->hidingNow = true;
+    }
+}
+
+void SpringArm::markModelsInTheWay(SceneObject& o, const Vec3& camera, const Vec3& seen,
+                                   const SceneObject* ignore) {
+    if (!o.activeInHierarchy() || o.destroyed() || &o == ignore) return;
+    if (const Model* m = o.get<Model>(); m && m->enabled() && m->asset) {
+        // In the model's own space, where its bounds are a box.
+        const Mat4 toLocal = glm::inverse(o.localToWorld());
+        const Vec3 eye{toLocal * glm::vec4(camera, 1.0f)}, target{toLocal * glm::vec4(seen, 1.0f)};
+        const Vec3 &lo = m->asset->boundsMin, &hi = m->asset->boundsMax;
+        // From inside (a bus the camera backed into) even a faded shell would tint the whole view;
+        // one just beside the camera (a figure at the bus window) would fill half of it.
+        if (inside(target, lo, hi)) {
+            // around the body: a floor, a shelter, a room
+        } else if (inside(eye, lo, hi)) {
+            markHiding(o, insideAlpha);
+        } else if (inside(eye, lo - Vec3(nearModel), hi + Vec3(nearModel)) || crosses(eye, target, lo, hi)) {
+            markHiding(o, fadedAlpha);
+        }
+    }
+    for (std::size_t i = 0; i < o.childCount(); ++i) markModelsInTheWay(o.child(i), camera, seen, ignore);
+}
+
+void SpringArm::fadeHiders(World& world, const Vec3& camera, const Vec3& seen, const SceneObject* ignore,
                            float dt) {
     for (Faded& f : faded_) f.hidingNow = false;
+    Physics& physics = world.physics();
     physics.castAll(camera, seen, 0.0f, ignore, hits_);
     // And what stands right at the camera: a door leaf beside it would fill half the view.
     physics.solidsNear(camera, nearCamera, ignore, hits_);
-    for (Collider* c : hits_) {
-        SceneObject& o = c->object();
-        auto it =
-            std::find_if(faded_.begin(), faded_.end(), [&](const Faded& f) { return f.object.get() == &o; });
-        if (it == faded_.end()) {
-            faded_.push_back({Ref<SceneObject>(&o), true});
-        } else {
-            it->hidingNow = true;
-        }
-    }
+    for (Collider* c : hits_) markHiding(c->object(), fadedAlpha);
+    for (Scene* scene : {world.currentScene(), &world.persistentScene()})
+        if (scene)
+            for (std::size_t i = 0; i < scene->rootCount(); ++i)
+                markModelsInTheWay(scene->root(i), camera, seen, ignore);
     // Towards faded while hiding, back to opaque after; gone from the list once opaque again.
     const float step = std::min(1.0f, 6.0f * dt);
     for (Faded& f : faded_) {
         SceneObject* o = f.object.get();
         if (!o) continue;
-        const float target = f.hidingNow ? fadedAlpha : 1.0f;
+        const float target = f.hidingNow ? f.alpha : 1.0f;
         const float now = o->fade() + (target - o->fade()) * step;
         setFadeBelow(*o, std::abs(now - target) < 0.01f ? target : now);
     }

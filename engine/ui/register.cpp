@@ -40,7 +40,12 @@ void Text::bind(Binder<Text>& b) {
          "text", [](const Text& t) { return t.shownText(); },
          [](Text& t, const std::string& s) { t.text = s; })
         .field("colour", &Text::colour)
-        .field("fontSize", &Text::fontSize);
+        .field("fontSize", &Text::fontSize)
+        .field("backing", &Text::backing);
+}
+
+void LockIcon::bind(Binder<LockIcon>& b) {
+    b.field("colour", &LockIcon::colour);
 }
 
 void Button::bind(Binder<Button>& b) {
@@ -84,6 +89,7 @@ void registerUiClasses(Registry& registry) {
     registry.add<Image>("Image");
     registry.add<Text>("Text");
     registry.add<Button>("Button");
+    registry.add<LockIcon>("LockIcon");
     registry.add<Joystick>("Joystick");
     registry.add<MinimapMarker>("MinimapMarker");
     registry.add<MapDisplay>("MapDisplay");

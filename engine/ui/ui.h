@@ -62,7 +62,18 @@ public:
     std::string shownText() const;
     glm::vec4 colour{1.0f};
     float fontSize = 24.0f;
+    // A panel drawn behind the shown text, fitted round it, so that it reads over bright scenery;
+    // none while its alpha is 0.
+    glm::vec4 backing{0.0f};
     static void bind(Binder<Text>& b);
+};
+
+// A padlock drawn by the UI itself, centred on its rect and half as tall as the rect's smaller side:
+// what a locked level or item shows.
+class LockIcon : public Component {
+public:
+    glm::vec4 colour{1.0f};
+    static void bind(Binder<LockIcon>& b);
 };
 
 // A call that a button makes when pressed: an operation of a script (or component) on an object.

@@ -196,4 +196,43 @@ TEST(AudioMixer, LoopsRepeatOthersEndAndTheMixIsLimited) {
     std::filesystem::remove_all(dir);
 }
 
+TEST(AudioMixer, APitchChangesHowFastAVoicePlaysAndTuningKeepsItsPlace) {
+    const auto dir = std::filesystem::temp_directory_path() / ("mixer_pitch_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    // A ramp, so that each output frame tells where in the clip it was read.
+    std::vector<float> ramp;
+    for (int i = 0; i < 16; ++i) ramp.push_back(static_cast<float>(i) / 16.0f);
+    const auto file = dir / "ramp";
+    {
+        const auto bytes = wav(3, 1, 48000, 32, floats(ramp));
+        std::ofstream(file, std::ios::binary) << std::string(bytes.begin(), bytes.end());
+    }
+    const engine::AudioClip clip{"ramp", "ramp", file};
+    struct Case {
+        const char* name;
+        float pitch;
+        float third; // the left channel of the third frame mixed
+    };
+    for (const Case c :
+         {Case{"as recorded", 1.0f, 2.0f / 16}, Case{"an octave up: every other frame", 2.0f, 4.0f / 16},
+          Case{"an octave down: between frames", 0.5f, 1.0f / 16}}) {
+        player::Mixer mixer(48000);
+        mixer.start(1, clip, true, 1.0f, 128);
+        mixer.tune(1, 1.0f, c.pitch);
+        std::vector<float> out(2 * 3);
+        mixer.pull(out.data(), 3);
+        EXPECT_NEAR(out[4], c.third, 1e-5f) << c.name;
+        EXPECT_NEAR(out[5], c.third, 1e-5f) << c.name;
+    }
+    // Retuned halfway: it goes on from where it was, at the new volume.
+    player::Mixer mixer(48000);
+    mixer.start(1, clip, false, 1.0f, 128);
+    std::vector<float> out(2 * 4);
+    mixer.pull(out.data(), 4);
+    mixer.tune(1, 0.5f, 1.0f);
+    mixer.pull(out.data(), 1);
+    EXPECT_NEAR(out[0], 0.5f * 4.0f / 16, 1e-5f);
+    std::filesystem::remove_all(dir);
+}
+
 } // namespace

@@ -78,7 +78,8 @@ TEST(ExprParsing, ReadsHeadsAndSteps) {
     EXPECT_EQ(p.expr->steps[2].name, "MoveSet_ID");
     EXPECT_EQ(game::runner::parseExpr("Dialogues.levelSelection.buttons.count").expr->steps[0].kind,
               game::runner::ExprStep::Kind::Member);
-    for (const char* bad : {"", "3.x", "A.", "A.b.", "A.b[-1]", "A.b.child(x)", "find()", "A.b!"})
+    for (const char* bad :
+         {"", "3.x", "A.", "A.b.", "A.b[-1]", "A.b.child(x)", "find()", "A.b!", "A.b.stickToward()"})
         EXPECT_FALSE(game::runner::parseExpr(bad).expr) << bad;
 }
 
@@ -167,6 +168,8 @@ TEST_F(Fixture, ReadsStaticsFieldsAndProperties) {
         {"Board.slots[2]", "error: [2] is past the end of an array of 2"},
         {"find(Canvas).child(9)", "error: Canvas has 3 children, no child 9"},
         {"Board.panel.fill", "error: .fill needs an image; Canvas/Panel has none"},
+        {"Board.panel.stickToward(Bar)",
+         "error: .stickToward() needs a walking body or a camera that follows one; Canvas/Panel is neither"},
     };
     for (const Case& c : cases) EXPECT_EQ(eval(c.expr), c.value) << c.expr;
 }

@@ -4,10 +4,13 @@
 // and a level start parks the car again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "engine/core/world.h"
+#include "engine/media/audio_source.h"
 #include "engine/motion/vehicle.h"
 #include "engine/physics/physics.h"
 #include "engine/ui/layout.h"
@@ -72,6 +75,28 @@ TEST(GameFeel, FromEveryLevelStartTheStickWalksTheWayTheViewSaysAndTheViewHolds)
         }
 }
 
+// A thumb that looks where to push only every half second, as a test in a browser on a busy machine
+// does, still walks to the first task of a level when it pushes the way `.stickToward` says: the
+// way along the walkable path, whatever corner it has overshot meanwhile. There the task takes the
+// stick away (its cut scene, or a panel, comes up).
+TEST(GameFeel, AThumbThatLooksTheWayOnlyNowAndThenReachesTheFirstTask) {
+    for (int level = 1; level <= 10; ++level) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        Play play;
+        play.toLevelSelection();
+        play.startLevel(level);
+        auto walking = [&] { return !engine::liveJoysticks(play.world()).empty(); };
+        ASSERT_TRUE(walking());
+        for (int look = 0; look < 120 && walking(); ++look) {
+            const engine::Value stick = play.value("find(ThirdPersonCamera).stickToward(TaskTrigger)");
+            // None as the cut scene takes the camera over.
+            play.hold(stick.is<glm::vec2>() ? stick.as<glm::vec2>() : glm::vec2{0.0f}, 30);
+        }
+        EXPECT_FALSE(walking()) << "the body stopped at " << play.body().position().x << ", "
+                                << play.body().position().z;
+    }
+}
+
 TEST(GameFeel, WalkingTheTaskChainNoSolidHidesTheHeadFromTheCamera) {
     Play play;
     play.toLevelSelection();
@@ -105,6 +130,31 @@ TEST(GameFeel, TheCarDrivenStraightStaysOnTheGroundInsideTheTown) {
             ASSERT_NEAR(play.at("Car").up().y, 1.0f, 1e-4f);
         });
     }
+}
+
+TEST(GameFeel, TheEnginesNoteRisesWithTheCarsSpeedAndFallsAsItCoasts) {
+    Play play;
+    play.toLevelSelection();
+    play.startLevel(6);
+    play.run("teleport Car\nframes 3\npress VehicleController.getIn\nframes 2");
+    const auto& engine = *play.at("CarCamera").get<engine::AudioSource>();
+    ASSERT_TRUE(engine.isPlaying());
+    const float idlePitch = engine.pitch, idleVolume = engine.volume;
+    struct Heard {
+        float speed, pitch, volume;
+    };
+    std::vector<Heard> heard;
+    auto listen = [&] { heard.push_back({std::abs(play.car().speed()), engine.pitch, engine.volume}); };
+    play.hold({0, 1}, 4 * 60, listen);
+    play.hold({0, 0}, 2 * 60, listen);
+    std::sort(heard.begin(), heard.end(), [](const Heard& a, const Heard& b) { return a.speed < b.speed; });
+    for (std::size_t i = 1; i < heard.size(); ++i)
+        if (heard[i].speed > heard[i - 1].speed + 0.05f) {
+            ASSERT_GT(heard[i].pitch, heard[i - 1].pitch) << "at " << heard[i].speed << " units a second";
+            ASSERT_GT(heard[i].volume, heard[i - 1].volume) << "at " << heard[i].speed << " units a second";
+        }
+    EXPECT_GT(heard.back().pitch, idlePitch * 1.6f) << "near top speed, well above idle";
+    EXPECT_LT(heard.back().volume, idleVolume * 2.0f) << "a little louder, not much";
 }
 
 // The panels that a player can have open over the play screen, opened as the game opens them.
@@ -188,7 +238,7 @@ TEST(GameFeel, OneGetInButtonOnlyNearTheCarAndNoneWhileDriving) {
 }
 
 // A drag turns the view: the follow camera's orbit on foot, the car camera's look about while
-// driving (which swings back behind the car a moment later).
+// driving (which swings back behind the car a moment later) and its pitch.
 TEST(GameFeel, ADragTurnsTheCameraOnShowOnFootAndInTheCar) {
     Play play;
     play.toLevelSelection();
@@ -206,6 +256,17 @@ TEST(GameFeel, ADragTurnsTheCameraOnShowOnFootAndInTheCar) {
     EXPECT_GT(std::abs(headingDelta(behind, carView())), 30.0f);
     play.run("wait 4");
     EXPECT_LT(std::abs(headingDelta(behind, carView())), 3.0f);
+    // Down the view it looks down more, and stays so; it never turns past its limits.
+    auto carPitch = [&] { return glm::degrees(std::asin(-play.at("CarCamera").forward().y)); };
+    const float level = carPitch();
+    play.run("drag 0 0.2\nframes 3");
+    EXPECT_NEAR(carPitch() - level, 20.0f, 1.0f);
+    play.run("wait 4");
+    EXPECT_NEAR(carPitch() - level, 20.0f, 1.0f);
+    play.run("drag 0 5\nframes 3");
+    EXPECT_LE(carPitch(), 55.0f + 1e-3f);
+    play.run("drag 0 -10\nframes 3");
+    EXPECT_GE(carPitch(), 3.0f - 1e-3f);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "app/game.h"
+#include "app/runner/expr.h"
 #include "app/runner/runner.h"
 #include "app/runner/scenario.h"
 #include "engine/core/world.h"
@@ -68,6 +69,14 @@ public:
     void startLevel(int n) {
         run("call SelectionScene.LevelSelectionBtnFun(" + std::to_string(n) + ")\nframes 41");
         if (n == 1) run("press GameControllerScript.AlarmBtnFun\nwait 5.1");
+    }
+    // An expression's value now, as the runner reads it.
+    engine::Value value(const std::string& text) {
+        const auto parsed = game::runner::parseExpr(text);
+        if (!parsed.expr) throw std::runtime_error(parsed.error);
+        engine::UiView on;
+        on.size = view;
+        return game::runner::evaluate(*parsed.expr, world(), game_->registry(), on);
     }
     void frames(int n) {
         for (int i = 0; i < n; ++i) world().runFrame();

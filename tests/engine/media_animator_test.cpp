@@ -111,6 +111,22 @@ TEST(AnimatorStateMachine, ABlendRunsItsTimeFromTheOldPose) {
     EXPECT_EQ(a.pose().from, nullptr);
 }
 
+TEST(AnimatorStateMachine, APacedClipRunsAtTheParameterOverItsPace) {
+    struct Row {
+        float speed;     // the "Speed" parameter
+        float clipSpeed; // seconds of clip a second
+    };
+    // A walk whose steps cover 2 metres a second; a crawl or a dash keeps the legs within reason.
+    for (const Row r :
+         {Row{2.0f, 1.0f}, Row{3.0f, 1.5f}, Row{1.0f, 0.5f}, Row{0.1f, 0.25f}, Row{20.0f, 3.0f}}) {
+        engine::Animator a;
+        a.setGraph({"Walk = walk pace Speed 2"});
+        a.setFloat("Speed", r.speed);
+        for (int i = 0; i < 30; ++i) a.step(kFrame);
+        EXPECT_NEAR(a.pose().time, 30 * kFrame * r.clipSpeed, 1e-4f) << "at speed " << r.speed;
+    }
+}
+
 TEST(AnimatorStateMachine, BadGraphLinesAreRefusedByLine) {
     const std::vector<std::pair<std::vector<std::string>, const char*>> cases = {
         {{"Idle = idle", "Idle -> Wlk when Speed > 1"},
@@ -120,7 +136,9 @@ TEST(AnimatorStateMachine, BadGraphLinesAreRefusedByLine) {
         {{"A = a", "B = b", "A -> B"}, "needs a condition or an 'after' time"},
         {{"A = a", "B = b", "A -> B when Speed > fast"}, "'fast' is not a number"},
         {{"A = a", "B = b", "A -> B after -1"}, "after needs a number of seconds"},
-        {{"A = a twice"}, "'twice' is not 'once' or 'speed X'"},
+        {{"A = a twice"}, "'twice' is not 'once', 'speed X' or 'pace NAME X'"},
+        {{"A = a pace Speed"}, "pace needs a parameter and a speed"},
+        {{"A = a pace Speed 0"}, "pace needs a speed above 0"},
     };
     for (const auto& [lines, message] : cases) {
         SCOPED_TRACE(message);

@@ -1,15 +1,22 @@
 // Model files: every committed model reads, its skeleton agrees with its bind matrices and the people
 // carry the clips the scenes play; damaged files are refused with a reason, and the loader names the file.
+// A prop attached to a bone goes where the bone's pose takes it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/core/world.h"
 #include "engine/media/animator.h"
+#include "engine/media/bone_attachment.h"
 #include "engine/media/model.h"
+#include "engine/media/model_component.h"
 #include "engine/media/pose.h"
 #include "engine/services/paths.h"
 
@@ -106,6 +113,42 @@ TEST(ModelFiles, AClipMovesTheBonesItNames) {
     };
     EXPECT_GT(foot(a).z - foot(b).z, 0.3f) << "the left foot goes from ahead to behind";
     EXPECT_LT(std::abs(foot(half).z), std::abs(foot(b).z)) << "half blended from idle, the stride is shorter";
+}
+
+TEST(ModelFiles, APropOnTheHandBoneGoesWhereTheHandIsPosed) {
+    auto read = engine::readModel(fileBytes("assets/models/boy_casual.glb"));
+    auto asset = std::make_shared<const engine::ModelAsset>(std::get<engine::ModelAsset>(std::move(read)));
+    engine::World world;
+    engine::Animator* animator = nullptr;
+    engine::SceneObject* snack = nullptr;
+    world.addScene("Fixture", [&](engine::Scene& scene) {
+        auto& figure = scene.createRoot("Figure");
+        figure.add<engine::Model>().asset = asset;
+        animator = &figure.add<engine::Animator>();
+        animator->setGraph({"Stand = idle", "Carry = carryIdle", "Munch = munchIdle",
+                            "Stand -> Carry when MoveSet_ID > 0.25", "Carry -> Munch when Istrigger"});
+        snack = &figure.createChild("Snack");
+        snack->setLocalPosition({0.26f, 0.81f, 0.0f}); // the tip of the right hand, arm hanging
+        snack->add<engine::BoneAttachment>().bone = "ForearmR";
+    });
+    ASSERT_TRUE(world.loadSceneNow(0));
+    for (int i = 0; i < 30; ++i) world.runFrame();
+    EXPECT_LT(snack->localPosition().z, 0.1f) << "standing, the hand hangs at the side";
+    animator->setFloat("MoveSet_ID", 0.5f);
+    for (int i = 0; i < 60; ++i) world.runFrame();
+    const engine::Vec3 carried = snack->localPosition();
+    EXPECT_GT(carried.z, 0.3f) << "carried, it is held out in front";
+    EXPECT_GT(carried.y, 0.95f) << "and raised with the forearm";
+    EXPECT_GT(std::abs(snack->localEulerAngles().x), 45.0f) << "turned with the forearm";
+    // Munching bends the back: the hand, and the snack in it, go with it, a bite at a time.
+    animator->setBool("Istrigger", true);
+    float lowest = carried.y, highest = carried.y;
+    for (int i = 0; i < 90; ++i) {
+        world.runFrame();
+        lowest = std::min(lowest, snack->localPosition().y);
+        highest = std::max(highest, snack->localPosition().y);
+    }
+    EXPECT_GT(highest - lowest, 0.02f);
 }
 
 struct Damaged {

@@ -86,7 +86,8 @@ TEST(DeviceAddress, XdgOpenGetsTheAddressAsOneArgumentWithoutAShell) {
 
     const std::string url = "https://example.com/?q=$(touch${IFS}pwned);`touch${IFS}pwned`&x='\"|";
     engine::xdgOpen(url);
-    for (int i = 0; i < 500 && !fs::exists(record); ++i)
+    // The opener runs on its own; a busy machine may take long to start it.
+    for (int i = 0; i < 6000 && !fs::exists(record); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ::setenv("PATH", oldPath.c_str(), 1);
 

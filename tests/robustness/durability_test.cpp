@@ -1,52 +1,53 @@
 // Durability of the two files the game writes: a child process saves the progress file (or the
-// preference file) 1,000 times in a row and is killed with SIGKILL at random moments; after every
-// kill the file must hold the values of the last finished save or of the one under way, never
-// anything else (a cut-short file, a mix of the two, nothing at all once a save has finished), and
-// the folder may hold only the temporary file of the save that was cut short: every save that
-// finishes leaves no temporary behind, its own or those of the saves killed before it.
+// preference file) and is killed with SIGKILL at each moment of a save in turn; after every kill the
+// file must hold the values of the last finished save or of the one under way, never anything else
+// (a cut-short file, a mix of the two, nothing at all once a save has finished), and the folder may
+// hold only the temporary file of the save that was cut short: every save that finishes leaves no
+// temporary behind, its own or those of the saves killed before it.
 //
-// The child is tools/save_loop; it tells on a pipe which step it begins and which it finished.
-// The seed of the kill timing is printed; STUDENTDAY_DURABILITY_SEED replays one.
+// The child is tools/save_loop; it tells on a pipe which step it begins and which it finished. It
+// runs traced (ptrace) and is stopped at every system call: a save changes the folder only through
+// system calls, so killing it at the entry of each one in turn reaches every state a kill can leave,
+// the same on a fast machine and on a loaded one.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <optional>
-#include <random>
 #include <signal.h>
-#include <spawn.h>
 #include <sstream>
 #include <stdexcept>
 #include <string>
-#include <sys/prctl.h>
+#include <sys/ptrace.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 #include <vector>
+
+// After glibc's <sys/ptrace.h>, whose enum of requests its macros would break.
+#include <linux/ptrace.h>
 
 #include "engine/services/prefs.h"
 #include "state/progress_codec.h"
 #include "tools/save_loop_values.h"
 
-extern char** environ;
-
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
-constexpr std::int64_t kSaves = 1000;
-constexpr std::int64_t kMaxKills = 1500;
-// The test means something only if this many kills landed inside a save; on a busy machine, where
-// a sleep lasts far longer than a save, the loop goes on past kSaves until they have.
-constexpr std::int64_t kKillsMidSaveWanted = 50;
+// Every step is saved by a child of its own, killed at its first system call after it began the
+// save, then at its second, and so on, until one finishes the save; then the next step.
+constexpr std::int64_t kSaves = 8;
+
+// <linux/ptrace.h> makes every request a plain number, which glibc's prototype refuses.
+long trace(int request, pid_t pid, void* address = nullptr, void* data = nullptr) {
+    return ::ptrace(static_cast<__ptrace_request>(request), pid, address, data);
+}
 
 std::string readWhole(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -91,25 +92,34 @@ std::string prefsAt(std::int64_t step) {
     return std::string(tools::kPrefsKey) + "=" + std::to_string(tools::prefsAt(step)) + ";";
 }
 
-// One child process of the save loop, its standard output on a pipe.
+// One child process of the save loop saving step `step`, traced, its standard output on a pipe.
 class SaveLoop {
 public:
-    SaveLoop(const FileKind& kind, const fs::path& dir, std::int64_t first, std::int64_t count) {
+    SaveLoop(const FileKind& kind, const fs::path& dir, std::int64_t step) {
         int fds[2];
-        if (::pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe2 failed");
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-        const std::string firstText = std::to_string(first), countText = std::to_string(count);
-        std::vector<std::string> args = {SAVE_LOOP_PATH, kind.name, dir.string(), firstText, countText};
+        if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) throw std::runtime_error("pipe2 failed");
+        const std::string stepText = std::to_string(step);
+        std::vector<std::string> args = {SAVE_LOOP_PATH, kind.name, dir.string(), stepText, "1"};
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
-        const int error = posix_spawn(&pid_, SAVE_LOOP_PATH, &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
+        pid_ = ::fork();
+        if (pid_ < 0) throw std::runtime_error("fork failed");
+        if (pid_ == 0) {
+            // Only what is safe between fork and exec; the child stops at its exec for the tracer.
+            ::dup2(fds[1], STDOUT_FILENO);
+            trace(PTRACE_TRACEME, 0);
+            ::execv(SAVE_LOOP_PATH, argv.data());
+            ::_exit(127);
+        }
         ::close(fds[1]);
         out_ = fds[0];
-        if (error != 0) throw std::runtime_error("cannot start " SAVE_LOOP_PATH);
+        int status = 0;
+        if (::waitpid(pid_, &status, 0) != pid_ || !WIFSTOPPED(status))
+            throw std::runtime_error("cannot start " SAVE_LOOP_PATH " traced (is ptrace permitted here?)");
+        const long options = PTRACE_O_EXITKILL | PTRACE_O_TRACESYSGOOD;
+        if (trace(PTRACE_SETOPTIONS, pid_, nullptr, reinterpret_cast<void*>(options)) != 0)
+            throw std::runtime_error(std::string("cannot trace the save loop: ") + std::strerror(errno));
     }
     ~SaveLoop() {
         if (pid_ > 0) {
@@ -121,21 +131,39 @@ public:
     SaveLoop(const SaveLoop&) = delete;
     SaveLoop& operator=(const SaveLoop&) = delete;
 
-    // Blocks until the child has written its first line (or ended).
-    void awaitFirstLine() {
-        while (text_.find('\n') == std::string::npos && readSome()) {
-        }
-    }
-
-    // Kills the child (if it still runs; with `kill` false it is left to finish), reaps it and
-    // reads what it wrote. The exit status.
-    int reap(bool kill) {
-        if (kill) ::kill(pid_, SIGKILL);
+    // Runs the child until the entry of its `at`-th system call (from 0) after the line that begins
+    // its step and kills it there; a child that finishes its step before is let go to its end. It is
+    // reaped either way, and what it wrote read. The exit status.
+    int killAtSystemCall(int at) {
+        int calls = -1; // system calls entered since the step began
         int status = 0;
-        ::waitpid(pid_, &status, 0);
-        pid_ = -1;
-        while (readSome()) {
+        int signal = 0;
+        for (;;) {
+            if (trace(PTRACE_SYSCALL, pid_, nullptr, reinterpret_cast<void*>(long(signal))) != 0)
+                throw std::runtime_error(std::string("cannot resume the save loop: ") + std::strerror(errno));
+            signal = 0;
+            if (::waitpid(pid_, &status, 0) != pid_) throw std::runtime_error("lost the save loop");
+            if (!WIFSTOPPED(status)) break; // it ended
+            if (WSTOPSIG(status) != (SIGTRAP | 0x80)) {
+                signal = WSTOPSIG(status); // a signal of its own: delivered
+                continue;
+            }
+            readAll();
+            const auto [begun, done] = steps();
+            if (done >= 0) {
+                trace(PTRACE_DETACH, pid_);
+                ::waitpid(pid_, &status, 0);
+                break;
+            }
+            if (begun < 0 || !enteringSystemCall()) continue;
+            if (++calls == at) {
+                ::kill(pid_, SIGKILL);
+                ::waitpid(pid_, &status, 0);
+                break;
+            }
         }
+        pid_ = -1;
+        readAll();
         return status;
     }
 
@@ -149,14 +177,22 @@ public:
     }
 
 private:
-    bool readSome() {
+    bool enteringSystemCall() const {
+        ptrace_syscall_info info{};
+        if (trace(PTRACE_GET_SYSCALL_INFO, pid_, reinterpret_cast<void*>(sizeof info), &info) <= 0)
+            throw std::runtime_error(std::string("cannot read the save loop's system call: ") +
+                                     std::strerror(errno));
+        return info.op == PTRACE_SYSCALL_INFO_ENTRY;
+    }
+
+    // What the child has written so far (the pipe does not block).
+    void readAll() {
         char buffer[4096];
         for (;;) {
             const ssize_t n = ::read(out_, buffer, sizeof buffer);
             if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) return false;
+            if (n <= 0) return;
             text_.append(buffer, static_cast<std::size_t>(n));
-            return true;
         }
     }
 
@@ -176,8 +212,8 @@ std::int64_t temporariesBeside(const fs::path& file) {
 
 // A kill tests the order of the writes, not the disk's flushing (that is what a power cut would test,
 // and no test here can cut the power), so the files go to memory when the machine has a memory file
-// system: the saves are then cheap and many more kills fit in the time. STUDENTDAY_DURABILITY_DIR
-// picks another folder, a real disk for one.
+// system, where the saves are cheap. STUDENTDAY_DURABILITY_DIR picks another folder, a real disk for
+// one.
 fs::path scratchFolder() {
     if (const char* given = std::getenv("STUDENTDAY_DURABILITY_DIR"); given && *given) return given;
     std::error_code error;
@@ -191,73 +227,56 @@ protected:
         std::string name = (scratchFolder() / "studentday-durability-XXXXXX").string();
         ASSERT_NE(::mkdtemp(name.data()), nullptr);
         dir_ = name;
-        // Sleeps of a few microseconds should last about that long.
-        ::prctl(PR_SET_TIMERSLACK, 1UL);
     }
     void TearDown() override { fs::remove_all(dir_); }
 
     fs::path dir_;
 };
 
-TEST_P(Durability, KilledAtRandomMomentsTheFileHoldsTheOldOrTheNewValues) {
+TEST_P(Durability, KilledAtEveryMomentOfASaveTheFileHoldsTheOldOrTheNewValues) {
     const FileKind& kind = GetParam();
     const fs::path file = dir_ / kind.file;
-    std::uint32_t seed = std::random_device{}();
-    if (const char* given = std::getenv("STUDENTDAY_DURABILITY_SEED"))
-        seed = std::uint32_t(std::stoul(given));
-    std::mt19937 random(seed);
-
-    double microsPerSave = 1000; // refined from every run that finished a save
-    double ranMicros = 0;
-    std::int64_t savesTimed = 0;
-    std::int64_t next = 0, kills = 0, killsMidSave = 0, temporaries = 0, saves = kSaves;
-    while (next < saves) {
-        SaveLoop loop(kind, dir_, next, saves - next);
-        loop.awaitFirstLine();
-        const auto started = Clock::now();
-        const double delay = std::uniform_real_distribution<double>(0, 2 * microsPerSave)(random);
-        std::this_thread::sleep_for(std::chrono::duration<double, std::micro>(delay));
-        // Past kMaxKills (a slow machine) the loop saves the rest unharmed, so the time stays bounded.
-        const int status = loop.reap(kills < kMaxKills);
-        const double ran = std::chrono::duration<double, std::micro>(Clock::now() - started).count();
-        const bool killed = WIFSIGNALED(status);
+    std::int64_t next = 0, kills = 0, temporaries = 0;
+    int killAt = 0;
+    while (next < kSaves) {
+        SaveLoop loop(kind, dir_, next);
+        const int status = loop.killAtSystemCall(killAt);
+        const bool killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
         ASSERT_TRUE(killed || (WIFEXITED(status) && WEXITSTATUS(status) == 0))
-            << "the save loop failed on its own (seed " << seed << ")";
+            << "the save loop failed on its own at step " << next << " (status " << status << ")";
 
         const auto [begun, done] = loop.steps();
-        ASSERT_GE(begun, next);
+        ASSERT_EQ(begun, next);
         const std::string found = kind.contents(file);
         const std::string before = done >= 0  ? kind.expectedAt(done)
                                    : next > 0 ? kind.expectedAt(next - 1)
                                               : std::string("missing");
         const std::string under = kind.expectedAt(begun);
         ASSERT_TRUE(found == before || (begun != done && found == under))
-            << kind.file << " after a kill during step " << begun << " holds " << found << "; expected "
-            << before << (begun != done ? " or " + under : "") << " (seed " << seed << ")";
+            << kind.file << " after a kill at system call " << killAt << " of step " << begun << " holds "
+            << found << "; expected " << before << (begun != done ? " or " + under : "");
 
         // A finished save removed every temporary before it; one cut short may have left its own.
         const std::int64_t leftBefore = done >= next ? 0 : temporaries;
         temporaries = temporariesBeside(file);
         ASSERT_LE(temporaries, leftBefore + (begun != done ? 1 : 0))
-            << "after a kill during step " << begun << ", the last finished " << done << " (seed " << seed
-            << ")";
+            << "after a kill at system call " << killAt << " of step " << begun;
 
-        if (killed) ++kills;
-        if (killed && begun != done) ++killsMidSave;
-        if (const std::int64_t finished = done + 1 - next; finished > 0) {
-            ranMicros += ran;
-            savesTimed += finished;
-            microsPerSave = ranMicros / double(savesTimed);
+        if (killed) {
+            ASSERT_NE(begun, done) << "the child was killed after it finished step " << begun;
+            ++kills;
+            ++killAt;
+        } else {
+            killAt = 0;
+            next = done + 1;
         }
-        next = std::max(next, done + 1);
-        if (next == saves && killsMidSave < kKillsMidSaveWanted && kills < kMaxKills) saves += 100;
     }
-    EXPECT_EQ(kind.contents(file), kind.expectedAt(saves - 1));
-    EXPECT_GE(killsMidSave, kKillsMidSaveWanted) << "of " << kills << " kills (seed " << seed << ")";
+    EXPECT_EQ(kind.contents(file), kind.expectedAt(kSaves - 1));
+    // Each save is at least a create, a write, a flush and a rename.
+    EXPECT_GE(kills, 4 * kSaves);
     // The last save finished: nothing but the file is left in the folder.
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
-    std::cout << kind.file << ": " << saves << " saves, " << kills << " kills, " << killsMidSave
-              << " during a save, about " << int(microsPerSave) << " us a save, seed " << seed << "\n";
+    std::cout << kind.file << ": " << kSaves << " saves, killed at " << kills << " system calls\n";
 }
 
 INSTANTIATE_TEST_SUITE_P(

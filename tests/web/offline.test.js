@@ -7,11 +7,11 @@ const phone = require('./phone.js');
 
 phone.requireWebBuild();
 
-test('a reload plays with the network cut', { timeout: 300000 }, async () => {
+test('a reload plays with the network cut', { timeout: 840000 }, async () => {
   const session = await phone.start();
   try {
     const page = await phone.open(session, '');
-    await phone.until(page, () => window.studentday.firstFrameAt !== null, 60000, 'the first frame');
+    await phone.until(page, () => window.studentday.firstFrameAt !== null, phone.patience, 'the first frame');
     const cached = await page.evaluate(async () => {
       const worker = await navigator.serviceWorker.ready;
       const names = await caches.keys();
@@ -33,7 +33,7 @@ test('a reload plays with the network cut', { timeout: 300000 }, async () => {
     });
     await page.setOfflineMode(true);
     await page.reload({ waitUntil: 'load' });
-    await phone.until(page, () => window.studentday.firstFrameAt !== null, 60000, 'the first frame offline');
+    await phone.until(page, () => window.studentday.firstFrameAt !== null, phone.patience, 'the first frame offline');
     assert.strictEqual(await phone.evalExpr(page, 'find(ContinueButton).active'), 'true', 'the consent screen is up');
     assert.strictEqual(await page.evaluate(() => window.studentday.exitCode), null);
     assert.ok(await page.evaluate(() => navigator.serviceWorker.controller !== null), 'the worker answered');

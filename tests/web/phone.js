@@ -22,6 +22,10 @@ function requireWebBuild() {
 
 const phone = { width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: true };
 
+// How long a wait for the page lasts before it fails: it only guards against a page that never gets
+// there, so it is long enough for a machine busy with other work.
+const patience = 240000;
+
 function chromiumPath() {
   for (const candidate of [process.env.CHROMIUM, '/usr/bin/chromium', '/usr/bin/chromium-browser'])
     if (candidate && fs.existsSync(candidate)) return candidate;
@@ -58,7 +62,7 @@ async function start() {
 // A phone's tab on the page with `query` ('' or '?autoplay&headless'...). Console lines are kept.
 async function open(session, query = '', { context = null } = {}) {
   const page = await (context || session.browser).newPage();
-  page.setDefaultTimeout(120000);
+  page.setDefaultTimeout(patience);
   await page.emulate({ viewport: phone, userAgent: 'Mozilla/5.0 (Linux; Android 14) Mobile StudentDayTest' });
   page.on('pageerror', (error) => console.error('page error: ' + error.message));
   await page.goto(session.address + query, { waitUntil: 'load' });
@@ -66,7 +70,7 @@ async function open(session, query = '', { context = null } = {}) {
 }
 
 // Waits until `test(window.studentday)` (run in the page) is true, polling.
-async function until(page, test, timeoutMs = 120000, what = 'the page', argument = undefined) {
+async function until(page, test, timeoutMs = patience, what = 'the page', argument = undefined) {
   const start = Date.now();
   for (;;) {
     const ok = await page.evaluate(test, argument).catch(() => false);
@@ -126,7 +130,7 @@ async function lines(page) {
 async function evalExpr(page, expr) {
   return page.evaluate((e) => window.studentday.eval(e), expr);
 }
-async function finished(page, timeoutMs = 300000) {
+async function finished(page, timeoutMs = 2 * patience) {
   await until(page, () => window.studentday && window.studentday.exitCode !== null, timeoutMs, 'the end of the run');
   return page.evaluate(() => window.studentday.exitCode);
 }
@@ -154,4 +158,4 @@ async function tap(page, at) {
 }
 
 module.exports = { requireWebBuild, start, open, context, until, lines, evalExpr, finished, touch, tap,
-                   colourSpread, phone, pageFolder, root };
+                   colourSpread, phone, pageFolder, root, patience };

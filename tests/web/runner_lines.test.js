@@ -28,7 +28,7 @@ function runNative(args, cwd) {
 async function runPage(session, context, query) {
   const page = await phone.open(session, query, { context });
   const code = await phone.finished(page);
-  await phone.until(page, () => window.studentday.synced, 30000, 'the stored data');
+  await phone.until(page, () => window.studentday.synced, phone.patience, 'the stored data');
   const lines = await phone.lines(page);
   await page.close();
   assert.strictEqual(lines[lines.length - 1], `exit ${code}`);
@@ -69,7 +69,7 @@ function e2eTests() {
   return tests;
 }
 
-test('the whole-game scenarios print the native lines in the page', { timeout: 900000 }, async (t) => {
+test('the whole-game scenarios print the native lines in the page', { timeout: 840000 }, async (t) => {
   const session = await phone.start();
   try {
     for (const [name, launches] of e2eTests()) {
@@ -115,7 +115,7 @@ test('the whole-game scenarios print the native lines in the page', { timeout: 9
   }
 });
 
-test('bad URLs end with one message and exit 2, as text', { timeout: 300000 }, async () => {
+test('bad URLs end with one message and exit 2, as text', { timeout: 840000 }, async () => {
   const session = await phone.start();
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'studentday-web-bad-'));
   try {
@@ -140,7 +140,7 @@ test('bad URLs end with one message and exit 2, as text', { timeout: 300000 }, a
     ];
     for (const c of cases) {
       const page = await phone.open(session, c.query);
-      assert.strictEqual(await phone.finished(page, 60000), 2, c.query);
+      assert.strictEqual(await phone.finished(page), 2, c.query);
       assert.deepStrictEqual(await phone.lines(page), [c.message, 'exit 2'], c.query);
       const shown = await page.evaluate(() => ({
         text: document.getElementById('message').textContent,

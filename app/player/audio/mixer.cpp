@@ -2,6 +2,7 @@
 #include "app/player/audio/mixer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -141,7 +142,7 @@ void Mixer::start(engine::AudioVoice voice, const engine::AudioClip& clip, bool 
         if (least->priority >= priority) voices_.erase(least);
     }
     if (voices_.size() < kMaxVoices)
-        voices_.push_back({voice, std::move(sound), 0, loop, volume, priority, false});
+        voices_.push_back({voice, std::move(sound), 0.0, loop, volume, 1.0f, priority, false});
 }
 
 void Mixer::stop(engine::AudioVoice voice) {
@@ -149,6 +150,15 @@ void Mixer::stop(engine::AudioVoice voice) {
     voices_.erase(
         std::remove_if(voices_.begin(), voices_.end(), [&](const Voice& v) { return v.id == voice; }),
         voices_.end());
+}
+
+void Mixer::tune(engine::AudioVoice voice, float volume, float pitch) {
+    std::lock_guard hold(lock_);
+    for (Voice& v : voices_)
+        if (v.id == voice) {
+            v.volume = volume;
+            v.pitch = pitch;
+        }
 }
 
 bool Mixer::playing(engine::AudioVoice voice) const {
@@ -170,15 +180,22 @@ void Mixer::pull(float* out, std::size_t frames) {
             continue;
         }
         const auto& s = v.sound->samples;
-        for (std::size_t i = 0; i < count; ++i) {
-            if (v.at >= s.size()) {
+        const std::size_t length = s.size() / 2; // frames
+        for (std::size_t i = 0; i < frames; ++i) {
+            if (v.at >= static_cast<double>(length)) {
                 if (!v.loop) {
                     v.done = true;
                     break;
                 }
-                v.at = 0;
+                v.at = std::fmod(v.at, static_cast<double>(length));
             }
-            out[i] += s[v.at++] * v.volume;
+            // Between two frames of the sound (the next one wraps round a loop's start).
+            const std::size_t f0 = static_cast<std::size_t>(v.at);
+            const std::size_t f1 = f0 + 1 < length ? f0 + 1 : (v.loop ? 0 : f0);
+            const float t = static_cast<float>(v.at - static_cast<double>(f0));
+            for (std::size_t c = 0; c < 2; ++c)
+                out[i * 2 + c] += (s[f0 * 2 + c] * (1.0f - t) + s[f1 * 2 + c] * t) * v.volume;
+            v.at += v.pitch;
         }
     }
     for (std::size_t i = 0; i < count; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);

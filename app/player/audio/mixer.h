@@ -35,6 +35,7 @@ public:
                int priority) override;
     void stop(engine::AudioVoice voice) override;
     bool playing(engine::AudioVoice voice) const override;
+    void tune(engine::AudioVoice voice, float volume, float pitch) override;
 
     // Fills `frames` stereo frames (2 * frames floats) with the mix, clamped to -1..1.
     void pull(float* out, std::size_t frames);
@@ -43,9 +44,10 @@ private:
     struct Voice {
         engine::AudioVoice id = 0;
         std::shared_ptr<const Sound> sound;
-        std::size_t at = 0;
+        double at = 0.0; // frames into the sound; between two frames when the pitch is not 1
         bool loop = false;
         float volume = 1.0f;
+        float pitch = 1.0f;
         int priority = 128;
         bool done = false;
     };

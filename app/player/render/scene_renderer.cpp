@@ -242,7 +242,7 @@ void SceneRenderer::render(engine::World& world, const CameraView* camera, int w
     }
 
     const engine::Mat4 viewProj =
-        projectionMatrix(*camera, static_cast<float>(width) / static_cast<float>(height)) *
+        engine::lensProjection(camera->lens, static_cast<float>(width) / static_cast<float>(height)) *
         viewMatrix(*camera);
     const Frustum frustum(viewProj);
     const Frustum sunFrustum(shadows_.aim(*camera, light_));

@@ -22,6 +22,26 @@ glm::vec4 lighter(glm::vec4 c) {
     return {c.r + (1 - c.r) * 0.25f, c.g + (1 - c.g) * 0.25f, c.b + (1 - c.b) * 0.25f, c.a};
 }
 
+// A button that cannot be pressed: most of its colour gone to a darker grey.
+glm::vec4 greyed(glm::vec4 c) {
+    const float grey = (0.3f * c.r + 0.59f * c.g + 0.11f * c.b) * 0.7f;
+    const glm::vec3 rgb = glm::mix(glm::vec3{c}, glm::vec3{grey}, 0.8f);
+    return {rgb, c.a * 0.85f};
+}
+
+// A padlock centred at `c`, `h` pixels tall: a ring for the shackle, half hidden by the body, and a
+// keyhole of the body's colour darkened.
+void padlock(DrawList& list, glm::vec2 c, float h, glm::vec4 colour) {
+    const glm::vec2 bodyMin{c.x - 0.42f * h, c.y - 0.05f * h}, bodyMax{c.x + 0.42f * h, c.y + 0.5f * h};
+    list.ring({c.x, bodyMin.y}, 0.27f * h, colour, 32, 0.12f * h);
+    list.rect(bodyMin, bodyMax, colour, 0.08f * h);
+    const glm::vec4 hole{glm::vec3{colour} * 0.3f, colour.a};
+    const glm::vec2 k{c.x, c.y + 0.17f * h};
+    list.circle(k, 0.08f * h, hole, 16);
+    list.triangle(k + glm::vec2{-0.05f * h, 0.0f}, k + glm::vec2{0.05f * h, 0.0f},
+                  k + glm::vec2{0.0f, 0.2f * h}, hole);
+}
+
 } // namespace
 
 // ---- drawing -------------------------------------------------------------------------------------
@@ -68,12 +88,25 @@ void Overlay::drawItem(const Node& n, const engine::UiItem& item) {
     if (image && image->enabled()) {
         glm::vec4 colour = image->colour;
         if (hovered) colour = lighter(colour);
-        if (button && !pressable) colour.a *= 0.6f;
+        if (button && !pressable) colour = greyed(colour);
+        const float rounding = button ? 6.0f * n.scale : 0.0f;
+        // A button that can be pressed stands off the screen: a shadow under it and a sheen on its
+        // upper half. One that cannot lies flat.
+        if (pressable) {
+            const glm::vec2 drop{0.0f, 5.0f * n.scale};
+            fillRect(n.list, place, {rect.min + drop, rect.max + drop}, {0, 0, 0, 0.35f * colour.a},
+                     rounding);
+        }
         // The fill grows from the left edge (a loading bar).
         const float fill = image->fillAmount();
         if (fill > 0.0f) {
             const engine::PixelRect filled{rect.min, {rect.min.x + rect.size().x * fill, rect.max.y}};
-            fillRect(n.list, place, filled, colour, button ? 6.0f * n.scale : 0.0f);
+            fillRect(n.list, place, filled, colour, rounding);
+        }
+        if (pressable) {
+            const glm::vec2 inset{3.0f * n.scale};
+            fillRect(n.list, place, {rect.min + inset, {rect.max.x - inset.x, rect.centre().y}},
+                     {1, 1, 1, 0.12f * colour.a}, rounding);
         }
     } else if (button) {
         // A button without a picture still shows where it is.
@@ -93,14 +126,17 @@ void Overlay::drawItem(const Node& n, const engine::UiItem& item) {
         n.list->circle(knob, s.radius * 0.42f, {1, 1, 1, 0.55f}, 32);
     }
 
+    if (const auto* lock = object.get<engine::LockIcon>(); lock && lock->enabled())
+        padlock(*n.list, place.centre(), 0.5f * std::min(rect.size().x, rect.size().y), lock->colour);
+
     if (const auto* text = object.get<engine::Text>(); text && text->enabled())
-        drawText(n, text->text, text->colour, text->fontSize, place);
+        drawText(n, text->text, text->colour, text->fontSize, place, text->backing);
     else if (button && !button->label.empty() && object.childCount() == 0)
-        drawText(n, button->label, {1, 1, 1, 1}, button->labelSize, place);
+        drawText(n, button->label, {1, 1, 1, 1}, button->labelSize, place, glm::vec4{0.0f});
 }
 
 void Overlay::drawText(const Node& n, const std::string& text, glm::vec4 colour, float size,
-                       const engine::UiPlacement& place) {
+                       const engine::UiPlacement& place, glm::vec4 backing) {
     if (text.empty()) return;
     // Plain ASCII is drawn as it is; anything else goes through the check for half characters.
     const bool ascii =
@@ -111,7 +147,14 @@ void Overlay::drawText(const Node& n, const std::string& text, glm::vec4 colour,
     const float wrap = std::max(place.rect.size().x, pixels);
     const glm::vec2 extent = n.list->font().measure(shown, pixels, wrap);
     // Text stays upright; it moves with its rect's centre.
-    n.list->text(place.centre() - extent * 0.5f, pixels, colour, shown, wrap);
+    const glm::vec2 topLeft = place.centre() - extent * 0.5f;
+    if (backing.a > 0.0f) {
+        // A pill round the lines, as wide as they are: it grows with a line being typed.
+        const glm::vec2 pad{pixels * 0.55f, pixels * 0.22f};
+        n.list->rect(topLeft - pad, topLeft + extent + pad, backing,
+                     std::min(pixels * 0.4f, extent.y * 0.5f + pad.y));
+    }
+    n.list->text(topLeft, pixels, colour, shown, wrap);
 }
 
 void Overlay::drawMinimap(const Node& n, engine::World& world, const engine::MapDisplay& map,
@@ -179,7 +222,7 @@ void Overlay::drawPins(const Node& n, engine::World& world, glm::vec2 screen) {
     // How far is told from what the camera trails.
     const engine::SceneObject* body = trailed(world, chosen);
     if (!body) return;
-    const engine::PinEye eye{camera->position, camera->rotation, camera->fieldOfView};
+    const engine::PinEye eye{camera->position, camera->rotation, camera->lens};
     const float r = 16.0f * n.scale;
     // Icons keep off the screen's edges and below the HUD's top bar (the pause button, the hint);
     // one that would sit on the minimap goes below it.

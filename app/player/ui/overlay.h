@@ -62,7 +62,7 @@ private:
     void drawMinimap(const Node& n, engine::World& world, const engine::MapDisplay& map,
                      const engine::PixelRect& rect);
     void drawText(const Node& n, const std::string& text, glm::vec4 colour, float size,
-                  const engine::UiPlacement& place);
+                  const engine::UiPlacement& place, glm::vec4 backing);
     long sinceOf(const engine::Button* button) const;
     const engine::UiStick* stickOf(const engine::Joystick* joystick) const;
 
