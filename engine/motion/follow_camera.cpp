@@ -100,6 +100,7 @@ void FollowCamera::snap() {
 }
 
 // Raised by steps until the arm has room enough; failing that, to the step with the most room.
+// `low` and the reaches compared are the room along the arm before its least length is applied.
 float FollowCamera::wantedLift(Physics& physics, const SceneObject& body, float low) {
     const float wanted = armLength();
     const float roomy = 0.6f * wanted;
@@ -114,6 +115,9 @@ float FollowCamera::wantedLift(Physics& physics, const SceneObject& body, float 
         }
         if (reach >= roomy) break;
     }
+    // Pressed against a wall, no rise finds room: the arm keeps its least length through the wall
+    // (which fades), looking down over the shoulder as from three-quarters high.
+    if (best == 0.0f && low < arm_.minLength) best = std::max(0.0f, kPressedPitch - pitch_);
     return best;
 }
 

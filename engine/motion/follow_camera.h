@@ -34,8 +34,8 @@ public:
     float maxPitch = 65.0f;
     float followDelay = 1.5f;    // seconds of walking forward before the camera eases behind
     float followRate = 0.8f;     // how fast it then eases (per second)
-    float fadeBodyWithin = 1.6f; // the body starts to fade when the camera is nearer its head than this
-    float fadedBody = 0.3f;      // and is this faded at the arm's least length
+    float fadeBodyWithin = 2.2f; // the body starts to fade when the camera is nearer its head than this
+    float fadedBody = 0.35f;     // and is this faded at the arm's least length
     Ref<SceneObject> lookToward; // where a placement looks past the body (the task trigger)
 
     void setTarget(SceneObject* target);
@@ -76,6 +76,7 @@ private:
     // Fades `body` (and what it carries) to `fade`, restoring the one faded before.
     void showBody(SceneObject* body, float fade = 1.0f);
     static constexpr float kSqueezedPitch = 75.0f; // the highest a squeeze raises it, degrees
+    static constexpr float kPressedPitch = 40.0f;  // its pitch against a wall that leaves no room
 
     Ref<SceneObject> target_;
     Ref<SceneObject> lastFollowed_;

@@ -51,7 +51,7 @@ float SpringArm::reach(Physics& physics, const Vec3& pivot, const Vec3& directio
     if (glm::dot(level, level) > 1e-6f)
         fraction =
             std::min(fraction, physics.cast(pivot, pivot + level * wanted, probeRadius, ignore).fraction);
-    return std::max(minLength, wanted * fraction);
+    return wanted * fraction;
 }
 
 Vec3 SpringArm::place(Physics& physics, const Vec3& pivot, const Vec3& direction, float wanted, float dt,
@@ -59,7 +59,8 @@ Vec3 SpringArm::place(Physics& physics, const Vec3& pivot, const Vec3& direction
     return place(pivot, direction, reach(physics, pivot, direction, wanted, ignore), dt);
 }
 
-Vec3 SpringArm::place(const Vec3& pivot, const Vec3& direction, float clear, float dt) {
+Vec3 SpringArm::place(const Vec3& pivot, const Vec3& direction, float reach, float dt) {
+    const float clear = std::max(minLength, reach);
     if (length_ < 0.0f || clear <= length_)
         length_ = clear; // in at once: the camera never sits behind a wall
     else
@@ -69,7 +70,7 @@ Vec3 SpringArm::place(const Vec3& pivot, const Vec3& direction, float clear, flo
 
 Vec3 SpringArm::snap(Physics& physics, const Vec3& pivot, const Vec3& direction, float wanted,
                      const SceneObject* ignore) {
-    length_ = reach(physics, pivot, direction, wanted, ignore);
+    length_ = std::max(minLength, reach(physics, pivot, direction, wanted, ignore));
     return pivot + direction * length_;
 }
 

@@ -25,7 +25,7 @@ void setFadeBelow(SceneObject& o, float fade);
 class SpringArm {
 public:
     float probeRadius = 0.2f; // the camera's own size: it stays this far off a solid
-    float minLength = 1.0f;   // nearer, the head behind it would fill the view
+    float minLength = 1.5f;   // nearer, the head before it would fill the view
     float extendRate = 3.0f;  // per second, the easing out once the way is clear
     float fadedAlpha = 0.25f;
     float insideAlpha = 0.05f; // a model the camera stands in
@@ -38,7 +38,8 @@ public:
                const SceneObject* ignore);
     // The same with the reach along `direction` known already (see reach).
     Vec3 place(const Vec3& pivot, const Vec3& direction, float reach, float dt);
-    // How long the arm can be along `direction` before it meets a solid (at least minLength).
+    // How long the arm can be along `direction` before it meets a solid; placing keeps it at least
+    // minLength, nearer solids notwithstanding (they fade instead).
     float reach(Physics& physics, const Vec3& pivot, const Vec3& direction, float wanted,
                 const SceneObject* ignore);
     // Places at once, with no easing (a cut, a level start).

@@ -267,7 +267,7 @@ TEST(FollowCamera, InACornerItRisesKeepsItsDistanceAndFadesTheBody) {
         camera->turn(heading - camera->heading(), 0.0f);
         for (int i = 0; i < 120; ++i) {
             world.runFrame();
-            ASSERT_GE(glm::distance(camera->object().position(), head), 1.0f - 1e-3f) << "frame " << i;
+            ASSERT_GE(glm::distance(camera->object().position(), head), 1.5f - 1e-3f) << "frame " << i;
         }
         EXPECT_GT(camera->object().position().y, head.y + 0.5f) << "looks down from above";
         const float near = glm::distance(camera->object().position(), head);
