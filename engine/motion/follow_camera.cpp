@@ -57,8 +57,7 @@ Vec3 FollowCamera::head(const SceneObject& body) const {
 }
 
 Vec3 FollowCamera::back(float lift) const {
-    const float raised = lift > 0.0f ? std::min(pitch_ + lift, std::max(pitch_, kSqueezedPitch)) : pitch_;
-    const float yaw = glm::radians(yaw_), pitch = glm::radians(raised);
+    const float yaw = glm::radians(yaw_), pitch = glm::radians(std::min(pitch_ + lift, maxPitch));
     return {-std::sin(yaw) * std::cos(pitch), std::sin(pitch), -std::cos(yaw) * std::cos(pitch)};
 }
 
@@ -106,8 +105,8 @@ float FollowCamera::wantedLift(Physics& physics, const SceneObject& body, float 
     const float roomy = 0.6f * wanted;
     if (low >= roomy) return 0.0f;
     float best = 0.0f, bestReach = low + 0.3f; // not worth rising for less
-    for (int step = 1; step <= 4; ++step) {
-        const float lift = (kSqueezedPitch - pitch_) * static_cast<float>(step) / 4.0f;
+    for (int step = 1; step <= 4; ++step) {    // up to the pitch the player may turn it to
+        const float lift = (maxPitch - pitch_) * static_cast<float>(step) / 4.0f;
         const float reach = arm_.reach(physics, head(body), back(lift), wanted, &body);
         if (reach > bestReach) {
             best = lift;

@@ -75,8 +75,7 @@ private:
     float armLength() const;
     // Fades `body` (and what it carries) to `fade`, restoring the one faded before.
     void showBody(SceneObject* body, float fade = 1.0f);
-    static constexpr float kSqueezedPitch = 75.0f; // the highest a squeeze raises it, degrees
-    static constexpr float kPressedPitch = 40.0f;  // its pitch against a wall that leaves no room
+    static constexpr float kPressedPitch = 40.0f; // its pitch against a wall that leaves no room
 
     Ref<SceneObject> target_;
     Ref<SceneObject> lastFollowed_;

@@ -183,7 +183,7 @@ TEST(DesktopView, AFadedModelShowsWhatIsBehindItAndAWholeOneCoversIt) {
         v.colour = {0.05f, 0.9f, 0.05f, 1};
         face.vertices.push_back(v);
     }
-    face.indices = {0, 1, 2, 0, 2, 3};
+    face.indices = {0, 2, 1, 0, 3, 2}; // counter-clockwise round its normal, as in a model file
     square->primitives.push_back(face);
     square->boundsMax = {1, 2, 0};
     square->boundsMin = {-1, 0, 0};

@@ -340,6 +340,35 @@ TEST(ViewGeometry, EachShapeSpansItsSize) {
     }
 }
 
+// The renderer culls the closed meshes' far sides, so a triangle wound the wrong way would be a hole.
+TEST(ViewGeometry, ClosedMeshesWindEveryTriangleRoundItsOutwardNormal) {
+    for (const auto kind : {engine::ShapeKind::Box, engine::ShapeKind::Sphere, engine::ShapeKind::Capsule})
+        for (const bool coarse : {false, true}) {
+            const auto mesh = player::makeMesh(kind, coarse);
+            const auto vertex = [&](std::uint16_t index) {
+                return &mesh.vertices[index * std::size_t{player::MeshData::kFloatsPerVertex}];
+            };
+            // A capsule's cylinder has its height from the stretch.
+            const auto at = [&](std::uint16_t index) {
+                const float* v = vertex(index);
+                return engine::Vec3{v[0], v[1] + v[6], v[2]};
+            };
+            const auto normal = [&](std::uint16_t index) {
+                const float* v = vertex(index);
+                return engine::Vec3{v[3], v[4], v[5]};
+            };
+            for (std::size_t t = 0; t < mesh.indices.size(); t += 3) {
+                const auto a = mesh.indices[t], b = mesh.indices[t + 1], c = mesh.indices[t + 2];
+                const engine::Vec3 face = glm::cross(at(b) - at(a), at(c) - at(a));
+                ASSERT_GT(glm::length(face), 1e-6f)
+                    << "a line, kind " << static_cast<int>(kind) << " at " << t;
+                ASSERT_GT(glm::dot(face, normal(a) + normal(b) + normal(c)), 0.0f)
+                    << "kind " << static_cast<int>(kind) << (coarse ? " coarse" : "") << ", triangle at "
+                    << t;
+            }
+        }
+}
+
 TEST(ViewGeometry, TheLeftHandedWorldLandsTheRightWayRoundInClipSpace) {
     player::CameraView camera;
     camera.position = {0, 0, -10};

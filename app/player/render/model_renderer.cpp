@@ -143,7 +143,18 @@ const ModelRenderer::Gpu& ModelRenderer::upload(const engine::ModelAsset& asset)
             }
             packed.push_back(out);
         }
-        indices.assign(p.indices.begin(), p.indices.end()); // fewer than 65536 vertices a model
+        // Fewer than 65536 vertices a model. A triangle with two corners that are one point on one
+        // bone stays a line in every pose: it is left out rather than set up for no pixel.
+        indices.clear();
+        for (std::size_t t = 0; t + 2 < p.indices.size(); t += 3) {
+            const engine::ModelVertex* c[3] = {&p.vertices[p.indices[t]], &p.vertices[p.indices[t + 1]],
+                                               &p.vertices[p.indices[t + 2]]};
+            const auto same = [](const engine::ModelVertex& a, const engine::ModelVertex& b) {
+                return a.position == b.position && a.joints == b.joints && a.weights == b.weights;
+            };
+            if (same(*c[0], *c[1]) || same(*c[1], *c[2]) || same(*c[2], *c[0])) continue;
+            for (int k = 0; k < 3; ++k) indices.push_back(static_cast<std::uint16_t>(p.indices[t + k]));
+        }
         Gpu::Part part;
         part.blend = p.blend;
         part.indexCount = static_cast<GLsizei>(indices.size());
@@ -216,12 +227,24 @@ void ModelRenderer::drawDepth(const engine::Mat4& lightViewProj) {
     if (items_.empty()) return;
     glUseProgram(depth_.program);
     glUniformMatrix4fv(depth_.viewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
-    for (const Item& item : items_) draw(depth_, item, kOpaqueParts);
+    // What lies outside the sun's map casts nothing into it. The sun sees a closed solid's near side
+    // first, so its far side adds nothing to the map.
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_FRONT);
+    for (const Item& item : items_)
+        if (item.inMap) draw(depth_, item, kOpaqueParts);
+    glCullFace(GL_BACK);
+    glDisable(GL_CULL_FACE);
+    glFrontFace(GL_CCW);
     glBindVertexArray(0);
 }
 
 void ModelRenderer::draw(const Program& with, const Item& item, Parts parts) {
     glUniformMatrix4fv(with.model, 1, GL_FALSE, glm::value_ptr(item.place));
+    // The model files wind a triangle's corners counter-clockwise round its outward normal in their
+    // right-handed frame; in the left-handed world they turn clockwise on screen, unless a mirroring
+    // placement turns them round again.
+    glFrontFace(glm::determinant(glm::mat3(item.place)) < 0.0f ? GL_CCW : GL_CW);
     glUniform1i(with.skinned, item.firstBone >= 0 ? 1 : 0);
     glUniform1f(with.fade, item.fade);
     if (item.firstBone >= 0)
@@ -237,11 +260,18 @@ void ModelRenderer::draw(const Program& with, const Item& item, Parts parts) {
 
 void ModelRenderer::drawOpaque(const engine::Mat4& viewProj, const SceneLight& light) {
     if (items_.empty()) return;
+    // Near ones first, so that the depth test spares the pixels behind them; the parts are closed
+    // solids, so their far sides are never seen.
+    std::sort(items_.begin(), items_.end(),
+              [](const Item& a, const Item& b) { return a.distance < b.distance; });
+    glEnable(GL_CULL_FACE);
     for (const Lit* lit : {&shadowed_, &sunOnly_}) {
         setUp(*lit, viewProj, light);
         for (const Item& item : items_)
             if (item.inMap == (lit == &shadowed_) && !item.faded()) draw(lit->program, item, kOpaqueParts);
     }
+    glDisable(GL_CULL_FACE);
+    glFrontFace(GL_CCW);
     glBindVertexArray(0);
 }
 
@@ -269,6 +299,7 @@ void ModelRenderer::drawBlended(const engine::Mat4& viewProj, const SceneLight& 
         }
         draw(sunOnly_.program, *item, parts);
     }
+    glFrontFace(GL_CCW);
     glBindVertexArray(0);
 }
 
