@@ -14,6 +14,12 @@ namespace engine {
 
 namespace {
 
+bool isSelfOrBelow(const SceneObject& o, const SceneObject* above) {
+    for (const SceneObject* at = &o; at; at = at->parent())
+        if (at == above) return true;
+    return false;
+}
+
 bool inside(const Vec3& p, const Vec3& lo, const Vec3& hi) {
     return glm::all(glm::greaterThanEqual(p, lo)) && glm::all(glm::lessThanEqual(p, hi));
 }
@@ -85,25 +91,55 @@ void SpringArm::markHiding(SceneObject& o, float alpha) {
     }
 }
 
-void SpringArm::markModelsInTheWay(SceneObject& o, const Vec3& camera, const Vec3& seen,
-                                   const SceneObject* ignore) {
-    if (!o.activeInHierarchy() || o.destroyed() || &o == ignore) return;
-    if (const Model* m = o.get<Model>(); m && m->enabled() && m->asset) {
+void SpringArm::findModels(World& world) {
+    Scene* scene = world.currentScene();
+    const std::size_t roots = scene ? scene->rootCount() : 0;
+    const bool stale =
+        std::any_of(models_.begin(), models_.end(), [](const SceneModel& m) { return !m.object; });
+    if (scene == modelsOf_ && roots == modelRoots_ && !stale) return;
+    modelsOf_ = scene;
+    modelRoots_ = roots;
+    models_.clear();
+    const auto collect = [this](auto& self, SceneObject& o) -> void {
+        if (o.destroyed()) return;
+        if (const Model* m = o.get<Model>()) models_.push_back({Ref<SceneObject>(&o), m});
+        for (std::size_t i = 0; i < o.childCount(); ++i) self(self, o.child(i));
+    };
+    for (Scene* s : {scene, &world.persistentScene()})
+        if (s)
+            for (std::size_t i = 0; i < s->rootCount(); ++i) collect(collect, s->root(i));
+}
+
+void SpringArm::markModelsInTheWay(const Vec3& camera, const Vec3& seen, const SceneObject* ignore) {
+    for (const SceneModel& entry : models_) {
+        SceneObject* o = entry.object.get();
+        const Model& m = *entry.model;
+        if (!o || !o->activeInHierarchy() || !m.enabled() || !m.asset) continue;
+        const Vec3 &lo = m.asset->boundsMin, &hi = m.asset->boundsMax;
+        // Most are far from the sight line: their bounding sphere tells at once.
+        const Mat4 toWorld = o->localToWorld();
+        const Vec3 centre{toWorld * glm::vec4(0.5f * (lo + hi), 1.0f)};
+        const float grow = std::max(
+            {glm::length(Vec3(toWorld[0])), glm::length(Vec3(toWorld[1])), glm::length(Vec3(toWorld[2]))});
+        const Vec3 along = seen - camera;
+        const float t = std::clamp(glm::dot(centre - camera, along) / std::max(glm::dot(along, along), 1e-8f),
+                                   0.0f, 1.0f);
+        if (glm::distance(centre, camera + along * t) > 0.5f * glm::length(hi - lo) * grow + nearModel)
+            continue;
+        if (isSelfOrBelow(*o, ignore)) continue;
         // In the model's own space, where its bounds are a box.
-        const Mat4 toLocal = glm::inverse(o.localToWorld());
+        const Mat4 toLocal = glm::inverse(toWorld);
         const Vec3 eye{toLocal * glm::vec4(camera, 1.0f)}, target{toLocal * glm::vec4(seen, 1.0f)};
-        const Vec3 &lo = m->asset->boundsMin, &hi = m->asset->boundsMax;
         // From inside (a bus the camera backed into) even a faded shell would tint the whole view;
         // one just beside the camera (a figure at the bus window) would fill half of it.
         if (inside(target, lo, hi)) {
             // around the body: a floor, a shelter, a room
         } else if (inside(eye, lo, hi)) {
-            markHiding(o, insideAlpha);
+            markHiding(*o, insideAlpha);
         } else if (inside(eye, lo - Vec3(nearModel), hi + Vec3(nearModel)) || crosses(eye, target, lo, hi)) {
-            markHiding(o, fadedAlpha);
+            markHiding(*o, fadedAlpha);
         }
     }
-    for (std::size_t i = 0; i < o.childCount(); ++i) markModelsInTheWay(o.child(i), camera, seen, ignore);
 }
 
 void SpringArm::fadeHiders(World& world, const Vec3& camera, const Vec3& seen, const SceneObject* ignore,
@@ -114,10 +150,8 @@ void SpringArm::fadeHiders(World& world, const Vec3& camera, const Vec3& seen, c
     // And what stands right at the camera: a door leaf beside it would fill half the view.
     physics.solidsNear(camera, nearCamera, ignore, hits_);
     for (Collider* c : hits_) markHiding(c->object(), fadedAlpha);
-    for (Scene* scene : {world.currentScene(), &world.persistentScene()})
-        if (scene)
-            for (std::size_t i = 0; i < scene->rootCount(); ++i)
-                markModelsInTheWay(scene->root(i), camera, seen, ignore);
+    findModels(world);
+    markModelsInTheWay(camera, seen, ignore);
     // Towards faded while hiding, back to opaque after; gone from the list once opaque again.
     const float step = std::min(1.0f, 6.0f * dt);
     for (Faded& f : faded_) {

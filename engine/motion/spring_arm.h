@@ -15,7 +15,9 @@
 namespace engine {
 
 class Collider;
+class Model;
 class Physics;
+class Scene;
 class SceneObject;
 class World;
 
@@ -54,9 +56,16 @@ public:
 
 private:
     void markHiding(SceneObject& o, float alpha);
-    // The models of the scene that the sight line from `camera` to `seen` crosses, or that the
-    // camera stands in; not those around `seen` itself (a room's floor, a bus stop it stands under).
-    void markModelsInTheWay(SceneObject& o, const Vec3& camera, const Vec3& seen, const SceneObject* ignore);
+    // The objects with a Model in the loaded scenes, found again when the scene changes (the game
+    // makes none at run time).
+    void findModels(World& world);
+    // The models that the sight line from `camera` to `seen` crosses, or that stand at the camera;
+    // not those around `seen` itself (a room's floor, a bus stop it stands under).
+    void markModelsInTheWay(const Vec3& camera, const Vec3& seen, const SceneObject* ignore);
+    struct SceneModel {
+        Ref<SceneObject> object;
+        const Model* model; // lives as long as its object
+    };
     struct Faded {
         Ref<SceneObject> object;
         bool hidingNow = false;
@@ -65,6 +74,9 @@ private:
     float length_ = -1.0f; // none yet
     std::vector<Collider*> hits_;
     std::vector<Faded> faded_;
+    std::vector<SceneModel> models_;
+    const Scene* modelsOf_ = nullptr; // the scene models_ was found in
+    std::size_t modelRoots_ = 0;
 };
 
 } // namespace engine
