@@ -11,6 +11,7 @@
 namespace engine {
 
 namespace {
+
 // The short way from one heading to another, degrees in -180..180.
 float headingDelta(float from, float to) {
     float d = std::fmod(to - from, 360.0f);
@@ -66,6 +67,14 @@ void FollowCamera::onEnable() {
 
 void FollowCamera::onDisable() {
     arm_.clearFades();
+    showBody(nullptr);
+}
+
+void FollowCamera::showBody(SceneObject* body, float fade) {
+    SceneObject* was = faded_.get();
+    if (was && (was != body || fade >= 1.0f)) setFadeBelow(*was, 1.0f);
+    faded_ = fade < 1.0f ? body : nullptr;
+    if (body && fade < 1.0f) setFadeBelow(*body, fade);
 }
 
 void FollowCamera::snap() {
@@ -86,14 +95,29 @@ void FollowCamera::snap() {
     lift_ = wantedLift(physics, *body, arm_.reach(physics, head(*body), back(), armLength(), body));
     place(arm_.snap(physics, head(*body), back(lift_), armLength(), body));
     placed_ = true;
+    showBody(nullptr);
 }
 
+// Raised by steps until the arm has room enough; failing that, to the step with the most room.
+// `low` and the reaches compared are the room along the arm before its least length is applied.
 float FollowCamera::wantedLift(Physics& physics, const SceneObject& body, float low) {
-    constexpr float kLift = 15.0f;
     const float wanted = armLength();
-    if (low >= 0.6f * wanted) return 0.0f;
-    const float high = arm_.reach(physics, head(body), back(kLift), wanted, &body);
-    return high > low + 0.3f ? kLift : 0.0f;
+    const float roomy = 0.6f * wanted;
+    if (low >= roomy) return 0.0f;
+    float best = 0.0f, bestReach = low + 0.3f; // not worth rising for less
+    for (int step = 1; step <= 4; ++step) {    // up to the pitch the player may turn it to
+        const float lift = (maxPitch - pitch_) * static_cast<float>(step) / 4.0f;
+        const float reach = arm_.reach(physics, head(body), back(lift), wanted, &body);
+        if (reach > bestReach) {
+            best = lift;
+            bestReach = reach;
+        }
+        if (reach >= roomy) break;
+    }
+    // Pressed against a wall, no rise finds room: the arm keeps its least length through the wall
+    // (which fades), looking down over the shoulder as from three-quarters high.
+    if (best == 0.0f && low < arm_.minLength) best = std::max(0.0f, kPressedPitch - pitch_);
+    return best;
 }
 
 float FollowCamera::armLength() const {
@@ -149,7 +173,12 @@ void FollowCamera::onLateUpdate() {
     const Vec3 at = lift_ == 0.0f ? arm_.place(head(*body), back(), low, dt)
                                   : arm_.place(physics, head(*body), back(lift_), armLength(), dt, body);
     place(at);
-    arm_.fadeHiders(physics, at, body->position() + Vec3(0.0f, lookHeight * 0.5f, 0.0f), body, dt);
+    arm_.fadeHiders(world(), at, body->position() + Vec3(0.0f, lookHeight * 0.5f, 0.0f), body, dt);
+    // Pressed close, the body's own figure would fill the view: it fades as the camera nears.
+    const float near = glm::distance(at, head(*body));
+    showBody(body, std::clamp(fadedBody + (1.0f - fadedBody) * (near - arm_.minLength) /
+                                              std::max(0.01f, fadeBodyWithin - arm_.minLength),
+                              fadedBody, 1.0f));
 }
 
 } // namespace engine

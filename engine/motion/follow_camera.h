@@ -4,7 +4,8 @@
 // stick stays relative to a steady view. After the body has walked forward for a while it eases
 // behind it, slowly (without steering the body along). A spring arm keeps it in front of the solids
 // between it and the head and fades those that still hide the body; where a wall close behind pulls
-// the arm in, the camera rises to look down from nearer its distance. It places itself behind the
+// the arm in, the camera rises to look down from nearer its distance, and it never comes nearer the
+// head than the arm's least length; close to it, the body itself fades. It places itself behind the
 // body, looking past it towards `lookToward`, whenever it or the body is shown or it is given a
 // target (a level start, the end of a cut scene, getting out of the car). Works in late update
 // (after everything has moved); with no target it stays where it is.
@@ -33,6 +34,8 @@ public:
     float maxPitch = 65.0f;
     float followDelay = 1.5f;    // seconds of walking forward before the camera eases behind
     float followRate = 0.8f;     // how fast it then eases (per second)
+    float fadeBodyWithin = 2.2f; // the body starts to fade when the camera is nearer its head than this
+    float fadedBody = 0.35f;     // and is this faded at the arm's least length
     Ref<SceneObject> lookToward; // where a placement looks past the body (the task trigger)
 
     void setTarget(SceneObject* target);
@@ -70,6 +73,9 @@ private:
     void easeBehind(const SceneObject& body, float dt);
     void place(const Vec3& at);
     float armLength() const;
+    // Fades `body` (and what it carries) to `fade`, restoring the one faded before.
+    void showBody(SceneObject* body, float fade = 1.0f);
+    static constexpr float kPressedPitch = 40.0f; // its pitch against a wall that leaves no room
 
     Ref<SceneObject> target_;
     Ref<SceneObject> lastFollowed_;
@@ -78,8 +84,9 @@ private:
     bool placed_ = false; // false: the next late update snaps
     Vec3 lastBodyPosition_{0.0f};
     float forwardTime_ = 0.0f;
-    float eased_ = 0.0f; // degrees the view eased round by itself since the body last stood still
-    float lift_ = 0.0f;  // degrees the camera is raised above the orbit's pitch just now
+    float eased_ = 0.0f;     // degrees the view eased round by itself since the body last stood still
+    float lift_ = 0.0f;      // degrees the camera is raised above the orbit's pitch just now
+    Ref<SceneObject> faded_; // the body, while faded
     SpringArm arm_;
 };
 

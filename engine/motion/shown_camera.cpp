@@ -63,16 +63,8 @@ bool turnShownCamera(World& world, glm::vec2 dragFraction, float yawDegrees) {
 }
 
 std::optional<glm::vec2> viewPoint(const SceneObject& camera, const Vec3& point, glm::vec2 viewSize) {
-    const Camera defaults;
-    const Camera* lens = camera.get<Camera>();
-    if (!lens) lens = &defaults;
-    const Vec3 local = glm::conjugate(camera.rotation()) * (point - camera.position());
-    if (local.z < std::max(lens->nearClip, 0.001f)) return std::nullopt;
-    const float fov = glm::radians(std::clamp(lens->fieldOfView, 1.0f, 179.0f));
-    const float focal = 1.0f / std::tan(fov * 0.5f);
-    const float aspect = viewSize.y > 0.0f ? viewSize.x / viewSize.y : 1.0f;
-    const glm::vec2 ndc{local.x * focal / aspect / local.z, local.y * focal / local.z};
-    return glm::vec2{(ndc.x + 1.0f) * 0.5f * viewSize.x, (1.0f - ndc.y) * 0.5f * viewSize.y};
+    return lensPoint(lensOf(camera), glm::conjugate(camera.rotation()) * (point - camera.position()),
+                     viewSize);
 }
 
 } // namespace engine

@@ -5,17 +5,48 @@
 #include <cmath>
 
 #include "engine/core/object.h"
+#include "engine/core/world.h"
+#include "engine/media/model_component.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
 
 namespace engine {
 
 namespace {
+
+bool isSelfOrBelow(const SceneObject& o, const SceneObject* above) {
+    for (const SceneObject* at = &o; at; at = at->parent())
+        if (at == above) return true;
+    return false;
+}
+
+bool inside(const Vec3& p, const Vec3& lo, const Vec3& hi) {
+    return glm::all(glm::greaterThanEqual(p, lo)) && glm::all(glm::lessThanEqual(p, hi));
+}
+
+// Whether the segment from `a` to `b` passes through the box from `lo` to `hi` (slab test).
+bool crosses(const Vec3& a, const Vec3& b, const Vec3& lo, const Vec3& hi) {
+    float enter = 0.0f, leave = 1.0f;
+    const Vec3 d = b - a;
+    for (int i = 0; i < 3; ++i) {
+        if (std::abs(d[i]) < 1e-8f) {
+            if (a[i] < lo[i] || a[i] > hi[i]) return false;
+            continue;
+        }
+        float t0 = (lo[i] - a[i]) / d[i], t1 = (hi[i] - a[i]) / d[i];
+        if (t0 > t1) std::swap(t0, t1);
+        enter = std::max(enter, t0);
+        leave = std::min(leave, t1);
+        if (enter > leave) return false;
+    }
+    return true;
+}
+} // namespace
+
 void setFadeBelow(SceneObject& o, float fade) {
     o.setFade(fade);
     for (std::size_t i = 0; i < o.childCount(); ++i) setFadeBelow(o.child(i), fade);
 }
-} // namespace
 
 // Along the arm, and level from the head under it: a camera that rises over a wall's top would
 // still stand on its far side, outside the room, looking in through the wall.
@@ -26,7 +57,7 @@ float SpringArm::reach(Physics& physics, const Vec3& pivot, const Vec3& directio
     if (glm::dot(level, level) > 1e-6f)
         fraction =
             std::min(fraction, physics.cast(pivot, pivot + level * wanted, probeRadius, ignore).fraction);
-    return std::max(minLength, wanted * fraction);
+    return wanted * fraction;
 }
 
 Vec3 SpringArm::place(Physics& physics, const Vec3& pivot, const Vec3& direction, float wanted, float dt,
@@ -34,7 +65,8 @@ Vec3 SpringArm::place(Physics& physics, const Vec3& pivot, const Vec3& direction
     return place(pivot, direction, reach(physics, pivot, direction, wanted, ignore), dt);
 }
 
-Vec3 SpringArm::place(const Vec3& pivot, const Vec3& direction, float clear, float dt) {
+Vec3 SpringArm::place(const Vec3& pivot, const Vec3& direction, float reach, float dt) {
+    const float clear = std::max(minLength, reach);
     if (length_ < 0.0f || clear <= length_)
         length_ = clear; // in at once: the camera never sits behind a wall
     else
@@ -44,32 +76,88 @@ Vec3 SpringArm::place(const Vec3& pivot, const Vec3& direction, float clear, flo
 
 Vec3 SpringArm::snap(Physics& physics, const Vec3& pivot, const Vec3& direction, float wanted,
                      const SceneObject* ignore) {
-    length_ = reach(physics, pivot, direction, wanted, ignore);
+    length_ = std::max(minLength, reach(physics, pivot, direction, wanted, ignore));
     return pivot + direction * length_;
 }
 
-void SpringArm::fadeHiders(Physics& physics, const Vec3& camera, const Vec3& seen, const SceneObject* ignore,
+void SpringArm::markHiding(SceneObject& o, float alpha) {
+    auto it =
+        std::find_if(faded_.begin(), faded_.end(), [&](const Faded& f) { return f.object.get() == &o; });
+    if (it == faded_.end()) {
+        faded_.push_back({Ref<SceneObject>(&o), true, alpha});
+    } else {
+        it->alpha = it->hidingNow ? std::min(it->alpha, alpha) : alpha;
+        it->hidingNow = true;
+    }
+}
+
+void SpringArm::findModels(World& world) {
+    Scene* scene = world.currentScene();
+    const std::size_t roots = scene ? scene->rootCount() : 0;
+    const bool stale =
+        std::any_of(models_.begin(), models_.end(), [](const SceneModel& m) { return !m.object; });
+    if (scene == modelsOf_ && roots == modelRoots_ && !stale) return;
+    modelsOf_ = scene;
+    modelRoots_ = roots;
+    models_.clear();
+    const auto collect = [this](auto& self, SceneObject& o) -> void {
+        if (o.destroyed()) return;
+        if (const Model* m = o.get<Model>()) models_.push_back({Ref<SceneObject>(&o), m});
+        for (std::size_t i = 0; i < o.childCount(); ++i) self(self, o.child(i));
+    };
+    for (Scene* s : {scene, &world.persistentScene()})
+        if (s)
+            for (std::size_t i = 0; i < s->rootCount(); ++i) collect(collect, s->root(i));
+}
+
+void SpringArm::markModelsInTheWay(const Vec3& camera, const Vec3& seen, const SceneObject* ignore) {
+    for (const SceneModel& entry : models_) {
+        SceneObject* o = entry.object.get();
+        const Model& m = *entry.model;
+        if (!o || !o->activeInHierarchy() || !m.enabled() || !m.asset) continue;
+        const Vec3 &lo = m.asset->boundsMin, &hi = m.asset->boundsMax;
+        // Most are far from the sight line: their bounding sphere tells at once.
+        const Mat4 toWorld = o->localToWorld();
+        const Vec3 centre{toWorld * glm::vec4(0.5f * (lo + hi), 1.0f)};
+        const float grow = std::max(
+            {glm::length(Vec3(toWorld[0])), glm::length(Vec3(toWorld[1])), glm::length(Vec3(toWorld[2]))});
+        const Vec3 along = seen - camera;
+        const float t = std::clamp(glm::dot(centre - camera, along) / std::max(glm::dot(along, along), 1e-8f),
+                                   0.0f, 1.0f);
+        if (glm::distance(centre, camera + along * t) > 0.5f * glm::length(hi - lo) * grow + nearModel)
+            continue;
+        if (isSelfOrBelow(*o, ignore)) continue;
+        // In the model's own space, where its bounds are a box.
+        const Mat4 toLocal = glm::inverse(toWorld);
+        const Vec3 eye{toLocal * glm::vec4(camera, 1.0f)}, target{toLocal * glm::vec4(seen, 1.0f)};
+        // From inside (a bus the camera backed into) even a faded shell would tint the whole view;
+        // one just beside the camera (a figure at the bus window) would fill half of it.
+        if (inside(target, lo, hi)) {
+            // around the body: a floor, a shelter, a room
+        } else if (inside(eye, lo, hi)) {
+            markHiding(*o, insideAlpha);
+        } else if (inside(eye, lo - Vec3(nearModel), hi + Vec3(nearModel)) || crosses(eye, target, lo, hi)) {
+            markHiding(*o, fadedAlpha);
+        }
+    }
+}
+
+void SpringArm::fadeHiders(World& world, const Vec3& camera, const Vec3& seen, const SceneObject* ignore,
                            float dt) {
     for (Faded& f : faded_) f.hidingNow = false;
+    Physics& physics = world.physics();
     physics.castAll(camera, seen, 0.0f, ignore, hits_);
     // And what stands right at the camera: a door leaf beside it would fill half the view.
     physics.solidsNear(camera, nearCamera, ignore, hits_);
-    for (Collider* c : hits_) {
-        SceneObject& o = c->object();
-        auto it =
-            std::find_if(faded_.begin(), faded_.end(), [&](const Faded& f) { return f.object.get() == &o; });
-        if (it == faded_.end()) {
-            faded_.push_back({Ref<SceneObject>(&o), true});
-        } else {
-            it->hidingNow = true;
-        }
-    }
+    for (Collider* c : hits_) markHiding(c->object(), fadedAlpha);
+    findModels(world);
+    markModelsInTheWay(camera, seen, ignore);
     // Towards faded while hiding, back to opaque after; gone from the list once opaque again.
     const float step = std::min(1.0f, 6.0f * dt);
     for (Faded& f : faded_) {
         SceneObject* o = f.object.get();
         if (!o) continue;
-        const float target = f.hidingNow ? fadedAlpha : 1.0f;
+        const float target = f.hidingNow ? f.alpha : 1.0f;
         const float now = o->fade() + (target - o->fade()) * step;
         setFadeBelow(*o, std::abs(now - target) < 0.01f ? target : now);
     }

@@ -2,9 +2,11 @@
 // SpringArm: keeps a third-person camera on the near side of the solids between it and what it
 // looks at, and on the near side of any wall behind the head even when the camera would rise over
 // its top. It casts from the pivot (the body's head) back towards the camera's wanted place, pulls
-// the camera in at once when a solid is in the way and lets it out again smoothly; and it fades the
-// solids that still hide the body from the camera's final place, or crowd it (SceneObject::fade),
-// restoring them once they no longer do. No allocation once its lists have grown.
+// the camera in at once when a solid is in the way and lets it out again smoothly, never nearer the
+// pivot than its least length; and it fades the solids and the models that still hide the body
+// from the camera's final place, or crowd it (SceneObject::fade), restoring them once they no
+// longer do (figures and vehicles carry no solid for the cast to meet, but hide the body all the
+// same). No allocation once its lists have grown.
 #include <vector>
 
 #include "engine/core/math.h"
@@ -13,16 +15,24 @@
 namespace engine {
 
 class Collider;
+class Model;
 class Physics;
+class Scene;
 class SceneObject;
+class World;
+
+// Sets the fade of `o` and of everything below it (what it wears and carries).
+void setFadeBelow(SceneObject& o, float fade);
 
 class SpringArm {
 public:
     float probeRadius = 0.2f; // the camera's own size: it stays this far off a solid
-    float minLength = 0.4f;
-    float extendRate = 3.0f; // per second, the easing out once the way is clear
+    float minLength = 1.5f;   // nearer, the head before it would fill the view
+    float extendRate = 3.0f;  // per second, the easing out once the way is clear
     float fadedAlpha = 0.25f;
-    float nearCamera = 0.6f; // solids this close to the camera fade as well
+    float insideAlpha = 0.05f; // a model the camera stands in
+    float nearCamera = 0.6f;   // solids this close to the camera fade as well
+    float nearModel = 1.0f;    // and models this close (a figure's bounds hug it, a wall's do not)
 
     // The camera's place: from `pivot` along `direction` (unit, from the pivot towards the camera)
     // by up to `wanted`, in front of any solid; the colliders of `ignore` (the body) never count.
@@ -30,28 +40,43 @@ public:
                const SceneObject* ignore);
     // The same with the reach along `direction` known already (see reach).
     Vec3 place(const Vec3& pivot, const Vec3& direction, float reach, float dt);
-    // How long the arm can be along `direction` before it meets a solid (at least minLength).
+    // How long the arm can be along `direction` before it meets a solid; placing keeps it at least
+    // minLength, nearer solids notwithstanding (they fade instead).
     float reach(Physics& physics, const Vec3& pivot, const Vec3& direction, float wanted,
                 const SceneObject* ignore);
     // Places at once, with no easing (a cut, a level start).
     Vec3 snap(Physics& physics, const Vec3& pivot, const Vec3& direction, float wanted,
               const SceneObject* ignore);
     // Fades what lies between the camera and `seen` (a point of the body) or right at the camera,
-    // restores the rest.
-    void fadeHiders(Physics& physics, const Vec3& camera, const Vec3& seen, const SceneObject* ignore,
-                    float dt);
+    // restores the rest; `ignore` and what is below it (the body and its models) never fade.
+    void fadeHiders(World& world, const Vec3& camera, const Vec3& seen, const SceneObject* ignore, float dt);
     // Restores every faded object (the camera went away).
     void clearFades();
     float length() const { return length_; }
 
 private:
+    void markHiding(SceneObject& o, float alpha);
+    // The objects with a Model in the loaded scenes, found again when the scene changes (the game
+    // makes none at run time).
+    void findModels(World& world);
+    // The models that the sight line from `camera` to `seen` crosses, or that stand at the camera;
+    // not those around `seen` itself (a room's floor, a bus stop it stands under).
+    void markModelsInTheWay(const Vec3& camera, const Vec3& seen, const SceneObject* ignore);
+    struct SceneModel {
+        Ref<SceneObject> object;
+        const Model* model; // lives as long as its object
+    };
     struct Faded {
         Ref<SceneObject> object;
         bool hidingNow = false;
+        float alpha = 1.0f; // what it fades to while hiding
     };
     float length_ = -1.0f; // none yet
     std::vector<Collider*> hits_;
     std::vector<Faded> faded_;
+    std::vector<SceneModel> models_;
+    const Scene* modelsOf_ = nullptr; // the scene models_ was found in
+    std::size_t modelRoots_ = 0;
 };
 
 } // namespace engine

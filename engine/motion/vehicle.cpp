@@ -181,9 +181,11 @@ void VehicleController::onLateUpdate() {
 }
 
 void VehicleController::lookAbout(glm::vec2 fraction) {
-    if (!std::isfinite(fraction.x)) return;
+    if (!std::isfinite(fraction.x) || !std::isfinite(fraction.y)) return;
     constexpr float kDragDegrees = 200.0f; // a drag across the whole view
     lookOffset_ = std::fmod(lookOffset_ + fraction.x * kDragDegrees, 360.0f);
+    // Up and down by half as much, as on foot; the pitch stays where the player leaves it.
+    lookPitch_ = std::clamp(lookPitch_ + fraction.y * kDragDegrees * 0.5f, minCameraPitch, maxCameraPitch);
     lastDrag_ = world().time();
 }
 
@@ -192,21 +194,25 @@ void VehicleController::lookAbout(glm::vec2 fraction) {
 void VehicleController::trailCamera(SceneObject& cam, bool cut) {
     const SceneObject& car = object();
     const float dt = world().deltaTime();
-    if (cut) lookOffset_ = 0.0f;
+    const float rise = cameraHeight - 1.5f;
+    if (cut) {
+        lookOffset_ = 0.0f;
+        lookPitch_ = std::clamp(glm::degrees(std::atan2(rise, std::max(0.1f, cameraDistance))),
+                                minCameraPitch, maxCameraPitch);
+    }
     if (world().time() - lastDrag_ > 1.0) lookOffset_ *= std::exp(-2.0f * dt);
     const float wanted = yaw_ + lookOffset_;
     cameraYaw_ = cut ? wanted : cameraYaw_ + headingDelta(cameraYaw_, wanted) * (1.0f - std::exp(-6.0f * dt));
     const Vec3 pivot = car.position() + Vec3(0.0f, 1.5f, 0.0f);
-    const float rise = cameraHeight - 1.5f;
     const float length = glm::length(Vec3{cameraDistance, rise, 0.0f});
-    const float yaw = glm::radians(cameraYaw_), pitch = std::atan2(rise, std::max(0.1f, cameraDistance));
+    const float yaw = glm::radians(cameraYaw_), pitch = glm::radians(lookPitch_);
     const Vec3 back{-std::sin(yaw) * std::cos(pitch), std::sin(pitch), -std::cos(yaw) * std::cos(pitch)};
     Physics& physics = world().physics();
     const Vec3 at = cut ? arm_.snap(physics, pivot, back, length, &car)
                         : arm_.place(physics, pivot, back, length, dt, &car);
     cam.setPosition(at);
     cam.setRotation(lookRotation(-back));
-    arm_.fadeHiders(physics, at, car.position() + Vec3(0.0f, 0.75f, 0.0f), &car, dt);
+    arm_.fadeHiders(world(), at, car.position() + Vec3(0.0f, 0.75f, 0.0f), &car, dt);
 }
 
 } // namespace engine

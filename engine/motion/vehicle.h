@@ -40,7 +40,9 @@ public:
     Vec3 size{2.0f, 1.5f, 4.2f}; // the blocking box, in the car's space
     Vec3 center{0.0f, 0.75f, 0.0f};
     float cameraDistance = 7.0f;
-    float cameraHeight = 3.0f;
+    float cameraHeight = 3.0f;   // with the distance, the camera's pitch at the start of a drive
+    float minCameraPitch = 3.0f; // degrees below the horizon that a drag may turn it to
+    float maxCameraPitch = 55.0f;
 
     void getIn();
     void getOut();
@@ -50,8 +52,9 @@ public:
     bool driving() const { return driving_; }
     // Signed speed along the car's forward, units per second.
     float speed() const { return speed_; }
-    // A drag over the view by fractions of its width (x right) turns the trailing camera round the
-    // car to look about; it swings back behind the car a moment after the last drag.
+    // A drag over the view by fractions of its width and height (x right, y down) turns the trailing
+    // camera round the car to look about, and up or down within its pitch limits; the heading swings
+    // back behind the car a moment after the last drag, the pitch stays for the rest of the drive.
     void lookAbout(glm::vec2 fraction);
     // The stick value that drives the car towards a world point.
     glm::vec2 stickToward(const Vec3& worldPoint) const;
@@ -75,6 +78,7 @@ private:
     float yaw_ = 0.0f;        // the heading, degrees about y
     float cameraYaw_ = 0.0f;  // the camera's heading, easing after the car's
     float lookOffset_ = 0.0f; // degrees the player turned the camera away from it
+    float lookPitch_ = 12.0f; // degrees below the horizon
     double lastDrag_ = -1e9;  // game time of the last drag
     Vec3 parkedAt_{0.0f};     // where the scene parked it
     float parkedYaw_ = 0.0f;

@@ -10,25 +10,19 @@ PinPlacement placePin(const Vec3& point, const PinEye& eye, glm::vec2 size, glm:
     PinPlacement out;
     const Vec3 p = glm::inverse(eye.rotation) * (point - eye.position); // in the eye's axes, +z ahead
     out.distance = glm::length(p);
-    const glm::vec2 centre = size * 0.5f;
-    const float focal = 1.0f / std::tan(glm::radians(std::clamp(eye.fieldOfView, 1.0f, 179.0f)) * 0.5f);
     // The room's middle and half extents; edge icons go out from the middle along the point's side.
     const glm::vec2 middle = (roomMin + roomMax) * 0.5f;
     const glm::vec2 inner = glm::max((roomMax - roomMin) * 0.5f, glm::vec2{0.0f});
-    if (p.z > 1e-3f) {
-        // Projected: x right, y down the screen; the vertical field of view spans the height.
-        const glm::vec2 at = centre + glm::vec2{p.x, -p.y} * (focal / p.z) * centre.y;
-        if (std::abs(at.x - middle.x) <= inner.x && std::abs(at.y - middle.y) <= inner.y) {
-            out.at = at;
-            out.inView = true;
-            return out;
-        }
+    const std::optional<glm::vec2> at = lensPoint(eye.lens, p, size);
+    if (at && std::abs(at->x - middle.x) <= inner.x && std::abs(at->y - middle.y) <= inner.y) {
+        out.at = *at;
+        out.inView = true;
+        return out;
     }
-    // Off screen or behind: along the point's side of the eye (straight behind reads as below).
-    glm::vec2 d{p.x, -p.y};
-    if (p.z <= 1e-3f && glm::length(d) < 1e-3f) d = {0.0f, 1.0f};
-    if (p.z > 1e-3f)
-        d = centre + glm::vec2{p.x, -p.y} * (focal / p.z) * centre.y - middle; // towards its projection
+    // Off screen or behind: towards its projection, or along the point's side of the eye (straight
+    // behind reads as below).
+    glm::vec2 d = at ? *at - middle : glm::vec2{p.x, -p.y};
+    if (glm::length(d) < 1e-3f) d = {0.0f, 1.0f};
     d = glm::normalize(d);
     const float reach =
         std::min(d.x != 0.0f ? inner.x / std::abs(d.x) : 1e9f, d.y != 0.0f ? inner.y / std::abs(d.y) : 1e9f);

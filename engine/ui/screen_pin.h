@@ -5,6 +5,7 @@
 // places pins on a view; the players draw them.
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/media/camera.h"
 
 namespace engine {
 
@@ -17,11 +18,11 @@ public:
     static void bind(Binder<ScreenPin>& b);
 };
 
-// The eye a view is seen from: it looks along its +z; the field of view is vertical, in degrees.
+// The eye a view is seen from: it looks along its +z, through its lens.
 struct PinEye {
     Vec3 position{0.0f};
     Quat rotation = kIdentityRotation;
-    float fieldOfView = 60.0f;
+    Lens lens;
 };
 
 // Where a pin goes on a view of `size` pixels (y down).

@@ -17,6 +17,7 @@
 #include "engine/core/world.h"
 #include "engine/media/audio_source.h"
 #include "engine/media/camera.h"
+#include "engine/media/model_component.h"
 #include "engine/media/shape.h"
 #include "engine/scene/binder.h"
 #include "engine/ui/ui.h"
@@ -166,6 +167,62 @@ TEST(DesktopView, DrawsShapesThroughTheCameraAndTheCanvasOverThem) {
     float loudest = 0;
     for (float x : samples) loudest = std::max(loudest, std::abs(x));
     EXPECT_GT(loudest, 0.05f) << samples.size() << " samples, all near silence";
+}
+
+// A faded model (the body the camera is pressed against, a bus in the way) is drawn see-through over
+// what is behind it; an unfaded one covers it.
+TEST(DesktopView, AFadedModelShowsWhatIsBehindItAndAWholeOneCoversIt) {
+    engine::World world;
+    engine::Registry registry;
+    auto square = std::make_shared<engine::ModelAsset>();
+    engine::ModelPrimitive face;
+    for (const glm::vec2 corner : {glm::vec2{-1, 0}, glm::vec2{1, 0}, glm::vec2{1, 2}, glm::vec2{-1, 2}}) {
+        engine::ModelVertex v;
+        v.position = {corner.x, corner.y, 0};
+        v.normal = {0, 0, -1};
+        v.colour = {0.05f, 0.9f, 0.05f, 1};
+        face.vertices.push_back(v);
+    }
+    face.indices = {0, 2, 1, 0, 3, 2}; // counter-clockwise round its normal, as in a model file
+    square->primitives.push_back(face);
+    square->boundsMax = {1, 2, 0};
+    square->boundsMin = {-1, 0, 0};
+    world.addScene("Fixture", [&](engine::Scene& s) {
+        auto& camera = s.createRoot("Camera");
+        camera.add<engine::Camera>();
+        camera.setLocalPosition({0, 1, -6});
+        shape(s, "Backdrop", engine::ShapeKind::Box, {0, 1, 3}, {0.9f, 0.05f, 0.05f, 1})
+            .setLocalScale({14, 8, 0.2f});
+        for (const float x : {-2.0f, 2.0f}) {
+            auto& figure = s.createRoot(x < 0 ? "Whole" : "Faded");
+            figure.add<engine::Model>().asset = square;
+            figure.setLocalPosition({x, 0, 0});
+            if (x > 0) figure.setFade(0.3f);
+        }
+    });
+    ASSERT_TRUE(world.loadSceneNow(0));
+    const auto file = std::filesystem::temp_directory_path() / "studentday_fade_test.png";
+    std::filesystem::remove(file);
+    desktop::Options options;
+    options.screenshot = file.string();
+    options.frames = 3;
+    options.fast = true;
+    const int status = desktop::run(world, registry, options);
+    if (status == 4) GTEST_SKIP() << "no window can be opened here (no display or no OpenGL 3.3)";
+    ASSERT_EQ(status, 0);
+    Picture pic;
+    int channels = 0;
+    unsigned char* data = stbi_load(file.string().c_str(), &pic.width, &pic.height, &channels, 3);
+    ASSERT_NE(data, nullptr);
+    pic.rgb.assign(data, data + static_cast<std::size_t>(pic.width) * pic.height * 3);
+    stbi_image_free(data);
+    const auto green = [](int r, int g, int b) { return g > 100 && r < 60 && b < 60; };
+    const auto mixed = [](int r, int g, int b) { return r > 50 && g > 40 && b < 60; };
+    // The squares stand some 100 px either side of the middle, in its lower half.
+    EXPECT_GT(pic.count(0.2f, 0.4f, 0.48f, 0.8f, green), 2000);
+    EXPECT_EQ(pic.count(0.2f, 0.4f, 0.48f, 0.8f, mixed), 0);
+    EXPECT_EQ(pic.count(0.52f, 0.4f, 0.8f, 0.8f, green), 0);
+    EXPECT_GT(pic.count(0.52f, 0.4f, 0.8f, 0.8f, mixed), 2000);
 }
 
 } // namespace

@@ -14,7 +14,9 @@
 #include "engine/core/world.h"
 #include "engine/media/camera.h"
 #include "engine/motion/follow_camera.h"
+#include "engine/motion/shown_camera.h"
 #include "engine/motion/vehicle.h"
+#include "engine/ui/screen_pin.h"
 #include "engine/ui/touch.h"
 #include "engine/ui/ui.h"
 
@@ -300,7 +302,7 @@ TEST(ViewCameras, TheCarCameraBeatsTheCutSceneCameraWhichBeatsTheFollowCamera) {
         EXPECT_EQ(view.has_value(), c.expected != nullptr);
         if (c.expected == cut) {
             EXPECT_EQ(view->position, engine::Vec3(3, 4, 5));
-            EXPECT_EQ(view->fieldOfView, 40.0f);
+            EXPECT_EQ(view->lens.fieldOfView, 40.0f);
         }
     }
 }
@@ -338,10 +340,39 @@ TEST(ViewGeometry, EachShapeSpansItsSize) {
     }
 }
 
+// The renderer culls the closed meshes' far sides, so a triangle wound the wrong way would be a hole.
+TEST(ViewGeometry, ClosedMeshesWindEveryTriangleRoundItsOutwardNormal) {
+    for (const auto kind : {engine::ShapeKind::Box, engine::ShapeKind::Sphere, engine::ShapeKind::Capsule})
+        for (const bool coarse : {false, true}) {
+            const auto mesh = player::makeMesh(kind, coarse);
+            const auto vertex = [&](std::uint16_t index) {
+                return &mesh.vertices[index * std::size_t{player::MeshData::kFloatsPerVertex}];
+            };
+            // A capsule's cylinder has its height from the stretch.
+            const auto at = [&](std::uint16_t index) {
+                const float* v = vertex(index);
+                return engine::Vec3{v[0], v[1] + v[6], v[2]};
+            };
+            const auto normal = [&](std::uint16_t index) {
+                const float* v = vertex(index);
+                return engine::Vec3{v[3], v[4], v[5]};
+            };
+            for (std::size_t t = 0; t < mesh.indices.size(); t += 3) {
+                const auto a = mesh.indices[t], b = mesh.indices[t + 1], c = mesh.indices[t + 2];
+                const engine::Vec3 face = glm::cross(at(b) - at(a), at(c) - at(a));
+                ASSERT_GT(glm::length(face), 1e-6f)
+                    << "a line, kind " << static_cast<int>(kind) << " at " << t;
+                ASSERT_GT(glm::dot(face, normal(a) + normal(b) + normal(c)), 0.0f)
+                    << "kind " << static_cast<int>(kind) << (coarse ? " coarse" : "") << ", triangle at "
+                    << t;
+            }
+        }
+}
+
 TEST(ViewGeometry, TheLeftHandedWorldLandsTheRightWayRoundInClipSpace) {
     player::CameraView camera;
     camera.position = {0, 0, -10};
-    const engine::Mat4 m = player::projectionMatrix(camera, 16.0f / 9.0f) * player::viewMatrix(camera);
+    const engine::Mat4 m = engine::lensProjection(camera.lens, 16.0f / 9.0f) * player::viewMatrix(camera);
     auto ndc = [&](engine::Vec3 p) {
         const glm::vec4 c = m * glm::vec4(p, 1);
         return engine::Vec3(c) / c.w;
@@ -359,10 +390,53 @@ TEST(ViewGeometry, TheLeftHandedWorldLandsTheRightWayRoundInClipSpace) {
     // Turned right by 90 degrees about y, the camera looks along +x and the world's +z is on its left.
     camera.position = {0, 0, 0};
     camera.rotation = engine::fromEulerDegrees({0, 90, 0});
-    const engine::Mat4 turned = player::projectionMatrix(camera, 1.0f) * player::viewMatrix(camera);
+    const engine::Mat4 turned = engine::lensProjection(camera.lens, 1.0f) * player::viewMatrix(camera);
     const glm::vec4 c = turned * glm::vec4(5, 0, 5, 1);
     EXPECT_GT(c.w, 0.0f);
     EXPECT_LT(c.x / c.w, 0.0f);
+}
+
+// The pins, the runner's screen positions and the drawing share one lens: a point lands on the same
+// pixel for all three, upright as well as wide; and a view held upright still sees 60 degrees
+// across, some 55 on the narrowest phone (the lens widens from top to bottom instead of closing in
+// at the sides).
+TEST(ViewGeometry, PinsScreenPositionsAndTheDrawingAgreeOnEveryShapeOfView) {
+    engine::World world;
+    engine::SceneObject* eye = nullptr;
+    world.addScene("Eye", [&](engine::Scene& s) {
+        eye = &s.createRoot("Eye");
+        eye->add<engine::Camera>();
+        eye->setLocalPosition({1, 2, -3});
+        eye->setLocalEulerAngles({10, 20, 0});
+    });
+    ASSERT_TRUE(world.loadSceneNow(0));
+    player::CameraView view;
+    view.position = eye->position();
+    view.rotation = eye->rotation();
+    view.lens = engine::lensOf(*eye);
+    const engine::Vec3 point = eye->position() + eye->rotation() * engine::Vec3{0.8f, -0.5f, 4.0f};
+    for (const glm::vec2 size : {glm::vec2{1280, 720}, glm::vec2{720, 1280}, glm::vec2{600, 1300}}) {
+        SCOPED_TRACE(testing::Message() << size.x << "x" << size.y);
+        const glm::vec4 clip = engine::lensProjection(view.lens, size.x / size.y) * player::viewMatrix(view) *
+                               glm::vec4(point, 1);
+        const glm::vec2 drawn{(clip.x / clip.w + 1) * 0.5f * size.x, (1 - clip.y / clip.w) * 0.5f * size.y};
+        const auto shown = engine::viewPoint(*eye, point, size);
+        ASSERT_TRUE(shown);
+        const engine::PinPlacement pin =
+            engine::placePin(point, {view.position, view.rotation, view.lens}, size, {0, 0}, size);
+        ASSERT_TRUE(pin.inView);
+        EXPECT_NEAR(glm::distance(drawn, *shown), 0.0f, 0.01f);
+        EXPECT_NEAR(glm::distance(drawn, pin.at), 0.0f, 0.01f);
+        // A point 27 degrees to the side is in view, whatever the shape (it was 18 upright).
+        const engine::Vec3 aside =
+            eye->position() + eye->rotation() * engine::Vec3{std::tan(glm::radians(27.0f)), 0, 1};
+        const auto side = engine::viewPoint(*eye, aside, size);
+        ASSERT_TRUE(side);
+        EXPECT_LT(side->x, size.x);
+    }
+    // Wide views keep the lens as the scene sets it; the widening stops short of a fish-eye.
+    EXPECT_EQ(engine::shownFieldOfView(view.lens, 16.0f / 9.0f), 60.0f);
+    EXPECT_LE(engine::shownFieldOfView(view.lens, 0.3f), engine::kMostUpright);
 }
 
 } // namespace

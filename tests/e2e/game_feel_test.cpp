@@ -119,6 +119,8 @@ TEST(GameFeel, TheCarDrivenStraightStaysOnTheGroundInsideTheTown) {
     play.toLevelSelection();
     for (const float heading : {0.0f, 90.0f, 180.0f, 270.0f}) {
         SCOPED_TRACE("heading " + std::to_string(heading));
+        // A drive that reached the club ended the level: its result goes first, as a player's Next does.
+        if (play.at("Canvas/LevelComplete").activeInHierarchy()) play.run("press Dialogues.NextBTnFUn");
         play.startLevel(6);
         play.at("Car").setRotation(engine::fromEulerDegrees({0.0f, heading, 0.0f}));
         play.run("teleport Car\nframes 3\npress VehicleController.getIn\nframes 2");
@@ -238,7 +240,7 @@ TEST(GameFeel, OneGetInButtonOnlyNearTheCarAndNoneWhileDriving) {
 }
 
 // A drag turns the view: the follow camera's orbit on foot, the car camera's look about while
-// driving (which swings back behind the car a moment later).
+// driving (which swings back behind the car a moment later) and its pitch.
 TEST(GameFeel, ADragTurnsTheCameraOnShowOnFootAndInTheCar) {
     Play play;
     play.toLevelSelection();
@@ -256,6 +258,17 @@ TEST(GameFeel, ADragTurnsTheCameraOnShowOnFootAndInTheCar) {
     EXPECT_GT(std::abs(headingDelta(behind, carView())), 30.0f);
     play.run("wait 4");
     EXPECT_LT(std::abs(headingDelta(behind, carView())), 3.0f);
+    // Down the view it looks down more, and stays so; it never turns past its limits.
+    auto carPitch = [&] { return glm::degrees(std::asin(-play.at("CarCamera").forward().y)); };
+    const float level = carPitch();
+    play.run("drag 0 0.2\nframes 3");
+    EXPECT_NEAR(carPitch() - level, 20.0f, 1.0f);
+    play.run("wait 4");
+    EXPECT_NEAR(carPitch() - level, 20.0f, 1.0f);
+    play.run("drag 0 5\nframes 3");
+    EXPECT_LE(carPitch(), 55.0f + 1e-3f);
+    play.run("drag 0 -10\nframes 3");
+    EXPECT_GE(carPitch(), 3.0f - 1e-3f);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/core/world.h"
+#include "engine/media/model_component.h"
 #include "engine/motion/character_controller.h"
 #include "engine/motion/follow_camera.h"
 #include "engine/physics/collider.h"
@@ -206,6 +207,80 @@ TEST(FollowCamera, FadesWhatStillHidesTheBodyOrCrowdsTheCameraAndRestoresItAfter
     for (int i = 0; i < 30; ++i) s.world.runFrame();
     EXPECT_LT(posts[0]->fade(), 0.5f);
     EXPECT_LT(posts[1]->fade(), 0.5f);
+}
+
+// Figures and vehicles carry no solid for the arm to meet: a model across the sight line fades all the
+// same (a follower stepping between, a parked bus), but not one the body stands in (a floor, a shelter).
+TEST(FollowCamera, FadesAModelInTheWayButNotOneAroundTheBody) {
+    Street s;
+    auto figure = std::make_shared<engine::ModelAsset>();
+    figure->boundsMin = {-0.3f, 0.0f, -0.3f};
+    figure->boundsMax = {0.3f, 1.8f, 0.3f};
+    auto shelter = std::make_shared<engine::ModelAsset>();
+    shelter->boundsMin = {-3.0f, 0.0f, -3.0f};
+    shelter->boundsMax = {3.0f, 3.0f, 3.0f};
+    auto model = [&](const char* name, std::shared_ptr<engine::ModelAsset> asset, Vec3 at) -> SceneObject& {
+        SceneObject& o = s.world.currentScene()->createRoot(name);
+        o.add<engine::Model>().asset = std::move(asset);
+        o.setLocalPosition(at);
+        return o;
+    };
+    const Vec3 between = glm::mix(s.camera->object().position(), s.body->position(), 0.7f);
+    SceneObject& follower = model("Follower", figure, {between.x, 0.0f, between.z});
+    SceneObject& aside = model("Aside", figure, {0.0f, 0.0f, 5.0f});
+    SceneObject& around = model("Shelter", shelter, s.body->position());
+    for (int i = 0; i < 30; ++i) s.world.runFrame();
+    EXPECT_LT(follower.fade(), 0.5f);
+    EXPECT_EQ(aside.fade(), 1.0f);
+    EXPECT_EQ(around.fade(), 1.0f);
+    follower.setLocalPosition({0.0f, 0.0f, 5.0f}); // she walks on
+    for (int i = 0; i < 60; ++i) s.world.runFrame();
+    EXPECT_EQ(follower.fade(), 1.0f);
+}
+
+// Backed into a corner of two tall walls, the camera rises to look down over the body rather than
+// sit on the back of its head: never nearer the head than the arm's least length, and the body
+// fades while the camera is that close; turned to the open side, it goes back out and the body shows.
+TEST(FollowCamera, InACornerItRisesKeepsItsDistanceAndFadesTheBody) {
+    engine::World world;
+    SceneObject* body = nullptr;
+    engine::FollowCamera* camera = nullptr;
+    world.addScene("Corner", [&](engine::Scene& scene) {
+        camera = &scene.createRoot("Camera").add<engine::FollowCamera>();
+        body = &scene.createRoot("Body");
+        body->add<engine::ThirdPersonController>();
+        body->add<engine::CapsuleCollider>().center = {0, 0.9f, 0};
+        body->createChild("Snack");
+        for (const Vec3 at : {Vec3{0, 2, -0.7f}, Vec3{-0.7f, 2, 0}}) {
+            SceneObject& wall = scene.createRoot("Wall");
+            wall.setLocalPosition(at);
+            wall.add<engine::BoxCollider>().size = at.x == 0 ? Vec3{6, 4, 0.2f} : Vec3{0.2f, 4, 6};
+        }
+    });
+    ASSERT_TRUE(world.loadSceneNow(0));
+    camera->setTarget(body);
+    world.runFrame();
+    const Vec3 head = body->position() + Vec3(0, camera->lookHeight, 0);
+    float nearest = 1e9f;
+    for (const float heading : {0.0f, 45.0f, 90.0f}) { // the back wall, the corner, the side wall
+        SCOPED_TRACE(heading);
+        camera->turn(heading - camera->heading(), 0.0f);
+        for (int i = 0; i < 120; ++i) {
+            world.runFrame();
+            ASSERT_GE(glm::distance(camera->object().position(), head), 1.5f - 1e-3f) << "frame " << i;
+        }
+        EXPECT_GT(camera->object().position().y, head.y + 0.5f) << "looks down from above";
+        const float near = glm::distance(camera->object().position(), head);
+        EXPECT_EQ(body->fade() < 1.0f, near < camera->fadeBodyWithin) << near;
+        EXPECT_EQ(body->child(0).fade(), body->fade());
+        nearest = std::min(nearest, near);
+    }
+    EXPECT_LT(nearest, camera->fadeBodyWithin) << "against a wall the body fades";
+    camera->turn(180.0f - camera->heading(), 0.0f);
+    for (int i = 0; i < 180; ++i) world.runFrame();
+    EXPECT_GT(glm::distance(camera->object().position(), head), 3.0f);
+    EXPECT_EQ(body->fade(), 1.0f);
+    EXPECT_EQ(body->child(0).fade(), 1.0f);
 }
 
 TEST(FollowCamera, TrailsTheOutfitShownInTheTargetsPlace) {

@@ -8,7 +8,7 @@ namespace {
 
 TEST(ScreenPin, MarksThePointOrTheEdgeOnItsSide) {
     // An eye at the origin looking along +z, 90 degrees high, on a 1280x720 view, icons 40 px inside.
-    const engine::PinEye eye{{0, 0, 0}, engine::kIdentityRotation, 90.0f};
+    const engine::PinEye eye{{0, 0, 0}, engine::kIdentityRotation, engine::Lens{90.0f}};
     struct Case {
         const char* name;
         engine::Vec3 point;
@@ -39,7 +39,7 @@ TEST(ScreenPin, MarksThePointOrTheEdgeOnItsSide) {
 
 TEST(ScreenPin, KeepsClearOfTheTopBar) {
     // In view but under the HUD's top bar (the room starts 130 px down): shown at the room's top.
-    const engine::PinEye eye{{0, 0, 0}, engine::kIdentityRotation, 90.0f};
+    const engine::PinEye eye{{0, 0, 0}, engine::kIdentityRotation, engine::Lens{90.0f}};
     const auto pin = engine::placePin({0, 7, 10}, eye, {1280, 720}, {40, 130}, {1240, 680});
     EXPECT_FALSE(pin.inView);
     EXPECT_NEAR(pin.at.y, 130.0f, 0.01f);
@@ -48,7 +48,8 @@ TEST(ScreenPin, KeepsClearOfTheTopBar) {
 
 TEST(ScreenPin, FollowsTheEyesTurn) {
     // Turned a quarter to the right (looking along +x), a point on +x is ahead, one on +z to the left.
-    const engine::PinEye eye{{0, 0, 0}, glm::angleAxis(glm::radians(90.0f), engine::Vec3{0, 1, 0}), 90.0f};
+    const engine::PinEye eye{
+        {0, 0, 0}, glm::angleAxis(glm::radians(90.0f), engine::Vec3{0, 1, 0}), engine::Lens{90.0f}};
     EXPECT_TRUE(engine::placePin({10, 0, 0}, eye, {1280, 720}, {40, 40}, {1240, 680}).inView);
     const auto left = engine::placePin({0, 0, 10}, eye, {1280, 720}, {40, 40}, {1240, 680});
     EXPECT_FALSE(left.inView);

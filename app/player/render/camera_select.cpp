@@ -1,7 +1,5 @@
 #include "app/player/render/camera_select.h"
 
-#include <algorithm>
-
 #include "engine/core/object.h"
 #include "engine/media/camera.h"
 #include "engine/motion/shown_camera.h"
@@ -15,11 +13,7 @@ std::optional<CameraView> activeCamera(engine::World& world, const engine::Scene
     CameraView view;
     view.position = best->position();
     view.rotation = best->rotation();
-    if (const auto* lens = best->get<engine::Camera>()) {
-        view.fieldOfView = std::clamp(lens->fieldOfView, 1.0f, 179.0f);
-        view.nearClip = std::max(lens->nearClip, 0.001f);
-        view.farClip = std::max(lens->farClip, view.nearClip * 2);
-    }
+    view.lens = engine::lensOf(*best);
     return view;
 }
 

@@ -36,17 +36,21 @@ MeshData box() {
             u[(axis + 1) % 3] = h;
             v[(axis + 2) % 3] = h;
             const engine::Vec3 c = n * h;
-            quad(m, c - u - v, c + u - v, c + u + v, c - u + v, n);
+            // Counter-clockwise round the outward normal, like every closed mesh here.
+            if (s > 0)
+                quad(m, c - u - v, c + u - v, c + u + v, c - u + v, n);
+            else
+                quad(m, c - u + v, c + u + v, c + u - v, c - u - v, n);
         }
     }
     return m;
 }
 
 // A grid rather than one quad: the fog is worked out per vertex, and the ground and the road are
-// long enough for it to change across them.
-MeshData plane() {
+// long enough for it to change across them. The coarse one is a single quad.
+MeshData plane(bool coarse) {
     MeshData m;
-    constexpr int cells = 12;
+    const int cells = coarse ? 1 : 12;
     const float step = 1.0f / cells;
     for (int i = 0; i < cells; ++i)
         for (int j = 0; j < cells; ++j) {
@@ -81,13 +85,15 @@ MeshData sphere(bool split, bool coarse) {
         }
     }
     const int stride = segments + 1;
+    // The band at each pole has one corner at the pole: its other triangle would be a line.
     for (int r = 0; r + 1 < ringCount; ++r) {
         for (int s = 0; s < segments; ++s) {
             const auto a = static_cast<std::uint16_t>(r * stride + s);
             const auto b = static_cast<std::uint16_t>(a + stride);
-            m.indices.insert(m.indices.end(),
-                             {a, static_cast<std::uint16_t>(a + 1), b, b, static_cast<std::uint16_t>(a + 1),
-                              static_cast<std::uint16_t>(b + 1)});
+            if (r > 0) m.indices.insert(m.indices.end(), {a, static_cast<std::uint16_t>(a + 1), b});
+            if (r + 2 < ringCount)
+                m.indices.insert(m.indices.end(),
+                                 {b, static_cast<std::uint16_t>(a + 1), static_cast<std::uint16_t>(b + 1)});
         }
     }
     return m;
@@ -104,7 +110,7 @@ MeshData makeMesh(engine::ShapeKind kind, bool coarse) {
     case engine::ShapeKind::Capsule:
         return sphere(true, coarse);
     case engine::ShapeKind::Plane:
-        return plane();
+        return plane(coarse);
     }
     return box();
 }

@@ -16,7 +16,10 @@ struct MeshData {
     std::vector<std::uint16_t> indices;
 };
 
-// `coarse` gives the round kinds fewer triangles, for shapes that cover little of the screen.
+// `coarse` gives the round kinds fewer triangles, for shapes that cover little of the screen, and
+// the plane one quad, for planes the fog does not change across. The closed kinds wind each
+// triangle counter-clockwise round its outward normal (right-handed), so that their far sides can
+// be culled.
 MeshData makeMesh(engine::ShapeKind kind, bool coarse = false);
 
 // The vertex-shader inputs that give a shape of `size` from its unit mesh: a per-axis scale and the

@@ -42,6 +42,7 @@ layout(location = 4) in vec4 aWeights;
 const char* kVertex = R"(
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColour;
+uniform float uFade; // the object's fade: a figure the camera is too close to, a bus in the way
 out float vAlpha;
 void main() {
     mat4 place = uModel * skinning();
@@ -52,7 +53,7 @@ void main() {
     // a touch of rim light keeps the figures' outlines clear against the ground
     float rim = pow(1.0 - max(dot(n, normalize(toEye)), 0.0), 3.0) * 0.18;
     vShade += vec3(rim) * (1.0 - fogAt(world.xyz));
-    vAlpha = aColour.a;
+    vAlpha = aColour.a * uFade;
     gl_Position = uViewProj * world;
 }
 )";
@@ -102,6 +103,7 @@ bool ModelRenderer::Program::locate() {
     model = glGetUniformLocation(program, "uModel");
     bones = glGetUniformLocation(program, "uBones");
     skinned = glGetUniformLocation(program, "uSkinned");
+    fade = glGetUniformLocation(program, "uFade");
     return program != 0;
 }
 
@@ -141,7 +143,18 @@ const ModelRenderer::Gpu& ModelRenderer::upload(const engine::ModelAsset& asset)
             }
             packed.push_back(out);
         }
-        indices.assign(p.indices.begin(), p.indices.end()); // fewer than 65536 vertices a model
+        // Fewer than 65536 vertices a model. A triangle with two corners that are one point on one
+        // bone stays a line in every pose: it is left out rather than set up for no pixel.
+        indices.clear();
+        for (std::size_t t = 0; t + 2 < p.indices.size(); t += 3) {
+            const engine::ModelVertex* c[3] = {&p.vertices[p.indices[t]], &p.vertices[p.indices[t + 1]],
+                                               &p.vertices[p.indices[t + 2]]};
+            const auto same = [](const engine::ModelVertex& a, const engine::ModelVertex& b) {
+                return a.position == b.position && a.joints == b.joints && a.weights == b.weights;
+            };
+            if (same(*c[0], *c[1]) || same(*c[1], *c[2]) || same(*c[2], *c[0])) continue;
+            for (int k = 0; k < 3; ++k) indices.push_back(static_cast<std::uint16_t>(p.indices[t + k]));
+        }
         Gpu::Part part;
         part.blend = p.blend;
         part.indexCount = static_cast<GLsizei>(indices.size());
@@ -190,7 +203,8 @@ void ModelRenderer::add(const engine::SceneObject& object, const engine::Model& 
                         bool inMap) {
     const engine::ModelAsset& asset = *model.asset;
     if (!uploaded_.count(&asset)) keep_.push_back(model.asset);
-    Item item{&upload(asset), object.localToWorld(), -1, 0, distance, inMap};
+    Item item{
+        &upload(asset), object.localToWorld(), -1, 0, distance, inMap, std::clamp(object.fade(), 0.0f, 1.0f)};
     if (!asset.joints.empty()) {
         const engine::Animator* animator = model.animator();
         engine::poseModel(asset, animator ? animator->pose() : engine::AnimatorPose{}, pose_);
@@ -213,18 +227,31 @@ void ModelRenderer::drawDepth(const engine::Mat4& lightViewProj) {
     if (items_.empty()) return;
     glUseProgram(depth_.program);
     glUniformMatrix4fv(depth_.viewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
-    for (const Item& item : items_) draw(depth_, item, false);
+    // What lies outside the sun's map casts nothing into it. The sun sees a closed solid's near side
+    // first, so its far side adds nothing to the map.
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_FRONT);
+    for (const Item& item : items_)
+        if (item.inMap) draw(depth_, item, kOpaqueParts);
+    glCullFace(GL_BACK);
+    glDisable(GL_CULL_FACE);
+    glFrontFace(GL_CCW);
     glBindVertexArray(0);
 }
 
-void ModelRenderer::draw(const Program& with, const Item& item, bool blend) {
+void ModelRenderer::draw(const Program& with, const Item& item, Parts parts) {
     glUniformMatrix4fv(with.model, 1, GL_FALSE, glm::value_ptr(item.place));
+    // The model files wind a triangle's corners counter-clockwise round its outward normal in their
+    // right-handed frame; in the left-handed world they turn clockwise on screen, unless a mirroring
+    // placement turns them round again.
+    glFrontFace(glm::determinant(glm::mat3(item.place)) < 0.0f ? GL_CCW : GL_CW);
     glUniform1i(with.skinned, item.firstBone >= 0 ? 1 : 0);
+    glUniform1f(with.fade, item.fade);
     if (item.firstBone >= 0)
         glUniformMatrix4fv(with.bones, item.boneCount, GL_FALSE,
                            glm::value_ptr(bones_[static_cast<std::size_t>(item.firstBone)]));
     for (const Gpu::Part& part : item.gpu->parts) {
-        if (part.blend != blend) continue;
+        if (parts != kEveryPart && part.blend != (parts == kSeeThroughParts)) continue;
         glBindVertexArray(part.vao);
         glDrawElements(GL_TRIANGLES, part.indexCount, GL_UNSIGNED_SHORT, nullptr);
         ++draws_;
@@ -233,28 +260,46 @@ void ModelRenderer::draw(const Program& with, const Item& item, bool blend) {
 
 void ModelRenderer::drawOpaque(const engine::Mat4& viewProj, const SceneLight& light) {
     if (items_.empty()) return;
+    // Near ones first, so that the depth test spares the pixels behind them; the parts are closed
+    // solids, so their far sides are never seen.
+    std::sort(items_.begin(), items_.end(),
+              [](const Item& a, const Item& b) { return a.distance < b.distance; });
+    glEnable(GL_CULL_FACE);
     for (const Lit* lit : {&shadowed_, &sunOnly_}) {
         setUp(*lit, viewProj, light);
         for (const Item& item : items_)
-            if (item.inMap == (lit == &shadowed_)) draw(lit->program, item, false);
+            if (item.inMap == (lit == &shadowed_) && !item.faded()) draw(lit->program, item, kOpaqueParts);
     }
+    glDisable(GL_CULL_FACE);
+    glFrontFace(GL_CCW);
     glBindVertexArray(0);
 }
 
 void ModelRenderer::drawBlended(const engine::Mat4& viewProj, const SceneLight& light) {
     blended_.clear();
     for (const Item& item : items_)
-        for (const Gpu::Part& part : item.gpu->parts)
-            if (part.blend) {
-                blended_.push_back(&item);
-                break;
-            }
+        if (item.faded() || std::any_of(item.gpu->parts.begin(), item.gpu->parts.end(),
+                                        [](const Gpu::Part& p) { return p.blend; }))
+            blended_.push_back(&item);
     if (blended_.empty()) return;
     std::sort(blended_.begin(), blended_.end(),
               [](const Item* a, const Item* b) { return a->distance > b->distance; });
     // Glass and water go without shadows, like the see-through shapes.
     setUp(sunOnly_, viewProj, light);
-    for (const Item* item : blended_) draw(sunOnly_.program, *item, true);
+    for (const Item* item : blended_) {
+        const Parts parts = item->faded() ? kEveryPart : kSeeThroughParts;
+        if (item->faded()) {
+            // Its nearest surface first, so that the faded figure shows as one ghost rather than
+            // its far arm through its chest.
+            glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+            glDepthMask(GL_TRUE);
+            draw(sunOnly_.program, *item, parts);
+            glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+            glDepthMask(GL_FALSE);
+        }
+        draw(sunOnly_.program, *item, parts);
+    }
+    glFrontFace(GL_CCW);
     glBindVertexArray(0);
 }
 

@@ -3,7 +3,8 @@
 // skinned models posed from their animator every frame and skinned on the GPU from a palette of bone
 // matrices. Lit like the shapes (lighting.h: sun and its shadows, sky and ground ambient, fog) and
 // drawn into the sun's shadow map. Opaque primitives draw with the opaque shapes; see-through ones
-// (glass, water) are handed back to draw with the see-through pass.
+// (glass, water) are handed back to draw with the see-through pass, and so is the whole of a model
+// whose object is faded (SceneObject::fade: the camera is too close to it, or it hides the body).
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -66,11 +67,13 @@ private:
         int boneCount;
         float distance;
         bool inMap;
+        float fade; // its object's, 1 for opaque
+        bool faded() const { return fade < 1.0f; }
     };
     // A program and the uniforms that the lit and the depth one share.
     struct Program {
         GLuint program = 0;
-        GLint viewProj = -1, model = -1, bones = -1, skinned = -1;
+        GLint viewProj = -1, model = -1, bones = -1, skinned = -1, fade = -1;
         bool locate();
     };
     const Gpu& upload(const engine::ModelAsset& asset);
@@ -81,7 +84,8 @@ private:
     };
     bool build(Lit& lit, bool shadowed, std::string& error);
     void setUp(const Lit& lit, const engine::Mat4& viewProj, const SceneLight& light);
-    void draw(const Program& with, const Item& item, bool blend);
+    enum Parts { kOpaqueParts, kSeeThroughParts, kEveryPart };
+    void draw(const Program& with, const Item& item, Parts parts);
 
     Lit shadowed_, sunOnly_;
     Program depth_;

@@ -81,13 +81,29 @@ constexpr GLuint kFirstInstanceAttribute = 3;
 
 constexpr int kCoarseSphere = 4;
 constexpr int kCoarseCapsule = 5;
+constexpr int kCoarsePlane = 6;
 // A round shape whose radius is under this part of its distance is some 60 pixels across at most.
 constexpr float kCoarseBelow = 0.05f;
 
-int meshOf(engine::ShapeKind kind, bool coarse) {
+// `coarse`: small on screen; `unfogged`: wholly nearer than the fog.
+int meshOf(engine::ShapeKind kind, bool coarse, bool unfogged) {
     if (coarse && kind == engine::ShapeKind::Sphere) return kCoarseSphere;
     if (coarse && kind == engine::ShapeKind::Capsule) return kCoarseCapsule;
+    if ((coarse || unfogged) && kind == engine::ShapeKind::Plane) return kCoarsePlane;
     return static_cast<int>(kind);
+}
+
+engine::ShapeKind kindOf(int mesh) {
+    switch (mesh) {
+    case kCoarseSphere:
+        return engine::ShapeKind::Sphere;
+    case kCoarseCapsule:
+        return engine::ShapeKind::Capsule;
+    case kCoarsePlane:
+        return engine::ShapeKind::Plane;
+    default:
+        return static_cast<engine::ShapeKind>(mesh);
+    }
 }
 
 // Points the instance attributes at the instance buffer, starting at instance `first`.
@@ -156,11 +172,7 @@ bool SceneRenderer::init(std::string& error) {
 
     glGenBuffers(1, &instances_);
     for (int index = 0; index < static_cast<int>(meshes_.size()); ++index) {
-        const bool coarse = index >= kCoarseSphere;
-        const auto kind = index == kCoarseSphere    ? engine::ShapeKind::Sphere
-                          : index == kCoarseCapsule ? engine::ShapeKind::Capsule
-                                                    : static_cast<engine::ShapeKind>(index);
-        const MeshData data = makeMesh(kind, coarse);
+        const MeshData data = makeMesh(kindOf(index), index >= kCoarseSphere);
         Mesh& m = meshes_[static_cast<std::size_t>(index)];
         glGenVertexArrays(1, &m.vao);
         glGenBuffers(1, &m.vbo);
@@ -230,7 +242,7 @@ void SceneRenderer::render(engine::World& world, const CameraView* camera, int w
     }
 
     const engine::Mat4 viewProj =
-        projectionMatrix(*camera, static_cast<float>(width) / static_cast<float>(height)) *
+        engine::lensProjection(camera->lens, static_cast<float>(width) / static_cast<float>(height)) *
         viewMatrix(*camera);
     const Frustum frustum(viewProj);
     const Frustum sunFrustum(shadows_.aim(*camera, light_));
@@ -269,7 +281,10 @@ void SceneRenderer::render(engine::World& world, const CameraView* camera, int w
         if (!inView && !casts) return;
 
         const float distance = glm::length(centre - camera->position);
-        Item item{meshOf(shape->kind, radius < kCoarseBelow * distance), distance, {}};
+        Item item{meshOf(shape->kind, radius < kCoarseBelow * distance, distance + radius < light_.fogStart),
+                  distance,
+                  glm::determinant(glm::mat3(model)) < 0.0f,
+                  {}};
         Instance& in = item.instance;
         std::memcpy(in.model, glm::value_ptr(model), sizeof in.model);
         // Normals go through the inverse transpose of model * scale; a flat axis (a plane's height,
@@ -293,11 +308,14 @@ void SceneRenderer::render(engine::World& world, const CameraView* camera, int w
     for (auto* items : {&opaque_, &opaqueOutsideMap_})
         std::sort(items->begin(), items->end(), [](const Item& a, const Item& b) {
             // Near ones first within a kind, so that the depth test spares the pixels behind them.
-            return a.mesh != b.mesh ? a.mesh < b.mesh : a.distance < b.distance;
+            if (a.mesh != b.mesh) return a.mesh < b.mesh;
+            return a.mirrored != b.mirrored ? b.mirrored : a.distance < b.distance;
         });
     std::sort(seeThrough_.begin(), seeThrough_.end(),
               [](const Item& a, const Item& b) { return a.distance > b.distance; });
-    std::sort(casters_.begin(), casters_.end(), [](const Item& a, const Item& b) { return a.mesh < b.mesh; });
+    std::sort(casters_.begin(), casters_.end(), [](const Item& a, const Item& b) {
+        return a.mesh != b.mesh ? a.mesh < b.mesh : b.mirrored && !a.mirrored;
+    });
 
     // One upload of every instance: opaque ones, see-through ones, the sun's casters.
     upload_.clear();
@@ -326,34 +344,34 @@ void SceneRenderer::render(engine::World& world, const CameraView* camera, int w
     glUseProgram(depthProgram_);
     glUniformMatrix4fv(uDepthViewProj_, 1, GL_FALSE, glm::value_ptr(shadows_.lightViewProj()));
     const std::size_t opaqueCount = opaque_.size() + opaqueOutsideMap_.size();
-    drawItems(casters_, opaqueCount + seeThrough_.size());
+    // The sun's view turns the winding round (it is right-handed): its far sides are the front ones.
+    drawItems(casters_, opaqueCount + seeThrough_.size(), kAllShapes, GL_FRONT);
     models_.drawDepth(shadows_.lightViewProj());
     shadows_.end(width, height);
     clearScreen(light_.horizon, width, height);
-    glDisable(GL_DEPTH_TEST);
-    glDepthMask(GL_FALSE);
-    sky_.draw(viewProj, camera->position, light_);
-    glEnable(GL_DEPTH_TEST);
 
-    // The world: opaque shapes, the see-through shapes, the particles.
+    // The world: opaque models and shapes, the sky where they left the screen empty, the
+    // see-through models and shapes, the particles.
     // What lies outside the sun's map, and the see-through shapes (a shadow would hardly show on
     // glass or a faded wall), are drawn without looking the map up.
     // A box's faces away from the sun take no sunlight, so they skip the map too: the boxes go
     // twice, each time with one side of their faces.
+    const SceneLight sceneLight{light_, shadows_, camera->position, kShadowUnit};
+    models_.drawOpaque(viewProj, sceneLight);
     use(shadowed_, viewProj, camera->position);
     glDepthMask(GL_TRUE);
     glUniform1i(shadowed_.sunSide, 1);
-    drawItems(opaque_, 0, kBoxes);
+    drawItems(opaque_, 0, kBoxes, GL_BACK);
     glUniform1i(shadowed_.sunSide, 0);
-    drawItems(opaque_, 0, kOtherShapes);
+    drawItems(opaque_, 0, kOtherShapes, GL_BACK);
     use(sunOnly_, viewProj, camera->position);
-    drawItems(opaqueOutsideMap_, opaque_.size());
+    drawItems(opaqueOutsideMap_, opaque_.size(), kAllShapes, GL_BACK);
     glUniform1i(sunOnly_.sunSide, -1);
-    drawItems(opaque_, 0, kBoxes);
+    drawItems(opaque_, 0, kBoxes, GL_BACK);
     glUniform1i(sunOnly_.sunSide, 0);
-    const SceneLight sceneLight{light_, shadows_, camera->position, kShadowUnit};
-    models_.drawOpaque(viewProj, sceneLight);
+    // The sky lies on the far plane: only the pixels nothing covers run it.
     glDepthMask(GL_FALSE);
+    sky_.draw(viewProj, camera->position, light_);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     models_.drawBlended(viewProj, sceneLight);
@@ -381,7 +399,7 @@ void SceneRenderer::clearScreen(const engine::Vec3& colour, int width, int heigh
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
-void SceneRenderer::drawItems(const std::vector<Item>& items, std::size_t offset, Meshes which) {
+void SceneRenderer::drawItems(const std::vector<Item>& items, std::size_t offset, Meshes which, GLenum cull) {
     const auto wanted = [which](int mesh) {
         const bool box = mesh == static_cast<int>(engine::ShapeKind::Box);
         return which == kAllShapes || (which == kBoxes) == box;
@@ -389,10 +407,21 @@ void SceneRenderer::drawItems(const std::vector<Item>& items, std::size_t offset
     std::size_t begin = 0;
     while (begin < items.size()) {
         std::size_t end = begin + 1;
-        while (end < items.size() && items[end].mesh == items[begin].mesh) ++end;
+        while (end < items.size() && items[end].mesh == items[begin].mesh &&
+               items[end].mirrored == items[begin].mirrored)
+            ++end;
         if (!wanted(items[begin].mesh)) {
             begin = end;
             continue;
+        }
+        // Planes are seen from both sides. The closed meshes turn clockwise on screen seen from
+        // outside (the world is left-handed), unless a mirroring placement turns them round.
+        if (cull && kindOf(items[begin].mesh) != engine::ShapeKind::Plane) {
+            glEnable(GL_CULL_FACE);
+            glCullFace(cull);
+            glFrontFace(items[begin].mirrored ? GL_CCW : GL_CW);
+        } else {
+            glDisable(GL_CULL_FACE);
         }
         const Mesh& mesh = meshes_[static_cast<std::size_t>(items[begin].mesh)];
         glBindVertexArray(mesh.vao);
@@ -402,6 +431,9 @@ void SceneRenderer::drawItems(const std::vector<Item>& items, std::size_t offset
         ++lastDraws_;
         begin = end;
     }
+    glDisable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CCW);
 }
 
 } // namespace player

@@ -2,10 +2,10 @@
 // The 3D view: every active object with a Shape, drawn from its kind's unit mesh (one vertex buffer
 // per kind, made once) as instances: each object's placement, normal matrix, colour and size go in
 // one instance buffer per frame, and each run of one kind is one instanced draw. Shapes outside the
-// view are left out. Opaque shapes first, grouped by kind, nearest first; see-through ones after
-// them, farthest first, then the particles; the Model components' meshes go with each pass
-// (app/player/render/model_renderer.h). Lit by the sun, with its shadow map, the sky's ambient light
-// and distance fog (lighting.h); the sky is drawn first. A shape's alpha is multiplied by its
+// view are left out. Opaque models and shapes first, nearest first (shapes grouped by kind), then the
+// sky where they left the screen empty; see-through ones after them, farthest first, then the
+// particles (models: app/player/render/model_renderer.h). Lit by the sun, with its shadow map, the
+// sky's ambient light and distance fog (lighting.h). A shape's alpha is multiplied by its
 // object's fade (a wall hiding the body). Nothing is allocated per frame once the buffers have grown
 // to the scene's size.
 #include <array>
@@ -55,12 +55,15 @@ private:
     struct Item {
         int mesh;       // index into meshes_
         float distance; // from the camera, for the see-through pass
+        bool mirrored;  // placed by a matrix that mirrors (turns the winding round)
         Instance instance;
     };
     void clearScreen(const engine::Vec3& colour, int width, int height);
     enum Meshes { kAllShapes, kBoxes, kOtherShapes };
-    // Draws `items` (of the meshes `which`), which sit in the instance buffer from instance `offset` on.
-    void drawItems(const std::vector<Item>& items, std::size_t offset, Meshes which = kAllShapes);
+    // Draws `items` (of the meshes `which`), which sit in the instance buffer from instance `offset` on;
+    // `cull` (GL_BACK, GL_FRONT or 0 for none) is the side of the closed meshes left out.
+    void drawItems(const std::vector<Item>& items, std::size_t offset, Meshes which = kAllShapes,
+                   GLenum cull = 0);
 
     // The shapes' program, with or without the sun's shadow map.
     struct LitProgram {
@@ -78,8 +81,8 @@ private:
     ShadowMap shadows_;
     SkyRenderer sky_;
     ParticleRenderer particles_;
-    // The four kinds, then coarse spheres and capsules.
-    std::array<Mesh, 6> meshes_{};
+    // The four kinds, then coarse spheres, capsules and planes.
+    std::array<Mesh, 7> meshes_{};
     GLuint instances_ = 0;
     std::size_t instanceCapacity_ = 0;
     std::vector<Item> opaque_;

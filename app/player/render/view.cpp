@@ -10,8 +10,4 @@ engine::Mat4 viewMatrix(const CameraView& camera) {
     return glm::translate(inverseRotation, -camera.position);
 }
 
-engine::Mat4 projectionMatrix(const CameraView& camera, float aspect) {
-    return glm::perspectiveLH_NO(glm::radians(camera.fieldOfView), aspect, camera.nearClip, camera.farClip);
-}
-
 } // namespace player

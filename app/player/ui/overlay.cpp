@@ -222,7 +222,7 @@ void Overlay::drawPins(const Node& n, engine::World& world, glm::vec2 screen) {
     // How far is told from what the camera trails.
     const engine::SceneObject* body = trailed(world, chosen);
     if (!body) return;
-    const engine::PinEye eye{camera->position, camera->rotation, camera->fieldOfView};
+    const engine::PinEye eye{camera->position, camera->rotation, camera->lens};
     const float r = 16.0f * n.scale;
     // Icons keep off the screen's edges and below the HUD's top bar (the pause button, the hint);
     // one that would sit on the minimap goes below it.
