@@ -18,7 +18,7 @@ void TaskMarkerGuide::onUpdate() {
             pin->setEnabled(current);
         for (std::size_t c = 0; c < marker->childCount(); ++c) {
             engine::SceneObject& part = marker->child(c);
-            const bool shown = current && !(inCutScene && part.name() == "Beam");
+            const bool shown = current && !inCutScene;
             if (part.activeSelf() != shown) part.setActive(shown);
         }
     }

@@ -4,8 +4,8 @@
 // screen pin would point the player two ways at once. Every frame this shows the look (the
 // marker's children) and the screen pin of marker `TaskTrigger.counterOftask` and hides those of
 // every other marker; the markers' own active flags stay the chain's. While the cut-scene camera is
-// on, the current marker's light beam (its child named "Beam") is hidden too: a fixed camera that
-// stands near the marker would look through it (the wake-up scene does).
+// on, the current marker's look is hidden too: a fixed camera that stands near the marker would look
+// through its beam, and a tall portrait view takes in the ring at its feet (the wake-up scene does).
 #include <vector>
 
 #include "engine/core/ref.h"

@@ -49,7 +49,9 @@ void LockIcon::bind(Binder<LockIcon>& b) {
 }
 
 void Button::bind(Binder<Button>& b) {
-    b.field("label", &Button::label).field("labelSize", &Button::labelSize);
+    b.field("label", &Button::label)
+        .field("labelSize", &Button::labelSize)
+        .field("blockedBy", &Button::blockedBy);
 }
 
 void Joystick::bind(Binder<Joystick>& b) {

@@ -18,6 +18,8 @@ std::string Text::shownText() const {
 bool Button::pressable() const {
     const SceneObject& o = object();
     if (!o.activeInHierarchy() || !enabled()) return false;
+    for (const Ref<SceneObject>& panel : blockedBy)
+        if (panel && panel->activeInHierarchy()) return false;
     const Image* image = o.get<Image>();
     return !image || image->enabled();
 }

@@ -88,6 +88,9 @@ struct ButtonBinding {
 class Button : public Component {
 public:
     std::vector<ButtonBinding> onClick;
+    // Panels that take the button away while any of them is active in the hierarchy: it stays drawn
+    // (greyed) but takes no press, as a play screen's button does under a dialog beside it.
+    std::vector<Ref<SceneObject>> blockedBy;
     std::string label;
     float labelSize = 30.0f; // reference pixels, like a Text's font size
 

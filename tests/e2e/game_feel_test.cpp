@@ -119,6 +119,8 @@ TEST(GameFeel, TheCarDrivenStraightStaysOnTheGroundInsideTheTown) {
     play.toLevelSelection();
     for (const float heading : {0.0f, 90.0f, 180.0f, 270.0f}) {
         SCOPED_TRACE("heading " + std::to_string(heading));
+        // A drive that reached the club ended the level: its result goes first, as a player's Next does.
+        if (play.at("Canvas/LevelComplete").activeInHierarchy()) play.run("press Dialogues.NextBTnFUn");
         play.startLevel(6);
         play.at("Car").setRotation(engine::fromEulerDegrees({0.0f, heading, 0.0f}));
         play.run("teleport Car\nframes 3\npress VehicleController.getIn\nframes 2");

@@ -107,6 +107,47 @@ TEST(ScreenTaps, EveryPressableButtonOfEveryScreenIsReachable) {
     expectEveryButtonReachable(play, "what a day");
 }
 
+// The play screen's buttons beside an open dialog: the pause button would open a second dialog over
+// it (and ask for another ad), Get out would play on under a result. They take a tap again once the
+// dialog is closed.
+TEST(ScreenTaps, PlayButtonsTakeNoTapBesideAnOpenDialog) {
+    struct Case {
+        const char* dialog;
+        const char* open;
+        const char* close;
+    };
+    const Case cases[] = {
+        {"paused", "press Dialogues.PauseBTnFun\nad-close", "press Dialogues.ResumeBtnFUn"},
+        {"level complete", "call Dialogues.complefuun\nad-close", "press Dialogues.ReplayBtnFUn\nframes 41"},
+        {"what a day", "", ""},
+    };
+    Play play;
+    play.toLevelSelection();
+    play.startLevel(1);
+    // Looked up each time: Replay loads the scene again.
+    auto pausable = [&] { return play.at("Canvas/HUD/PauseButton").get<engine::Button>()->pressable(); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dialog);
+        ASSERT_TRUE(pausable());
+        if (*c.open)
+            play.run(c.open);
+        else
+            play.at("Canvas/GameComplete").setActive(true); // as the last task of the last level shows it
+        play.frames(1);
+        EXPECT_FALSE(pausable());
+        if (*c.close)
+            play.run(c.close);
+        else
+            play.at("Canvas/GameComplete").setActive(false);
+        play.frames(1);
+        EXPECT_TRUE(pausable());
+    }
+    play.startLevel(6);
+    play.run("teleport Car\nframes 3\npress VehicleController.getIn\nframes 2\n"
+             "call Dialogues.complefuun\nad-close");
+    EXPECT_FALSE(play.at("TouchControls/CarControls/GetOutButton").get<engine::Button>()->pressable());
+}
+
 // The front end played by taps alone, on each size.
 TEST(ScreenTaps, TapsPlayFromTheConsentScreenToALevel) {
     for (const glm::vec2 size : kSizes) {
