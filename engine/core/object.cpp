@@ -108,8 +108,12 @@ SceneObject* SceneObject::findChild(std::string_view name) const {
 }
 
 Mat4 SceneObject::localToWorld() const {
-    Mat4 local = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                 glm::scale(Mat4(1.0f), localScale_);
+    // Translation * rotation * scale, written out: the rotation's columns scaled, the position last.
+    Mat4 local = glm::mat4_cast(localRotation_);
+    local[0] *= localScale_.x;
+    local[1] *= localScale_.y;
+    local[2] *= localScale_.z;
+    local[3] = glm::vec4(localPosition_, 1.0f);
     return parent_ ? parent_->localToWorld() * local : local;
 }
 

@@ -108,25 +108,50 @@ void SpringArm::findModels(World& world) {
     for (Scene* s : {scene, &world.persistentScene()})
         if (s)
             for (std::size_t i = 0; i < s->rootCount(); ++i) collect(collect, s->root(i));
+    for (SceneModel& entry : models_) measure(entry, entry.object->localToWorld());
+    nextMeasured_ = 0;
+    modelsInTheWay_.clear();
+    framesToModelLook_ = 0;
+}
+
+void SpringArm::measure(SceneModel& entry, const Mat4& toWorld) {
+    const Vec3 &lo = entry.model->asset ? entry.model->asset->boundsMin : Vec3(0.0f),
+               &hi = entry.model->asset ? entry.model->asset->boundsMax : Vec3(0.0f);
+    entry.centre = Vec3(toWorld * glm::vec4(0.5f * (lo + hi), 1.0f));
+    const float grow = std::max(
+        {glm::length(Vec3(toWorld[0])), glm::length(Vec3(toWorld[1])), glm::length(Vec3(toWorld[2]))});
+    entry.radius = 0.5f * glm::length(hi - lo) * grow;
 }
 
 void SpringArm::markModelsInTheWay(const Vec3& camera, const Vec3& seen, const SceneObject* ignore) {
-    for (const SceneModel& entry : models_) {
+    // Measuring every model's place each frame would cost more than the rest of the frame: a quarter
+    // of them are measured at each look, in turn, and a sphere up to four looks old is tested with
+    // room for a fast mover (the bus, the car) to have come that far.
+    constexpr std::size_t measuredInTurn = 4;
+    constexpr float movedSinceMeasured = 2.5f;
+    modelsInTheWay_.clear();
+    if (!models_.empty()) {
+        const std::size_t count = (models_.size() + measuredInTurn - 1) / measuredInTurn;
+        for (std::size_t k = 0; k < count; ++k) {
+            SceneModel& entry = models_[nextMeasured_++ % models_.size()];
+            if (SceneObject* o = entry.object.get()) measure(entry, o->localToWorld());
+        }
+    }
+    const Vec3 along = seen - camera;
+    const auto nearSightLine = [&](const SceneModel& entry, float room) {
+        const float t = std::clamp(
+            glm::dot(entry.centre - camera, along) / std::max(glm::dot(along, along), 1e-8f), 0.0f, 1.0f);
+        return glm::distance(entry.centre, camera + along * t) <= entry.radius + nearModel + room;
+    };
+    for (SceneModel& entry : models_) {
         SceneObject* o = entry.object.get();
         const Model& m = *entry.model;
-        if (!o || !o->activeInHierarchy() || !m.enabled() || !m.asset) continue;
-        const Vec3 &lo = m.asset->boundsMin, &hi = m.asset->boundsMax;
-        // Most are far from the sight line: their bounding sphere tells at once.
+        if (!o || !m.asset || !nearSightLine(entry, movedSinceMeasured)) continue;
+        if (!o->activeInHierarchy() || !m.enabled() || isSelfOrBelow(*o, ignore)) continue;
         const Mat4 toWorld = o->localToWorld();
-        const Vec3 centre{toWorld * glm::vec4(0.5f * (lo + hi), 1.0f)};
-        const float grow = std::max(
-            {glm::length(Vec3(toWorld[0])), glm::length(Vec3(toWorld[1])), glm::length(Vec3(toWorld[2]))});
-        const Vec3 along = seen - camera;
-        const float t = std::clamp(glm::dot(centre - camera, along) / std::max(glm::dot(along, along), 1e-8f),
-                                   0.0f, 1.0f);
-        if (glm::distance(centre, camera + along * t) > 0.5f * glm::length(hi - lo) * grow + nearModel)
-            continue;
-        if (isSelfOrBelow(*o, ignore)) continue;
+        measure(entry, toWorld);
+        if (!nearSightLine(entry, 0.0f)) continue;
+        const Vec3 &lo = m.asset->boundsMin, &hi = m.asset->boundsMax;
         // In the model's own space, where its bounds are a box.
         const Mat4 toLocal = glm::inverse(toWorld);
         const Vec3 eye{toLocal * glm::vec4(camera, 1.0f)}, target{toLocal * glm::vec4(seen, 1.0f)};
@@ -135,9 +160,9 @@ void SpringArm::markModelsInTheWay(const Vec3& camera, const Vec3& seen, const S
         if (inside(target, lo, hi)) {
             // around the body: a floor, a shelter, a room
         } else if (inside(eye, lo, hi)) {
-            markHiding(*o, insideAlpha);
+            modelsInTheWay_.push_back({Ref<SceneObject>(o), insideAlpha});
         } else if (inside(eye, lo - Vec3(nearModel), hi + Vec3(nearModel)) || crosses(eye, target, lo, hi)) {
-            markHiding(*o, fadedAlpha);
+            modelsInTheWay_.push_back({Ref<SceneObject>(o), fadedAlpha});
         }
     }
 }
@@ -151,7 +176,15 @@ void SpringArm::fadeHiders(World& world, const Vec3& camera, const Vec3& seen, c
     physics.solidsNear(camera, nearCamera, ignore, hits_);
     for (Collider* c : hits_) markHiding(c->object(), fadedAlpha);
     findModels(world);
-    markModelsInTheWay(camera, seen, ignore);
+    // Models are looked at every few frames: their fade eases in over many more, so the pause never
+    // shows, and the look is the costliest part of the camera's frame.
+    constexpr int lookAtModelsEvery = 4;
+    if (framesToModelLook_-- <= 0) {
+        framesToModelLook_ = lookAtModelsEvery - 1;
+        markModelsInTheWay(camera, seen, ignore);
+    }
+    for (const Hider& h : modelsInTheWay_)
+        if (SceneObject* o = h.object.get()) markHiding(*o, h.alpha);
     // Towards faded while hiding, back to opaque after; gone from the list once opaque again.
     const float step = std::min(1.0f, 6.0f * dt);
     for (Faded& f : faded_) {
@@ -169,6 +202,7 @@ void SpringArm::clearFades() {
     for (Faded& f : faded_)
         if (SceneObject* o = f.object.get()) setFadeBelow(*o, 1.0f);
     faded_.clear();
+    modelsInTheWay_.clear();
 }
 
 } // namespace engine

@@ -59,13 +59,19 @@ private:
     // The objects with a Model in the loaded scenes, found again when the scene changes (the game
     // makes none at run time).
     void findModels(World& world);
-    // The models that the sight line from `camera` to `seen` crosses, or that stand at the camera;
-    // not those around `seen` itself (a room's floor, a bus stop it stands under).
+    // Lists in modelsInTheWay_ the models that the sight line from `camera` to `seen` crosses, or
+    // that stand at the camera; not those around `seen` itself (a room's floor, a bus stop it
+    // stands under).
     void markModelsInTheWay(const Vec3& camera, const Vec3& seen, const SceneObject* ignore);
+    // Each model's bounding sphere in the world, as last measured. A few are measured again each
+    // frame, in turn; a stale one is only a first test, with room for what moved since.
     struct SceneModel {
         Ref<SceneObject> object;
         const Model* model; // lives as long as its object
+        Vec3 centre{0.0f};
+        float radius = 0.0f;
     };
+    static void measure(SceneModel& entry, const Mat4& toWorld);
     struct Faded {
         Ref<SceneObject> object;
         bool hidingNow = false;
@@ -77,6 +83,14 @@ private:
     std::vector<SceneModel> models_;
     const Scene* modelsOf_ = nullptr; // the scene models_ was found in
     std::size_t modelRoots_ = 0;
+    std::size_t nextMeasured_ = 0; // the model whose sphere is measured next
+    // What the last look at the models found in the way; the models are looked at every few frames.
+    struct Hider {
+        Ref<SceneObject> object;
+        float alpha;
+    };
+    std::vector<Hider> modelsInTheWay_;
+    int framesToModelLook_ = 0;
 };
 
 } // namespace engine
