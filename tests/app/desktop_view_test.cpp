@@ -27,6 +27,16 @@ namespace {
 struct Picture {
     int width = 0, height = 0;
     std::vector<unsigned char> rgb;
+    // The screenshot the window wrote; empty when it cannot be read.
+    static Picture read(const std::filesystem::path& file) {
+        Picture pic;
+        int channels = 0;
+        unsigned char* data = stbi_load(file.string().c_str(), &pic.width, &pic.height, &channels, 3);
+        if (!data) return {};
+        pic.rgb.assign(data, data + static_cast<std::size_t>(pic.width) * pic.height * 3);
+        stbi_image_free(data);
+        return pic;
+    }
     // How many pixels of the area (fractions of the picture) pass the test.
     int count(float x0, float y0, float x1, float y1, const std::function<bool(int, int, int)>& test) const {
         int n = 0;
@@ -139,12 +149,8 @@ TEST(DesktopView, DrawsShapesThroughTheCameraAndTheCanvasOverThem) {
     ASSERT_EQ(status, 0);
     EXPECT_EQ(world.frame(), 30);
 
-    Picture pic;
-    int channels = 0;
-    unsigned char* data = stbi_load(file.string().c_str(), &pic.width, &pic.height, &channels, 3);
-    ASSERT_NE(data, nullptr);
-    pic.rgb.assign(data, data + static_cast<std::size_t>(pic.width) * pic.height * 3);
-    stbi_image_free(data);
+    const Picture pic = Picture::read(file);
+    ASSERT_FALSE(pic.rgb.empty()) << "no screenshot in " << file;
     ASSERT_EQ(pic.width, 1280);
     ASSERT_EQ(pic.height, 720);
 
@@ -210,12 +216,8 @@ TEST(DesktopView, AFadedModelShowsWhatIsBehindItAndAWholeOneCoversIt) {
     const int status = desktop::run(world, registry, options);
     if (status == 4) GTEST_SKIP() << "no window can be opened here (no display or no OpenGL 3.3)";
     ASSERT_EQ(status, 0);
-    Picture pic;
-    int channels = 0;
-    unsigned char* data = stbi_load(file.string().c_str(), &pic.width, &pic.height, &channels, 3);
-    ASSERT_NE(data, nullptr);
-    pic.rgb.assign(data, data + static_cast<std::size_t>(pic.width) * pic.height * 3);
-    stbi_image_free(data);
+    const Picture pic = Picture::read(file);
+    ASSERT_FALSE(pic.rgb.empty()) << "no screenshot in " << file;
     const auto green = [](int r, int g, int b) { return g > 100 && r < 60 && b < 60; };
     const auto mixed = [](int r, int g, int b) { return r > 50 && g > 40 && b < 60; };
     // The squares stand some 100 px either side of the middle, in its lower half.

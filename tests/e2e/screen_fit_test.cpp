@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "app/player/ui/font.h"
 #include "engine/core/world.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/ui.h"
+#include "game_font.h"
 #include "level/task_hint_text.h"
 #include "level/text_changer_script.h"
 #include "play_fixture.h"
@@ -24,16 +24,6 @@ const glm::vec2 kSizes[] = {{1280, 720}, {720, 1280}, {2340, 1080}, {844, 390}};
 
 std::string sizeName(glm::vec2 s) {
     return std::to_string(static_cast<int>(s.x)) + "x" + std::to_string(static_cast<int>(s.y));
-}
-
-const player::Font& font() {
-    static const player::Font loaded = [] {
-        player::Font f;
-        std::string error;
-        if (!f.load("assets/fonts/DejaVuSans.ttf", error)) throw std::runtime_error(error);
-        return f;
-    }();
-    return loaded;
 }
 
 bool inside(const engine::PixelRect& r, glm::vec2 size) {
@@ -64,7 +54,7 @@ std::vector<std::string> misfits(engine::World& world, glm::vec2 size) {
         }
         if (shown.empty()) continue;
         const float pixels = fontSize * layout.scale;
-        const glm::vec2 extent = font().measure(shown, pixels, std::max(rect.size().x, pixels));
+        const glm::vec2 extent = e2e::gameFont().measure(shown, pixels, std::max(rect.size().x, pixels));
         const glm::vec2 centre = item.place.centre();
         if (!inside({centre - extent * 0.5f, centre + extent * 0.5f}, size))
             found.push_back(item.object->path() + " text runs off");
