@@ -99,6 +99,10 @@ public:
     // Runs `action` between frames, at the end of the first frame whose time is at least now + delay.
     void post(double delaySeconds, std::function<void()> action);
     void setRenderHook(std::function<void()> render) { render_ = std::move(render); }
+    // A player says so each time it draws the world; headless nothing does, and what only shows
+    // (poses, props on bones) is skipped.
+    void noteFrameDrawn() { drawsFrames_ = true; }
+    bool drawsFrames() const { return drawsFrames_; }
 
     void quit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
@@ -192,6 +196,7 @@ private:
     float timeScale_ = 1.0f;
     double physicsAccumulator_ = 0.0;
     bool quitRequested_ = false;
+    bool drawsFrames_ = false; // a player has drawn a frame
     std::optional<std::string> fault_;
     std::function<void(const std::string&)> faultHandler_;
     std::function<void()> render_;

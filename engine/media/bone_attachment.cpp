@@ -3,6 +3,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/object.h"
+#include "engine/core/world.h"
 #include "engine/media/animator.h"
 #include "engine/media/model_component.h"
 #include "engine/media/pose.h"
@@ -16,6 +17,7 @@ void BoneAttachment::onCreate() {
 }
 
 void BoneAttachment::onLateUpdate() {
+    if (!world().drawsFrames()) return; // posing is for drawing only
     const SceneObject* figure = object().parent();
     const Model* model = figure ? figure->get<Model>() : nullptr;
     if (!model || !model->asset) return;

@@ -2,7 +2,8 @@
 // BoneAttachment: carries its object with a bone of the skinned figure it is a child of, as a hand
 // carries what it holds. The object's authored place and turn are where it sits on the figure in the
 // figure's rest pose; every frame it is put where the bone's pose takes that place, as a vertex of
-// the bone would be. Without a figure, a bone of that name or an animator it stays where it is.
+// the bone would be, in the frames a player draws. Without a figure, a bone of that name or an
+// animator, or headless, it stays where it is.
 #include <string>
 #include <vector>
 

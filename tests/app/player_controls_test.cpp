@@ -19,6 +19,7 @@
 #include "engine/ui/screen_pin.h"
 #include "engine/ui/touch.h"
 #include "engine/ui/ui.h"
+#include "tests/fixtures/game_font.h"
 
 namespace {
 
@@ -30,14 +31,6 @@ using player::InputState;
 // window behind it.
 class Controls : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        std::string error;
-        ASSERT_TRUE(font().load("assets/fonts/DejaVuSans.ttf", error)) << error;
-    }
-    static player::Font& font() {
-        static player::Font f;
-        return f;
-    }
     void SetUp() override {
         world.addScene("Fixture", [this](engine::Scene& s) {
             auto& canvas = s.createRoot("Canvas");
@@ -88,7 +81,7 @@ protected:
     }
 
     engine::World world;
-    player::DrawList list{font()};
+    player::DrawList list{fixture::gameFont()};
     player::Overlay overlay;
     engine::Button* back = nullptr;
     engine::Button* front = nullptr;

@@ -15,24 +15,15 @@
 #include "app/player/audio/mixer.h"
 #include "app/player/ui/draw_list.h"
 #include "app/player/ui/font.h"
+#include "tests/fixtures/game_font.h"
 
 namespace {
 
 // ---- text layout ---------------------------------------------------------------------------------
 
-const player::Font& font() {
-    static player::Font f = [] {
-        player::Font loaded;
-        std::string error;
-        EXPECT_TRUE(loaded.load("assets/fonts/DejaVuSans.ttf", error)) << error;
-        return loaded;
-    }();
-    return f;
-}
-
 TEST(TextLayout, LinesBreakAtNewlinesAndBetweenWordsWithinTheWidth) {
     const float pixels = 24.0f;
-    const float word = font().measure("aaa", pixels, 0).x;
+    const float word = fixture::gameFont().measure("aaa", pixels, 0).x;
     struct Case {
         const char* name;
         std::string text;
@@ -47,7 +38,7 @@ TEST(TextLayout, LinesBreakAtNewlinesAndBetweenWordsWithinTheWidth) {
         {"a word wider than the line breaks inside", "aaaaaaaaa", word * 1.1f, 3, nullptr},
     };
     for (const auto& c : cases) {
-        const auto lines = font().layout(c.text, pixels, c.wrap);
+        const auto lines = fixture::gameFont().layout(c.text, pixels, c.wrap);
         ASSERT_EQ(lines.size(), c.lines) << c.name;
         for (const auto& line : lines) {
             if (c.wrap > 0) {
@@ -58,19 +49,19 @@ TEST(TextLayout, LinesBreakAtNewlinesAndBetweenWordsWithinTheWidth) {
             }
         }
         if (c.secondLine) {
-            const auto expected = font().layout(c.secondLine, pixels, 0).front();
+            const auto expected = fixture::gameFont().layout(c.secondLine, pixels, 0).front();
             ASSERT_EQ(lines[1].glyphs.size(), expected.glyphs.size()) << c.name;
             EXPECT_NEAR(lines[1].glyphs.front().min.x, expected.glyphs.front().min.x, 0.01f) << c.name;
         }
     }
-    EXPECT_FLOAT_EQ(font().measure("aaa\nbbb", pixels, 0).y, 2 * pixels);
+    EXPECT_FLOAT_EQ(fixture::gameFont().measure("aaa\nbbb", pixels, 0).y, 2 * pixels);
 }
 
 TEST(TextLayout, AWrappedLabelsLinesAreCentredOnItsWidest) {
     const float pixels = 24.0f;
-    player::DrawList list(font());
+    player::DrawList list(fixture::gameFont());
     list.text({100.0f, 0.0f}, pixels, {1, 1, 1, 1}, "aaaaaa\naa");
-    const auto lines = font().layout("aaaaaa\naa", pixels, 0);
+    const auto lines = fixture::gameFont().layout("aaaaaa\naa", pixels, 0);
     ASSERT_EQ(lines.size(), 2u);
     // The first glyph quad of each line: six vertices a glyph, the short line's after the long one's.
     const auto& quads = list.vertices();
@@ -80,10 +71,10 @@ TEST(TextLayout, AWrappedLabelsLinesAreCentredOnItsWidest) {
 }
 
 TEST(TextLayout, BytesThatAreNotUtf8ShowAsOneReplacementEach) {
-    const auto lines = font().layout("a\xff\xc3", 24.0f, 0);
+    const auto lines = fixture::gameFont().layout("a\xff\xc3", 24.0f, 0);
     ASSERT_EQ(lines.size(), 1u);
     ASSERT_EQ(lines[0].glyphs.size(), 3u);
-    const auto replacement = font().layout("\xef\xbf\xbd", 24.0f, 0)[0].glyphs[0];
+    const auto replacement = fixture::gameFont().layout("\xef\xbf\xbd", 24.0f, 0)[0].glyphs[0];
     EXPECT_EQ(lines[0].glyphs[1].uvMin, replacement.uvMin);
     EXPECT_EQ(lines[0].glyphs[2].uvMin, replacement.uvMin);
 }

@@ -14,6 +14,7 @@
 #include "engine/ui/screen_pin.h"
 #include "engine/ui/touch.h"
 #include "engine/ui/ui.h"
+#include "tests/fixtures/game_font.h"
 
 namespace {
 
@@ -23,15 +24,6 @@ const glm::vec4 kPinColour{1, 0, 1, 1}; // nothing else in the fixture is drawn 
 // a minimap in the top right corner (200 px across, 20 px in from the edges).
 class Pins : public ::testing::Test {
 protected:
-    static player::Font& font() {
-        static player::Font f = [] {
-            player::Font loaded;
-            std::string error;
-            EXPECT_TRUE(loaded.load("assets/fonts/DejaVuSans.ttf", error)) << error;
-            return loaded;
-        }();
-        return f;
-    }
     void SetUp() override {
         world.addScene("Fixture", [this](engine::Scene& s) {
             auto& body = s.createRoot("Body");
@@ -73,7 +65,7 @@ protected:
     }
 
     engine::World world;
-    player::DrawList list{font()};
+    player::DrawList list{fixture::gameFont()};
     player::Overlay overlay;
     engine::SceneObject* cut = nullptr;
     engine::SceneObject* marker = nullptr;

@@ -10,8 +10,8 @@
 #include "app/player/ui/draw_list.h"
 #include "app/player/ui/overlay.h"
 #include "engine/ui/ui.h"
-#include "game_font.h"
 #include "play_fixture.h"
+#include "tests/fixtures/game_font.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ TEST(LevelTiles, LockedLevelsLookLockedAndTheOpenOnesInviting) {
     e2e::Play play;
     play.toLevelSelection(); // a first launch: level 1 open, 2 to 10 locked
     player::Overlay overlay;
-    player::DrawList list{e2e::gameFont()};
+    player::DrawList list{fixture::gameFont()};
     overlay.draw(play.world(), {1280, 720}, list);
     const glm::vec4 lockColour = play.at("Canvas/LevelSelection/Level2/Lock").get<engine::LockIcon>()->colour;
     auto byte = [](float c) { return static_cast<int>(std::lround(c * 255.0f)); };

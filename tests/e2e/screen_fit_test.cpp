@@ -11,10 +11,10 @@
 #include "engine/core/world.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/ui.h"
-#include "game_font.h"
 #include "level/task_hint_text.h"
 #include "level/text_changer_script.h"
 #include "play_fixture.h"
+#include "tests/fixtures/game_font.h"
 
 namespace {
 
@@ -54,7 +54,7 @@ std::vector<std::string> misfits(engine::World& world, glm::vec2 size) {
         }
         if (shown.empty()) continue;
         const float pixels = fontSize * layout.scale;
-        const glm::vec2 extent = e2e::gameFont().measure(shown, pixels, std::max(rect.size().x, pixels));
+        const glm::vec2 extent = fixture::gameFont().measure(shown, pixels, std::max(rect.size().x, pixels));
         const glm::vec2 centre = item.place.centre();
         if (!inside({centre - extent * 0.5f, centre + extent * 0.5f}, size))
             found.push_back(item.object->path() + " text runs off");

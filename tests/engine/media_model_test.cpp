@@ -132,6 +132,7 @@ TEST(ModelFiles, APropOnTheHandBoneGoesWhereTheHandIsPosed) {
         snack->add<engine::BoneAttachment>().bone = "ForearmR";
     });
     ASSERT_TRUE(world.loadSceneNow(0));
+    world.noteFrameDrawn(); // as a player does
     for (int i = 0; i < 30; ++i) world.runFrame();
     EXPECT_LT(snack->localPosition().z, 0.1f) << "standing, the hand hangs at the side";
     animator->setFloat("MoveSet_ID", 0.5f);
