@@ -105,8 +105,9 @@ float FollowCamera::wantedLift(Physics& physics, const SceneObject& body, float 
     const float roomy = 0.6f * wanted;
     if (low >= roomy) return 0.0f;
     float best = 0.0f, bestReach = low + 0.3f; // not worth rising for less
-    for (int step = 1; step <= 4; ++step) {    // up to the pitch the player may turn it to
-        const float lift = (maxPitch - pitch_) * static_cast<float>(step) / 4.0f;
+    const float top = std::max(0.0f, std::min(maxPitch, kSqueezedPitch) - pitch_);
+    for (int step = 1; step <= 4; ++step) {
+        const float lift = top * static_cast<float>(step) / 4.0f;
         const float reach = arm_.reach(physics, head(body), back(lift), wanted, &body);
         if (reach > bestReach) {
             best = lift;

@@ -75,7 +75,9 @@ private:
     float armLength() const;
     // Fades `body` (and what it carries) to `fade`, restoring the one faded before.
     void showBody(SceneObject* body, float fade = 1.0f);
-    static constexpr float kPressedPitch = 40.0f; // its pitch against a wall that leaves no room
+    static constexpr float kPressedPitch = 40.0f;  // its pitch against a wall that leaves no room
+    static constexpr float kSqueezedPitch = 45.0f; // the steepest a squeeze raises it: the way ahead
+                                                   // stays in view, not only the top of the head
 
     Ref<SceneObject> target_;
     Ref<SceneObject> lastFollowed_;
