@@ -7,6 +7,7 @@
 #include "frontend/on_den.h"
 #include "frontend/privacy_policy_controller.h"
 #include "frontend/selection_scene.h"
+#include "frontend/settings_menu.h"
 #include "state/reset_run.h"
 
 namespace game {
@@ -18,6 +19,7 @@ void registerFrontendClasses(engine::Registry& registry) {
     registry.add<CharacterSelection>("CharacterSelection");
     registry.add<SelectionScene>("SelectionScene");
     registry.add<LoadingScript>("LoadingScript");
+    registry.add<SettingsMenu>("SettingsMenu");
     addRunReset(&resetFrontendStatics);
 }
 

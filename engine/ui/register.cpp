@@ -25,7 +25,8 @@ void RectTransform::bind(Binder<RectTransform>& b) {
         .field("pivot", &RectTransform::pivot)
         .field("position", &RectTransform::position)
         .field("size", &RectTransform::size)
-        .field("safeArea", &RectTransform::safeArea);
+        .field("safeArea", &RectTransform::safeArea)
+        .field("handed", &RectTransform::handed);
 }
 
 void Image::bind(Binder<Image>& b) {

@@ -60,6 +60,22 @@ void Overlay::draw(engine::World& world, glm::vec2 screen, DrawList& list) {
         if (const auto* map = item.object->get<engine::MapDisplay>(); map && map->enabled())
             drawMinimap(n, world, *map, item.place.bounds());
     }
+    if (!touchScreen_) drawKeyChip(n);
+}
+
+// The key that presses the action button, on its lower right corner.
+void Overlay::drawKeyChip(const Node& n) {
+    const engine::Button* action = actionButton();
+    if (!action) return;
+    for (const Target& t : targets_) {
+        if (t.button.get() != action) continue;
+        const float pixels = 18.0f * n.scale;
+        const glm::vec2 size =
+            n.list->font().measure("Space", pixels, 0.0f) + glm::vec2{12.0f, 6.0f} * n.scale;
+        const glm::vec2 at = t.rect.max - size * 0.75f;
+        n.list->rect(at, at + size, {0.05f, 0.05f, 0.08f, 0.85f}, 4.0f * n.scale);
+        n.list->text(at + glm::vec2{6.0f, 3.0f} * n.scale, pixels, {1, 1, 1, 1}, "Space");
+    }
 }
 
 namespace {

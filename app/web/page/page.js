@@ -30,6 +30,11 @@
   const bar = loading.firstElementChild;
   const messageBox = document.getElementById('message');
 
+  // Worked by fingers: a coarse pointer or touch points (a phone, a tablet).
+  function studentdayTouchScreen() {
+    return navigator.maxTouchPoints > 0 || (window.matchMedia && window.matchMedia('(pointer: coarse)').matches);
+  }
+
   function line(text) {
     studentday.lines.push(text);
     console.log(text);
@@ -199,6 +204,13 @@
     studentdayDrawn: () => {
       if (studentday.firstFrameAt === null) studentday.firstFrameAt = performance.now();
     },
+    // Few cores or little memory: low (no shadows, fewer pixels); another touch device: medium.
+    studentdayStartingQuality: () => {
+      const cores = navigator.hardwareConcurrency || 4, memory = navigator.deviceMemory || 4;
+      if (cores <= 4 || memory <= 2) return 0;
+      return studentdayTouchScreen() ? 1 : 2;
+    },
+    studentdayTouchScreen: () => studentdayTouchScreen(),
   };
   const game = document.createElement('script');
   game.src = 'studentday.js';
