@@ -3,6 +3,7 @@
 #include "engine/scene/binder.h"
 #include "frontend/character_selection.h"
 #include "frontend/loading_script.h"
+#include "frontend/locked_level_hint.h"
 #include "frontend/main_menu_script.h"
 #include "frontend/on_den.h"
 #include "frontend/privacy_policy_controller.h"
@@ -20,6 +21,7 @@ void registerFrontendClasses(engine::Registry& registry) {
     registry.add<SelectionScene>("SelectionScene");
     registry.add<LoadingScript>("LoadingScript");
     registry.add<SettingsMenu>("SettingsMenu");
+    registry.add<LockedLevelHint>("LockedLevelHint");
     addRunReset(&resetFrontendStatics);
 }
 

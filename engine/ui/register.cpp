@@ -52,7 +52,8 @@ void LockIcon::bind(Binder<LockIcon>& b) {
 void Button::bind(Binder<Button>& b) {
     b.field("label", &Button::label)
         .field("labelSize", &Button::labelSize)
-        .field("blockedBy", &Button::blockedBy);
+        .field("blockedBy", &Button::blockedBy)
+        .field("flat", &Button::flat);
 }
 
 void Joystick::bind(Binder<Joystick>& b) {

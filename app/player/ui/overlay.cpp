@@ -99,7 +99,8 @@ void Overlay::drawItem(const Node& n, const engine::UiItem& item) {
     const auto* image = object.get<engine::Image>();
     auto* button = object.get<engine::Button>();
     const bool pressable = item.button.get() != nullptr;
-    const bool hovered = pressable && place.contains(pointer_);
+    const bool raised = pressable && !button->flat;
+    const bool hovered = raised && place.contains(pointer_);
 
     if (image && image->enabled()) {
         glm::vec4 colour = image->colour;
@@ -108,7 +109,7 @@ void Overlay::drawItem(const Node& n, const engine::UiItem& item) {
         const float rounding = button ? 6.0f * n.scale : 0.0f;
         // A button that can be pressed stands off the screen: a shadow under it and a sheen on its
         // upper half. One that cannot lies flat.
-        if (pressable) {
+        if (raised) {
             const glm::vec2 drop{0.0f, 5.0f * n.scale};
             fillRect(n.list, place, {rect.min + drop, rect.max + drop}, {0, 0, 0, 0.35f * colour.a},
                      rounding);
@@ -119,7 +120,7 @@ void Overlay::drawItem(const Node& n, const engine::UiItem& item) {
             const engine::PixelRect filled{rect.min, {rect.min.x + rect.size().x * fill, rect.max.y}};
             fillRect(n.list, place, filled, colour, rounding);
         }
-        if (pressable) {
+        if (raised) {
             const glm::vec2 inset{3.0f * n.scale};
             fillRect(n.list, place, {rect.min + inset, {rect.max.x - inset.x, rect.centre().y}},
                      {1, 1, 1, 0.12f * colour.a}, rounding);
