@@ -7,8 +7,8 @@
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
 #include "engine/core/world.h"
+#include "engine/input/joystick.h"
 #include "engine/services/settings.h"
-#include "engine/ui/touch.h"
 #include "engine/ui/ui.h"
 
 namespace engine {
