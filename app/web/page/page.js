@@ -204,11 +204,12 @@
     studentdayDrawn: () => {
       if (studentday.firstFrameAt === null) studentday.firstFrameAt = performance.now();
     },
-    // Few cores or little memory: low (no shadows, fewer pixels); another touch device: medium.
+    // What the device can draw: few cores or little memory start low (no shadows, fewer pixels),
+    // a middling one medium; the player's own choice, once made, is kept in the preferences.
     studentdayStartingQuality: () => {
       const cores = navigator.hardwareConcurrency || 4, memory = navigator.deviceMemory || 4;
       if (cores <= 4 || memory <= 2) return 0;
-      return studentdayTouchScreen() ? 1 : 2;
+      return cores <= 6 || memory <= 4 ? 1 : 2;
     },
     studentdayTouchScreen: () => studentdayTouchScreen(),
   };
