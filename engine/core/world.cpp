@@ -18,6 +18,7 @@
 #include "engine/physics/physics.h"
 #include "engine/services/device.h"
 #include "engine/services/prefs.h"
+#include "engine/services/settings.h"
 
 namespace engine {
 
@@ -27,7 +28,8 @@ World::World()
     : persistent_(std::make_unique<Scene>(*this, "persistent", -1)),
       physics_(std::make_unique<Physics>(*this)), tweens_(std::make_unique<Tweens>(*this)),
       navigation_(std::make_unique<Navigation>(*this)), audio_(std::make_unique<AudioSystem>()),
-      prefs_(std::make_unique<Prefs>()), device_(std::make_unique<Device>()),
+      prefs_(std::make_unique<Prefs>()), settings_(std::make_unique<Settings>(*prefs_, *audio_)),
+      device_(std::make_unique<Device>()),
       adNetworks_(std::make_unique<AdNetworks>(*this)) {
     persistent_->running_ = true;
 }

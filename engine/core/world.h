@@ -33,6 +33,7 @@ class Tweens;
 class Navigation;
 class AudioSystem;
 class Prefs;
+class Settings;
 class Device;
 class AdNetworks;
 
@@ -140,6 +141,7 @@ public:
     Navigation& navigation() { return *navigation_; }
     AudioSystem& audio() { return *audio_; }
     Prefs& prefs() { return *prefs_; }
+    Settings& settings() { return *settings_; } // the player's settings, kept in prefs()
     Device& device() { return *device_; }
     AdNetworks& adNetworks() { return *adNetworks_; }
 
@@ -211,6 +213,7 @@ private:
     std::unique_ptr<Navigation> navigation_;
     std::unique_ptr<AudioSystem> audio_;
     std::unique_ptr<Prefs> prefs_;
+    std::unique_ptr<Settings> settings_;
     std::unique_ptr<Device> device_;
     std::unique_ptr<AdNetworks> adNetworks_;
 };
