@@ -25,6 +25,7 @@
 #include "engine/ads/networks.h"
 #include "engine/core/log.h"
 #include "engine/services/paths.h"
+#include "engine/services/settings.h"
 #include "engine/ui/layout.h"
 
 namespace {
@@ -92,7 +93,7 @@ bool runFrame(PageGame& p, bool drawn) {
     double drawing = 0.0; // ms, left out of the frame's own time
     const std::function<void()> draw = [&] {
         const double started = emscripten_get_now();
-        p.view->draw(world, p.canvas->fit());
+        p.view->draw(world, p.canvas->fit(world.settings().resolutionScale()));
         if (!p.drawn) web::drawn();
         p.drawn = true;
         drawing = emscripten_get_now() - started;
@@ -135,6 +136,7 @@ int start(PageGame& p, const std::vector<std::string>& args) {
     p.session = std::move(std::get<std::unique_ptr<game::Session>>(prepared));
     engine::World& world = p.session->world();
     engine::setDataWrittenHook(web::syncData);
+    world.settings().setStartingQuality(web::startingQuality());
 
     // Taps and screen places are measured on the canvas (headless, on the runner's own view).
     int viewWidth = options.viewWidth, viewHeight = options.viewHeight;
@@ -142,7 +144,7 @@ int start(PageGame& p, const std::vector<std::string>& args) {
         p.canvas = std::make_unique<web::Canvas>();
         std::string error;
         if (!p.canvas->open(error)) return failed(p, error);
-        const player::Surface surface = p.canvas->fit();
+        const player::Surface surface = p.canvas->fit(world.settings().resolutionScale());
         viewWidth = surface.width;
         viewHeight = surface.height;
     }
@@ -151,6 +153,7 @@ int start(PageGame& p, const std::vector<std::string>& args) {
         p.view = std::make_unique<player::GameView>();
         std::string error;
         if (!p.view->init(engine::resourceFolder(), error)) return failed(p, error);
+        p.view->setTouchScreen(web::touchScreen());
         if (const int rate = web::audioRate(); rate > 0) {
             auto mixer = std::make_unique<player::Mixer>(rate);
             p.mixer = mixer.get();
@@ -193,7 +196,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* studentday_eval(const char* text) {
     try {
         engine::UiView view; // the canvas, as drawn; headless, the runner's view
         if (page->canvas) {
-            const player::Surface surface = page->canvas->fit();
+            const player::Surface surface =
+                page->canvas->fit(page->session->world().settings().resolutionScale());
             view.size = {static_cast<float>(surface.width), static_cast<float>(surface.height)};
         }
         result = formatValue(evaluate(*parsed.expr, page->session->world(), page->session->registry(), view));
