@@ -26,10 +26,9 @@ namespace game::runner {
 
 namespace {
 
-constexpr std::array kProperties{"active", "activeSelf",     "localPosition", "position", "localEuler",
-                                 "text",   "fill",           "enabled",       "parent",   "playing",
-                                 "count",  "screenPosition", "screenRect",    "state",    "pathCorner",
-                                 "pin"};
+constexpr std::array kProperties{
+    "active", "activeSelf", "localPosition", "position",       "localEuler", "text",  "fill",       "enabled",
+    "parent", "playing",    "count",         "screenPosition", "screenRect", "state", "pathCorner", "pin"};
 
 bool isProperty(std::string_view name) {
     for (const char* p : kProperties)
@@ -238,7 +237,8 @@ engine::Value property(const engine::Value& v, const std::string& name, const en
     if (name == "pathCorner" || name == "pin") {
         engine::SceneObject& o = needObject(v, what);
         const auto* pin = o.get<engine::ScreenPin>();
-        if (!pin) fail(what + " needs a task marker (an object with a screen pin); " + o.path() + " is not one");
+        if (!pin)
+            fail(what + " needs a task marker (an object with a screen pin); " + o.path() + " is not one");
         if (name == "pin") {
             const auto shown = engine::shownPin(*pin, o.world(), engine::layoutScreen(o.world(), view));
             return shown ? engine::Value{shown->place.at} : engine::Value{};

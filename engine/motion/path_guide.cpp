@@ -6,11 +6,11 @@
 
 #include "engine/core/object.h"
 #include "engine/core/world.h"
+#include "engine/input/joystick.h"
 #include "engine/motion/character_controller.h"
 #include "engine/motion/follow_camera.h"
 #include "engine/motion/navigation.h"
 #include "engine/motion/shown_camera.h"
-#include "engine/ui/touch.h"
 
 namespace engine {
 
@@ -120,7 +120,8 @@ void PathGuide::layMarks(const SceneObject& b) {
         float toGoal = 0.0f;
         if (segmentEnd < path_.size()) {
             toGoal = ground(segmentStart, path_[segmentEnd]) - (want - walked);
-            for (std::size_t i = segmentEnd; i + 1 < path_.size(); ++i) toGoal += ground(path_[i], path_[i + 1]);
+            for (std::size_t i = segmentEnd; i + 1 < path_.size(); ++i)
+                toGoal += ground(path_[i], path_[i + 1]);
         }
         if (segmentEnd >= path_.size() || toGoal < kRing) {
             if (mark.activeSelf()) mark.setActive(false);

@@ -6,12 +6,12 @@
 
 #include "engine/core/object.h"
 #include "engine/core/world.h"
+#include "engine/input/joystick.h"
 #include "engine/motion/follow_camera.h"
 #include "engine/motion/path_guide.h"
 #include "engine/motion/shown_camera.h"
 #include "engine/motion/vehicle.h"
 #include "engine/ui/minimap.h"
-#include "engine/ui/touch.h"
 #include "engine/ui/ui.h"
 
 namespace engine {
@@ -56,7 +56,8 @@ namespace {
 const SceneObject* trailed(World& world, const SceneObject& camera) {
     if (const auto* follow = camera.get<FollowCamera>()) return follow->followed();
     for (Script* s : world.scripts())
-        if (auto* car = dynamic_cast<VehicleController*>(s); car && car->driving() && car->camera.get() == &camera)
+        if (auto* car = dynamic_cast<VehicleController*>(s);
+            car && car->driving() && car->camera.get() == &camera)
             return &car->object();
     return nullptr;
 }
@@ -88,7 +89,8 @@ std::optional<ShownPin> shownPin(const ScreenPin& pin, World& world, const UiLay
     // The icon comes down from its height to just over the ring as the body nears.
     const float low = std::clamp((edge - 0.5f * pin.lowWithin) / (0.5f * pin.lowWithin), 0.0f, 1.0f);
     out.point = o.position() + Vec3{0.0f, pin.lowHeight + (pin.height - pin.lowHeight) * low, 0.0f};
-    if (const PathGuide* route = pin.route.get(); route && route->goal.get() == &o && route->leads() && route->bends()) {
+    if (const PathGuide* route = pin.route.get();
+        route && route->goal.get() == &o && route->leads() && route->bends()) {
         out.point = *route->nextCorner() + Vec3{0.0f, 0.2f, 0.0f}; // the drop's tip on the way itself
         out.atCorner = true;
     }
@@ -103,8 +105,8 @@ std::optional<ShownPin> shownPin(const ScreenPin& pin, World& world, const UiLay
     for (const UiItem& item : layout.items) {
         const auto* map = item.object->get<MapDisplay>();
         const auto* text = item.object->get<Text>();
-        const bool keepClear =
-            (map && map->enabled()) || (text && text->enabled() && text->backing.a > 0.0f && !text->text.empty());
+        const bool keepClear = (map && map->enabled()) ||
+                               (text && text->enabled() && text->backing.a > 0.0f && !text->text.empty());
         if (!keepClear) continue;
         const PixelRect clear = item.place.bounds();
         if (!overlaps({out.place.at - reach, out.place.at + reach}, clear)) continue;

@@ -66,7 +66,8 @@ TEST(Arriving, InsideTheDrawnRingTheTaskFiresAndWhollyOutsideItDoesNotAtEveryMar
             struct Case {
                 float from; // the body's centre, metres from the marker's
                 bool fires;
-            } const cases[] = {{0.0f, true}, {0.95f * ring.inner, true}, {ring.outer + bodyRadius + 0.02f, false}};
+            } const cases[] = {
+                {0.0f, true}, {0.95f * ring.inner, true}, {ring.outer + bodyRadius + 0.02f, false}};
             for (const Case& c : cases) {
                 body.setPosition(marker.position() + way * c.from);
                 EXPECT_EQ(engine::overlaps(volume.worldShape(), bodyCollider.worldShape()), c.fires)

@@ -42,8 +42,8 @@ public:
         posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addclose(&actions, in[1]);
         posix_spawn_file_actions_addclose(&actions, out[0]);
-        std::vector<std::string> args{STUDENTDAY_PATH, "--headless", "--assets", ASSETS_PATH, "--data-dir", dataDir,
-                                      "--script", "-"};
+        std::vector<std::string> args{STUDENTDAY_PATH, "--headless", "--assets", ASSETS_PATH,
+                                      "--data-dir",    dataDir,      "--script", "-"};
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -220,7 +220,8 @@ TEST(ScreenSteering, APlayerSteeringByThePinFinishesEveryLevelInGoodTime) {
         const double limit = 1.5 * kAutoplaySeconds[level - 1] - (r.time - since);
         std::string why;
         ASSERT_TRUE(player.playLevel(level, limit, why)) << why << "\n" << r.tail();
-        std::printf("level %d: %.1f s (autoplay %.1f s)\n", level, r.time - since, kAutoplaySeconds[level - 1]);
+        std::printf("level %d: %.1f s (autoplay %.1f s)\n", level, r.time - since,
+                    kAutoplaySeconds[level - 1]);
         since = r.time;
         if (level < 10) {
             r.run("press Dialogues.NextBTnFUn");
