@@ -6,6 +6,7 @@
 // every other marker; the markers' own active flags stay the chain's. While the cut-scene camera is
 // on, the current marker's look is hidden too: a fixed camera that stands near the marker would look
 // through its beam, and a tall portrait view takes in the ring at its feet (the wake-up scene does).
+// Nor does any marker show behind an open panel of `hiddenWhile` (a result, the pause panel).
 // The trail is led to the current marker.
 #include <vector>
 
@@ -20,6 +21,7 @@ class TaskMarkerGuide : public engine::Script {
 public:
     std::vector<engine::Ref<engine::SceneObject>> markers; // entry n is task n's marker
     engine::Ref<engine::SceneObject> cutSceneCamera;
+    std::vector<engine::Ref<engine::SceneObject>> hiddenWhile;
     engine::Ref<engine::PathGuide> trail; // led to the current marker
 
     void onUpdate() override;
@@ -29,6 +31,7 @@ private:
     // What the markers were last set for: nothing else changes their parts.
     int shownTask_ = -1;
     bool shownInCutScene_ = false;
+    bool shownCovered_ = false;
 };
 
 } // namespace game
