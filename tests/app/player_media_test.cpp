@@ -179,7 +179,8 @@ TEST(AudioMixer, DecodesWavFormatsToStereoAtTheMixersRate) {
 TEST(AudioMixer, DecodesTheGamesOggClipsAndRefusesDamagedOnes) {
     const auto read = [](const std::filesystem::path& file) {
         std::ifstream in(file, std::ios::binary);
-        return std::vector<unsigned char>{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        return std::vector<unsigned char>{std::istreambuf_iterator<char>(in),
+                                          std::istreambuf_iterator<char>()};
     };
     struct Clip {
         const char* name;

@@ -35,12 +35,14 @@ bool decodeVorbis(const std::vector<unsigned char>& bytes, int rate, Sound& out,
         return false;
     }
     // Decoded a block at a time, up to the longest clip the mixer keeps.
-    const std::size_t most = static_cast<std::size_t>(kMaxSoundSeconds) * static_cast<std::size_t>(sourceRate);
+    const std::size_t most =
+        static_cast<std::size_t>(kMaxSoundSeconds) * static_cast<std::size_t>(sourceRate);
     std::vector<float> samples;
     float block[4096];
     const int blockFrames = static_cast<int>(sizeof block / sizeof block[0]) / channels;
     for (;;) {
-        const int got = stb_vorbis_get_samples_float_interleaved(vorbis, channels, block, blockFrames * channels);
+        const int got =
+            stb_vorbis_get_samples_float_interleaved(vorbis, channels, block, blockFrames * channels);
         if (got <= 0) break;
         samples.insert(samples.end(), block, block + got * channels);
         if (samples.size() / static_cast<std::size_t>(channels) > most) {
