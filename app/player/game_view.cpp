@@ -35,13 +35,14 @@ void GameView::turnView(engine::World& world, glm::vec2 dragPixels, float keys) 
 void GameView::draw(engine::World& world, Surface surface) {
     world.noteFrameDrawn();
     const auto camera = activeCamera(world);
-    scene_.render(world, camera ? &*camera : nullptr, surface.width, surface.height);
+    gl_.beginFrame();
+    scene_.render(world, camera ? &*camera : nullptr, surface.width, surface.height, gl_);
     const glm::vec2 screen{static_cast<float>(surface.width), static_cast<float>(surface.height)};
     screen_ = screen;
     list_->clear();
     overlay_.draw(world, screen, *list_);
     ads_.draw(world, screen, *list_);
-    ui_.draw(*list_, surface.width, surface.height);
+    ui_.draw(*list_, surface.width, surface.height, gl_);
 }
 
 } // namespace player

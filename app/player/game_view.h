@@ -47,6 +47,8 @@ public:
     void setTouchScreen(bool touch);
 
     const Overlay& overlay() const { return overlay_; }
+    // What the last drawn frame asked of GL: draw calls, triangles, state changes.
+    const FrameStats& frameStats() const { return gl_.stats(); }
     const AdScreen& adScreen() const { return ads_; }
 
 private:
@@ -55,6 +57,7 @@ private:
     glm::vec2 screen_{1.0f}; // the surface last drawn on
     Font font_;
     std::unique_ptr<DrawList> list_;
+    GlState gl_;
     SceneRenderer scene_;
     UiRenderer ui_;
     Overlay overlay_;

@@ -138,18 +138,18 @@ const engine::Mat4& ShadowMap::aim(const CameraView& camera, const Daylight& lig
     return viewProj_;
 }
 
-void ShadowMap::begin() {
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+void ShadowMap::begin(GlState& gl) {
+    gl.framebuffer(framebuffer_);
     glViewport(0, 0, size_, size_);
-    glDepthMask(GL_TRUE);
+    gl.depthWrite(true);
     glClear(GL_DEPTH_BUFFER_BIT);
-    glEnable(GL_POLYGON_OFFSET_FILL);
+    gl.polygonOffset(true);
     glPolygonOffset(2.0f, 4.0f);
 }
 
-void ShadowMap::end(int screenWidth, int screenHeight) {
-    glDisable(GL_POLYGON_OFFSET_FILL);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+void ShadowMap::end(GlState& gl, int screenWidth, int screenHeight) {
+    gl.polygonOffset(false);
+    gl.framebuffer(0);
     glViewport(0, 0, screenWidth, screenHeight);
 }
 
@@ -169,7 +169,7 @@ void LightingUniforms::locate(GLuint program) {
 }
 
 void LightingUniforms::apply(const Daylight& light, const ShadowMap& shadows, const engine::Vec3& camera,
-                             int unit) const {
+                             int unit, GlState& gl) const {
     // From the light's clip space to the map's 0..1 texture and depth range.
     const engine::Mat4 bias = glm::translate(engine::Mat4(1.0f), engine::Vec3(0.5f)) *
                               glm::scale(engine::Mat4(1.0f), engine::Vec3(0.5f));
@@ -183,8 +183,7 @@ void LightingUniforms::apply(const Daylight& light, const ShadowMap& shadows, co
     glUniform1f(fogStart_, light.fogStart);
     glUniform3fv(camera_, 1, glm::value_ptr(camera));
     glUniformMatrix4fv(shadowMatrix_, 1, GL_FALSE, glm::value_ptr(shadowMatrix));
-    glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
-    glBindTexture(GL_TEXTURE_2D, shadows.texture());
+    gl.texture(unit, shadows.texture());
     glUniform1i(shadowMap_, unit);
 }
 
@@ -269,8 +268,9 @@ bool SkyRenderer::init(std::string& error) {
     return true;
 }
 
-void SkyRenderer::draw(const engine::Mat4& viewProj, const engine::Vec3& camera, const Daylight& light) {
-    glUseProgram(program_);
+void SkyRenderer::draw(const engine::Mat4& viewProj, const engine::Vec3& camera, const Daylight& light,
+                       GlState& gl) {
+    gl.program(program_);
     const engine::Mat4 inverse = glm::inverse(viewProj);
     glUniformMatrix4fv(uInverse_, 1, GL_FALSE, glm::value_ptr(inverse));
     glUniform3fv(uCamera_, 1, glm::value_ptr(camera));
@@ -278,9 +278,9 @@ void SkyRenderer::draw(const engine::Mat4& viewProj, const engine::Vec3& camera,
     glUniform3fv(uZenith_, 1, glm::value_ptr(light.zenith));
     glUniform3fv(uHorizon_, 1, glm::value_ptr(light.horizon));
     glUniform3fv(uSunColour_, 1, glm::value_ptr(light.sunColour));
-    glBindVertexArray(vao_);
+    gl.vertexArray(vao_);
     glDrawArrays(GL_TRIANGLES, 0, vertexCount_);
-    glBindVertexArray(0);
+    gl.drew(vertexCount_ / 3);
 }
 
 } // namespace player

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/player/render/gl.h"
+#include "app/player/render/gl_state.h"
 #include "app/player/render/lighting.h"
 #include "app/player/render/view.h"
 #include "engine/media/model.h"
@@ -42,12 +43,13 @@ public:
     void begin();
     // Takes a model of the walk if it is in view (the frustum test is the caller's); `inMap` is
     // whether it lies inside the sun's shadow map, so that a shadow can fall on it.
-    void add(const engine::SceneObject& object, const engine::Model& model, float distance, bool inMap);
+    void add(const engine::SceneObject& object, const engine::Model& model, float distance, bool inMap,
+             GlState& gl);
     // Draws the opaque primitives of what was added, then (`blended`) the see-through ones, farthest first.
-    void drawOpaque(const engine::Mat4& viewProj, const SceneLight& light);
-    void drawBlended(const engine::Mat4& viewProj, const SceneLight& light);
+    void drawOpaque(const engine::Mat4& viewProj, const SceneLight& light, GlState& gl);
+    void drawBlended(const engine::Mat4& viewProj, const SceneLight& light, GlState& gl);
     // The opaque primitives of what was added, into the bound shadow map.
-    void drawDepth(const engine::Mat4& lightViewProj);
+    void drawDepth(const engine::Mat4& lightViewProj, GlState& gl);
     int lastModelCount() const { return static_cast<int>(items_.size()); }
     int lastDrawCalls() const { return draws_; }
 
@@ -76,16 +78,17 @@ private:
         GLint viewProj = -1, model = -1, bones = -1, skinned = -1, fade = -1;
         bool locate();
     };
-    const Gpu& upload(const engine::ModelAsset& asset);
+    const Gpu& upload(const engine::ModelAsset& asset, GlState& gl);
     // The lit program, with the shadow map or without (see-through parts, what lies outside the map).
     struct Lit {
         Program program;
         LightingUniforms lighting;
     };
     bool build(Lit& lit, bool shadowed, std::string& error);
-    void setUp(const Lit& lit, const engine::Mat4& viewProj, const SceneLight& light);
+    void setUp(const Lit& lit, const engine::Mat4& viewProj, const SceneLight& light, GlState& gl);
     enum Parts { kOpaqueParts, kSeeThroughParts, kEveryPart };
-    void draw(const Program& with, const Item& item, Parts parts);
+    // `cull`: the side left out (GL_BACK, GL_FRONT) or 0 for none.
+    void draw(const Program& with, const Item& item, Parts parts, GLenum cull, GlState& gl);
 
     Lit shadowed_, sunOnly_;
     Program depth_;

@@ -21,6 +21,9 @@
     adClose: () => (ready ? Module.ccall('studentday_ad_close', 'string', [], []) : null),
     // The mean work of the last `count` world frames in microseconds (the update, not drawing).
     frameMean: (count) => (ready ? Module._studentday_frame_mean(count) : null),
+    // What the last drawn frame asked of WebGL, and the most any drawn frame asked:
+    // { drawCalls, triangles, stateChanges, most: { drawCalls, triangles, stateChanges } }, or null.
+    renderStats: () => (ready ? JSON.parse(Module.ccall('studentday_render_stats', 'string', [], [])) : null),
   };
   window.studentday = studentday;
   let ready = false;
