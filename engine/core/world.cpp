@@ -29,8 +29,7 @@ World::World()
       physics_(std::make_unique<Physics>(*this)), tweens_(std::make_unique<Tweens>(*this)),
       navigation_(std::make_unique<Navigation>(*this)), audio_(std::make_unique<AudioSystem>()),
       prefs_(std::make_unique<Prefs>()), settings_(std::make_unique<Settings>(*prefs_, *audio_)),
-      device_(std::make_unique<Device>()),
-      adNetworks_(std::make_unique<AdNetworks>(*this)) {
+      device_(std::make_unique<Device>()), adNetworks_(std::make_unique<AdNetworks>(*this)) {
     persistent_->running_ = true;
 }
 
@@ -71,12 +70,15 @@ void World::loadScene(int index) {
     requestedLoad_ = index;
 }
 
-std::unique_ptr<Scene> World::build(int index) {
+std::unique_ptr<Scene> World::build(int index, std::string* error) {
     auto scene = std::make_unique<Scene>(*this, sceneList_.at(index).name, index);
     try {
         sceneList_[index].build(*scene);
     } catch (const SceneLoadError& e) {
-        log().error(e.what());
+        if (error)
+            *error = e.what();
+        else
+            log().error(e.what());
         // Objects of the half-built scene take no calls: they never ran.
         std::erase_if(scripts_, [&](Script* s) { return s->object().scene() == scene.get(); });
         return nullptr;
@@ -84,12 +86,12 @@ std::unique_ptr<Scene> World::build(int index) {
     return scene;
 }
 
-bool World::inspectScene(int index, const std::function<void(const Scene&)>& look) {
+bool World::inspectScene(int index, const std::function<void(const Scene&)>& look, std::string* error) {
     if (index < 0 || index >= sceneCount()) {
         log().error("Scene index " + std::to_string(index) + " is not in the scene list");
         return false;
     }
-    auto scene = build(index);
+    auto scene = build(index, error);
     if (!scene) return false;
     look(*scene);
     std::erase_if(scripts_, [&](Script* s) { return s->object().scene() == scene.get(); });
