@@ -174,6 +174,8 @@ private:
     void applyRequestedLoad();
     void runDuePosts();
     bool takesPart(const Script& script) const;
+    void markEnabled(Script& script);
+    void markDisabled(Script& script);
     std::unique_ptr<Scene> build(int index);
 
     std::vector<SceneEntry> sceneList_;
@@ -182,6 +184,9 @@ private:
     int requestedLoad_ = -1;
     std::vector<Script*> scripts_;
     std::uint64_t scriptsAdded_ = 0;
+    // The scripts whose last call was onEnable, in the order they were added: the frame's passes
+    // walk these alone rather than every script of the scene.
+    std::vector<Script*> enabled_;
     std::vector<Script*> pass_; // the snapshot a phase walks over
     std::vector<SceneObject*> destroyed_;
     friend class SceneObject; // lists itself in moved_, and leaves it when freed
