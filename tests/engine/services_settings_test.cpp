@@ -34,6 +34,14 @@ struct VolumeRecorder : engine::AudioBackend {
     void tune(engine::AudioVoice voice, float volume, float) override { (*volumes)[voice] = volume; }
 };
 
+// The world's hook: the gains go to the audio system.
+engine::Settings::VolumesChanged gainsOf(engine::AudioSystem& audio) {
+    return [&audio](float music, float sound) {
+        audio.setGain(engine::AudioChannel::Music, music);
+        audio.setGain(engine::AudioChannel::Sound, sound);
+    };
+}
+
 class SettingsFile : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -79,7 +87,7 @@ TEST_F(SettingsFile, StoredValuesReadWithinTheirRanges) {
         engine::MemoryLog log;
         engine::Prefs prefs(file);
         engine::AudioSystem audio;
-        engine::Settings settings(prefs, audio);
+        engine::Settings settings(prefs, gainsOf(audio));
         EXPECT_EQ(settings.get(c.setting), c.reads);
         EXPECT_EQ(log.lines().size(), c.warns ? 1u : 0u);
         if (c.warns) {
@@ -97,7 +105,7 @@ TEST_F(SettingsFile, AChangeIsStoredAndReachesThePlayingVoicesAtOnce) {
     engine::Prefs prefs(file);
     engine::AudioSystem audio;
     audio.setBackend(std::make_unique<VolumeRecorder>(&volumes));
-    engine::Settings settings(prefs, audio);
+    engine::Settings settings(prefs, gainsOf(audio));
     settings.load();
     const engine::AudioVoice music = audio.start({}, true, 0.2f, 215, 1.0f, engine::AudioChannel::Music);
     const engine::AudioVoice click = audio.start({}, false, 0.8f, 128);
@@ -123,7 +131,7 @@ TEST_F(SettingsFile, TheDevicesStartingQualityHoldsUntilThePlayerChooses) {
     engine::AudioSystem audio;
     {
         engine::Prefs prefs(file);
-        engine::Settings settings(prefs, audio);
+        engine::Settings settings(prefs, gainsOf(audio));
         settings.setStartingQuality(engine::Settings::kQualityLow);
         EXPECT_FALSE(settings.shadows());
         EXPECT_FALSE(prefs.hasKey("Quality")); // not stored: a better device later starts higher
@@ -132,7 +140,7 @@ TEST_F(SettingsFile, TheDevicesStartingQualityHoldsUntilThePlayerChooses) {
         EXPECT_EQ(settings.get(Setting::Quality), engine::Settings::kQualityMedium);
     }
     engine::Prefs prefs(file);
-    engine::Settings settings(prefs, audio);
+    engine::Settings settings(prefs, gainsOf(audio));
     settings.setStartingQuality(engine::Settings::kQualityHigh);
     EXPECT_EQ(settings.get(Setting::Quality), engine::Settings::kQualityMedium);
 }
