@@ -15,6 +15,7 @@
 #include "app/runner/command_line.h"
 #include "app/runner/runner.h"
 #include "app/runner/scenario.h"
+#include "app/runner/value_text.h"
 
 #ifdef STUDENTDAY_HAS_DESKTOP
 #include "app/desktop/desktop.h"
@@ -25,7 +26,7 @@ namespace {
 using namespace game::runner;
 
 int usageError(const std::string& message) {
-    std::cerr << "studentday: " << message << "\n" << usage() << "\n";
+    std::cerr << "studentday: " << printableText(message) << "\n" << usage() << "\n";
     return kExitUsage;
 }
 
@@ -109,7 +110,7 @@ int main(int argc, char** argv) {
     setup.fps = options.fps;
     auto created = game::Game::create(setup);
     if (auto* error = std::get_if<std::string>(&created)) {
-        std::cerr << "studentday: " << *error << "\n";
+        std::cerr << "studentday: " << printableText(*error) << "\n";
         return kExitUsage;
     }
     auto& game = *std::get<std::unique_ptr<game::Game>>(created);

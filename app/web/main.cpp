@@ -72,7 +72,8 @@ int failed(PageGame& p, const std::string& error) {
     return 4;
 }
 
-int usageError(PageGame& p, const std::string& message) {
+int usageError(PageGame& p, const std::string& text) {
+    const std::string message = printableText(text);
     web::showMessage("studentday: " + message);
     p.err << "studentday: " << message << "\n";
     end(p, kExitUsage);
