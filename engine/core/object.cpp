@@ -5,7 +5,6 @@
 #include "engine/core/scene.h"
 #include "engine/core/script.h"
 #include "engine/core/world.h"
-#include "engine/physics/physics.h"
 
 namespace engine {
 
@@ -81,7 +80,7 @@ void SceneObject::setParent(SceneObject* parent, bool keepWorldPlacement) {
         setRotation(worldRot);
     }
     moved();
-    world_->physics().bodiesChanged(); // colliders below may now belong to another moving body
+    parentChanged();
     world_->activationChanged(*this);
 }
 
@@ -93,6 +92,11 @@ void SceneObject::reportMove() {
 void SceneObject::setSceneRecursive(Scene* scene) {
     scene_ = scene;
     for (auto& c : children_) c->setSceneRecursive(scene);
+}
+
+void SceneObject::parentChanged() {
+    for (auto& c : components_) c->onParentChanged();
+    for (auto& c : children_) c->parentChanged();
 }
 
 std::string SceneObject::path() const {

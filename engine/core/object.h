@@ -129,6 +129,8 @@ private:
     friend class Scene;
     void attach(std::unique_ptr<Component> component);
     void setSceneRecursive(Scene* scene);
+    // Tells every component at and below this object that the chain of parents above it changed.
+    void parentChanged();
     void moved() {
         if (reportsMoves_ && !moveReported_) reportMove();
     }

@@ -6,9 +6,9 @@
 
 #include "engine/core/object.h"
 #include "engine/core/world.h"
+#include "engine/input/joystick.h"
 #include "engine/media/animator.h"
 #include "engine/motion/follow_camera.h"
-#include "engine/ui/touch.h"
 
 namespace engine {
 

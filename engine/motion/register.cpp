@@ -1,4 +1,5 @@
 // Scene-file settings and operations of the motion packages.
+#include "engine/input/joystick.h"
 #include "engine/motion/camera_subject.h"
 #include "engine/motion/character_controller.h"
 #include "engine/motion/engine_sound.h"
@@ -8,7 +9,6 @@
 #include "engine/motion/vehicle.h"
 #include "engine/scene/binder.h"
 #include "engine/scene/engine_classes.h"
-#include "engine/ui/touch.h"
 
 namespace engine {
 

@@ -7,7 +7,7 @@
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
 #include "engine/core/world.h"
-#include "engine/ui/touch.h"
+#include "engine/input/joystick.h"
 #include "engine/ui/ui.h"
 
 namespace engine {

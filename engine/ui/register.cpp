@@ -1,12 +1,11 @@
-// Scene-file settings of the UI classes. The scene loader itself reads every component's "enabled"
-// and a button's onClick bindings; everything else is here.
+// Scene-file settings of the UI classes. The scene loader itself reads every component's "enabled";
+// everything else is here.
 #include "engine/core/world.h"
 #include "engine/motion/vehicle.h"
 #include "engine/scene/binder.h"
 #include "engine/scene/engine_classes.h"
 #include "engine/ui/minimap.h"
 #include "engine/ui/screen_pin.h"
-#include "engine/ui/touch.h"
 #include "engine/ui/ui.h"
 
 namespace engine {
@@ -49,13 +48,10 @@ void LockIcon::bind(Binder<LockIcon>& b) {
 }
 
 void Button::bind(Binder<Button>& b) {
-    b.field("label", &Button::label)
+    b.field("onClick", &Button::onClick)
+        .field("label", &Button::label)
         .field("labelSize", &Button::labelSize)
         .field("blockedBy", &Button::blockedBy);
-}
-
-void Joystick::bind(Binder<Joystick>& b) {
-    b.field("blockedBy", &Joystick::blockedBy);
 }
 
 void MinimapMarker::bind(Binder<MinimapMarker>& b) {
@@ -92,7 +88,6 @@ void registerUiClasses(Registry& registry) {
     registry.add<Text>("Text");
     registry.add<Button>("Button");
     registry.add<LockIcon>("LockIcon");
-    registry.add<Joystick>("Joystick");
     registry.add<MinimapMarker>("MinimapMarker");
     registry.add<MapDisplay>("MapDisplay");
     registry.add<ScreenPin>("ScreenPin");

@@ -2,14 +2,13 @@
 // The screen-space user interface: canvases, rects, images, texts and buttons. A button press runs
 // its bindings only while the button is pressable: its object active in the hierarchy, its button
 // enabled, and its image (if it has one) enabled.
-#include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
+#include "engine/scene/button_binding.h"
 
 namespace engine {
 template <class T> class Binder;
@@ -74,15 +73,6 @@ class LockIcon : public Component {
 public:
     glm::vec4 colour{1.0f};
     static void bind(Binder<LockIcon>& b);
-};
-
-// A call that a button makes when pressed: an operation of a script (or component) on an object.
-struct ButtonBinding {
-    Ref<SceneObject> target;
-    std::string className;
-    std::string method;
-    std::optional<int> argument;
-    std::function<void()> call; // set by whoever resolved the binding (the scene loader)
 };
 
 class Button : public Component {

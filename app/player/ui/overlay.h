@@ -12,8 +12,8 @@
 #include "app/player/input.h"
 #include "app/player/ui/draw_list.h"
 #include "engine/core/ref.h"
+#include "engine/input/joystick.h"
 #include "engine/ui/layout.h"
-#include "engine/ui/touch.h"
 #include "engine/ui/ui.h"
 
 namespace engine {
