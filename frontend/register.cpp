@@ -2,6 +2,7 @@
 
 #include "engine/scene/binder.h"
 #include "frontend/character_selection.h"
+#include "frontend/end_screen.h"
 #include "frontend/loading_script.h"
 #include "frontend/main_menu_script.h"
 #include "frontend/on_den.h"
@@ -18,6 +19,7 @@ void registerFrontendClasses(engine::Registry& registry) {
     registry.add<CharacterSelection>("CharacterSelection");
     registry.add<SelectionScene>("SelectionScene");
     registry.add<LoadingScript>("LoadingScript");
+    registry.add<EndScreen>("EndScreen");
     addRunReset(&resetFrontendStatics);
 }
 

@@ -29,6 +29,7 @@
 #include "engine/core/log.h"
 #include "engine/services/paths.h"
 #include "engine/ui/layout.h"
+#include "frontend/end_screen.h"
 
 namespace {
 
@@ -210,6 +211,8 @@ int start(PageGame& p, const std::vector<std::string>& args) {
             p.out << engine::levelName(line.level) << ": " << line.text << "\n";
         });
         p.game->returnToMainMenuOnFault(); // a person plays: a failing script takes them to the menu
+        // A page cannot close itself: leaving shows the game's end screen.
+        world.setQuitHandler([&world] { return game::EndScreen::show(world); });
     }
 
     if (p.canvas) {
