@@ -42,6 +42,9 @@ public:
     void takeOverAds(engine::World& world) { ads_.takeOver(world); }
     void releaseAds(engine::World& world) { ads_.release(world); }
 
+    // A touch screen's words name no keys; the desktop's name them.
+    void setTouchScreen(bool touch);
+
     const Overlay& overlay() const { return overlay_; }
     const AdScreen& adScreen() const { return ads_; }
 

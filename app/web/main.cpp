@@ -28,6 +28,7 @@
 #include "engine/ads/networks.h"
 #include "engine/core/log.h"
 #include "engine/services/paths.h"
+#include "engine/services/settings.h"
 #include "engine/ui/layout.h"
 #include "frontend/end_screen.h"
 
@@ -122,7 +123,7 @@ void drawnTick(void* user) {
         p.owed -= step;
         if (!runFrame(p)) return;
     }
-    p.view->draw(world, p.canvas->fit());
+    p.view->draw(world, p.canvas->fit(world.settings().resolutionScale()));
     if (!p.drawn) web::drawn();
     p.drawn = true;
 }
@@ -185,6 +186,7 @@ int start(PageGame& p, const std::vector<std::string>& args) {
             return kExitUsage;
         }
     engine::setDataWrittenHook(web::syncData);
+    world.settings().setStartingQuality(web::startingQuality());
 
     if (!p.headless) {
         p.canvas = std::make_unique<web::Canvas>();
@@ -197,7 +199,7 @@ int start(PageGame& p, const std::vector<std::string>& args) {
                                 .viewWidth = options.viewWidth,
                                 .viewHeight = options.viewHeight};
         if (p.canvas) {
-            const player::Surface surface = p.canvas->fit();
+            const player::Surface surface = p.canvas->fit(world.settings().resolutionScale());
             settings.viewWidth = surface.width;
             settings.viewHeight = surface.height;
         }
@@ -219,6 +221,7 @@ int start(PageGame& p, const std::vector<std::string>& args) {
         p.view = std::make_unique<player::GameView>();
         std::string error;
         if (!p.view->init(engine::resourceFolder(), error)) return failed(p, error);
+        p.view->setTouchScreen(web::touchScreen());
         if (const int rate = web::audioRate(); rate > 0) {
             auto mixer = std::make_unique<player::Mixer>(rate);
             p.mixer = mixer.get();
@@ -265,7 +268,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* studentday_eval(const char* text) {
     try {
         engine::UiView view; // the canvas, as drawn; headless, the runner's view
         if (page->canvas) {
-            const player::Surface surface = page->canvas->fit();
+            const player::Surface surface =
+                page->canvas->fit(page->game->world().settings().resolutionScale());
             view.size = {static_cast<float>(surface.width), static_cast<float>(surface.height)};
         }
         result = formatValue(evaluate(*parsed.expr, page->game->world(), page->game->registry(), view));

@@ -33,6 +33,7 @@ class Tweens;
 class Navigation;
 class AudioSystem;
 class Prefs;
+class Settings;
 class Device;
 class AdNetworks;
 
@@ -145,6 +146,7 @@ public:
     Navigation& navigation() { return *navigation_; }
     AudioSystem& audio() { return *audio_; }
     Prefs& prefs() { return *prefs_; }
+    Settings& settings() { return *settings_; } // the player's settings, kept in prefs()
     Device& device() { return *device_; }
     AdNetworks& adNetworks() { return *adNetworks_; }
 
@@ -177,6 +179,8 @@ private:
     void applyRequestedLoad();
     void runDuePosts();
     bool takesPart(const Script& script) const;
+    void markEnabled(Script& script);
+    void markDisabled(Script& script);
     std::unique_ptr<Scene> build(int index);
 
     std::vector<SceneEntry> sceneList_;
@@ -185,6 +189,9 @@ private:
     int requestedLoad_ = -1;
     std::vector<Script*> scripts_;
     std::uint64_t scriptsAdded_ = 0;
+    // The scripts whose last call was onEnable, in the order they were added: the frame's passes
+    // walk these alone rather than every script of the scene.
+    std::vector<Script*> enabled_;
     std::vector<Script*> pass_; // the snapshot a phase walks over
     std::vector<SceneObject*> destroyed_;
     friend class SceneObject; // lists itself in moved_, and leaves it when freed
@@ -212,6 +219,7 @@ private:
     std::unique_ptr<Navigation> navigation_;
     std::unique_ptr<AudioSystem> audio_;
     std::unique_ptr<Prefs> prefs_;
+    std::unique_ptr<Settings> settings_;
     std::unique_ptr<Device> device_;
     std::unique_ptr<AdNetworks> adNetworks_;
 };

@@ -5,6 +5,7 @@
 #include "engine/motion/engine_sound.h"
 #include "engine/motion/follow_camera.h"
 #include "engine/motion/nav_agent.h"
+#include "engine/motion/nav_obstacle.h"
 #include "engine/motion/navigation.h"
 #include "engine/motion/vehicle.h"
 #include "engine/scene/binder.h"
@@ -94,6 +95,7 @@ void registerMotionClasses(Registry& registry) {
     registry.add<VehicleController>("VehicleController");
     registry.add<NavAgent>("NavAgent");
     registry.add<NavSurface>("NavSurface");
+    registry.add<NavObstacle>("NavObstacle");
     registry.add<CameraSubject>("CameraSubject");
     registry.add<EngineSound>("EngineSound");
 }

@@ -24,7 +24,8 @@ void RectTransform::bind(Binder<RectTransform>& b) {
         .field("pivot", &RectTransform::pivot)
         .field("position", &RectTransform::position)
         .field("size", &RectTransform::size)
-        .field("safeArea", &RectTransform::safeArea);
+        .field("safeArea", &RectTransform::safeArea)
+        .field("handed", &RectTransform::handed);
 }
 
 void Image::bind(Binder<Image>& b) {
@@ -51,7 +52,8 @@ void Button::bind(Binder<Button>& b) {
     b.field("onClick", &Button::onClick)
         .field("label", &Button::label)
         .field("labelSize", &Button::labelSize)
-        .field("blockedBy", &Button::blockedBy);
+        .field("blockedBy", &Button::blockedBy)
+        .field("flat", &Button::flat);
 }
 
 void MinimapMarker::bind(Binder<MinimapMarker>& b) {

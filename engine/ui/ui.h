@@ -27,7 +27,8 @@ public:
 // (0..1 of the parent on each axis; equal anchors pin a point, different ones stretch), a pivot
 // (0..1 of its own rect), the pivot's offset from its anchor point and the size beyond the anchors'
 // span, both in pixels of a 1280x720 reference screen. `safeArea` lays it out within the view's
-// safe area instead of its whole parent.
+// safe area instead of its whole parent. A `handed` rect (a thumb's control) changes sides for a
+// left-handed player: its anchors, pivot and offset mirrored across its parent.
 class RectTransform : public Component {
 public:
     glm::vec2 anchorMin{0.5f, 0.5f};
@@ -36,6 +37,7 @@ public:
     glm::vec2 position{0.0f};
     glm::vec2 size{100.0f, 100.0f};
     bool safeArea = false;
+    bool handed = false;
     // Pins both anchors to one point.
     void setAnchor(glm::vec2 at) { anchorMin = anchorMax = at; }
     static void bind(Binder<RectTransform>& b);
@@ -78,13 +80,15 @@ public:
 class Button : public Component {
 public:
     std::vector<ButtonBinding> onClick;
-    // Panels that take the button away while any of them is active in the hierarchy: it stays drawn
-    // (greyed) but takes no press, as a play screen's button does under a dialog beside it.
+    // Panels that take the button away while any of them is active in the hierarchy: it is neither
+    // drawn nor pressed, as a play screen's button under a dialog beside it.
     std::vector<Ref<SceneObject>> blockedBy;
     std::string label;
     float labelSize = 30.0f; // reference pixels, like a Text's font size
+    bool flat = false;       // drawn as its image alone, not standing off the screen (a locked tile's padlock)
 
     bool pressable() const;
+    bool blocked() const; // one of `blockedBy` is open
     // Runs the bindings in order when pressable; returns whether it was.
     bool press();
     static void bind(Binder<Button>& b);

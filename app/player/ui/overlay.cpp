@@ -60,6 +60,22 @@ void Overlay::draw(engine::World& world, glm::vec2 screen, DrawList& list) {
         if (const auto* map = item.object->get<engine::MapDisplay>(); map && map->enabled())
             drawMinimap(n, world, *map, item.place.bounds());
     }
+    if (!touchScreen_) drawKeyChip(n);
+}
+
+// The key that presses the action button, on its lower right corner.
+void Overlay::drawKeyChip(const Node& n) {
+    const engine::Button* action = actionButton();
+    if (!action) return;
+    for (const Target& t : targets_) {
+        if (t.button.get() != action) continue;
+        const float pixels = 18.0f * n.scale;
+        const glm::vec2 size =
+            n.list->font().measure("Space", pixels, 0.0f) + glm::vec2{12.0f, 6.0f} * n.scale;
+        const glm::vec2 at = t.rect.max - size * 0.75f;
+        n.list->rect(at, at + size, {0.05f, 0.05f, 0.08f, 0.85f}, 4.0f * n.scale);
+        n.list->text(at + glm::vec2{6.0f, 3.0f} * n.scale, pixels, {1, 1, 1, 1}, "Space");
+    }
 }
 
 namespace {
@@ -83,7 +99,8 @@ void Overlay::drawItem(const Node& n, const engine::UiItem& item) {
     const auto* image = object.get<engine::Image>();
     auto* button = object.get<engine::Button>();
     const bool pressable = item.button.get() != nullptr;
-    const bool hovered = pressable && place.contains(pointer_);
+    const bool raised = pressable && !button->flat;
+    const bool hovered = raised && place.contains(pointer_);
 
     if (image && image->enabled()) {
         glm::vec4 colour = image->colour;
@@ -92,7 +109,7 @@ void Overlay::drawItem(const Node& n, const engine::UiItem& item) {
         const float rounding = button ? 6.0f * n.scale : 0.0f;
         // A button that can be pressed stands off the screen: a shadow under it and a sheen on its
         // upper half. One that cannot lies flat.
-        if (pressable) {
+        if (raised) {
             const glm::vec2 drop{0.0f, 5.0f * n.scale};
             fillRect(n.list, place, {rect.min + drop, rect.max + drop}, {0, 0, 0, 0.35f * colour.a},
                      rounding);
@@ -103,7 +120,7 @@ void Overlay::drawItem(const Node& n, const engine::UiItem& item) {
             const engine::PixelRect filled{rect.min, {rect.min.x + rect.size().x * fill, rect.max.y}};
             fillRect(n.list, place, filled, colour, rounding);
         }
-        if (pressable) {
+        if (raised) {
             const glm::vec2 inset{3.0f * n.scale};
             fillRect(n.list, place, {rect.min + inset, {rect.max.x - inset.x, rect.centre().y}},
                      {1, 1, 1, 0.12f * colour.a}, rounding);

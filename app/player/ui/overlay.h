@@ -46,6 +46,9 @@ public:
     // became pressable after every other; none when that is not clear.
     engine::Button* actionButton() const;
 
+    // On the desktop the button that space / Enter presses wears the key's name; a touch screen names no keys.
+    void setTouchScreen(bool touch) { touchScreen_ = touch; }
+
     // What a notch or rounded corners hide, in pixels from each edge; the platform tells it.
     void setSafeArea(const engine::SafeInsets& insets) { safe_ = insets; }
     // The UI as last drawn, for the next `handle`.
@@ -57,6 +60,7 @@ private:
         float scale;
     };
     void drawItem(const Node& n, const engine::UiItem& item);
+    void drawKeyChip(const Node& n);
     // The screen pins of the world (engine/ui/screen_pin.h) as the active camera sees them.
     void drawPins(const Node& n, engine::World& world, glm::vec2 screen);
     void drawMinimap(const Node& n, engine::World& world, const engine::MapDisplay& map,
@@ -91,6 +95,7 @@ private:
     engine::Ref<engine::Joystick> keyed_;
     glm::vec2 pointer_{0.0f};
     long frame_ = 0;
+    bool touchScreen_ = false;
 };
 
 } // namespace player
