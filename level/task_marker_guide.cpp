@@ -6,6 +6,11 @@
 namespace game {
 
 void TaskMarkerGuide::onUpdate() {
+    if (engine::PathGuide* way = trail.get()) {
+        const auto n = static_cast<std::size_t>(TaskTrigger::counterOftask);
+        engine::SceneObject* current = n < markers.size() ? markers[n].get() : nullptr;
+        way->goal = current && current->activeInHierarchy() ? current : nullptr;
+    }
     const bool inCutScene = cutSceneCamera && cutSceneCamera->activeInHierarchy();
     bool covered = false;
     for (const auto& panel : hiddenWhile) covered = covered || (panel && panel->activeInHierarchy());
@@ -32,6 +37,7 @@ void TaskMarkerGuide::onUpdate() {
 void TaskMarkerGuide::bind(engine::Binder<TaskMarkerGuide>& b) {
     b.field("markers", &TaskMarkerGuide::markers, engine::Need{.count = 24})
         .field("cutSceneCamera", &TaskMarkerGuide::cutSceneCamera)
+        .field("trail", &TaskMarkerGuide::trail)
         .field("hiddenWhile", &TaskMarkerGuide::hiddenWhile);
 }
 

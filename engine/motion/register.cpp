@@ -7,6 +7,7 @@
 #include "engine/motion/nav_agent.h"
 #include "engine/motion/nav_obstacle.h"
 #include "engine/motion/navigation.h"
+#include "engine/motion/path_guide.h"
 #include "engine/motion/vehicle.h"
 #include "engine/scene/binder.h"
 #include "engine/scene/engine_classes.h"
@@ -89,6 +90,16 @@ void NavSurface::bind(Binder<NavSurface>& b) {
     b.field("center", &NavSurface::center).field("size", &NavSurface::size);
 }
 
+void PathGuide::bind(Binder<PathGuide>& b) {
+    using C = PathGuide;
+    b.field("follow", &C::follow)
+        .field("goal", &C::goal)
+        .field("spacing", &C::spacing)
+        .field("startAhead", &C::startAhead)
+        .field("flowSpeed", &C::flowSpeed)
+        .field("lift", &C::lift);
+}
+
 void registerMotionClasses(Registry& registry) {
     registry.add<ThirdPersonController>("ThirdPersonController");
     registry.add<FollowCamera>("FollowCamera");
@@ -98,6 +109,7 @@ void registerMotionClasses(Registry& registry) {
     registry.add<NavObstacle>("NavObstacle");
     registry.add<CameraSubject>("CameraSubject");
     registry.add<EngineSound>("EngineSound");
+    registry.add<PathGuide>("PathGuide");
 }
 
 } // namespace engine

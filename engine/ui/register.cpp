@@ -1,6 +1,7 @@
 // Scene-file settings of the UI classes. The scene loader itself reads every component's "enabled";
 // everything else is here.
 #include "engine/core/world.h"
+#include "engine/motion/path_guide.h"
 #include "engine/motion/vehicle.h"
 #include "engine/scene/binder.h"
 #include "engine/scene/engine_classes.h"
@@ -80,7 +81,12 @@ void MapDisplay::bind(Binder<MapDisplay>& b) {
 }
 
 void ScreenPin::bind(Binder<ScreenPin>& b) {
-    b.field("colour", &ScreenPin::colour).field("height", &ScreenPin::height);
+    b.field("colour", &ScreenPin::colour)
+        .field("height", &ScreenPin::height)
+        .field("lowHeight", &ScreenPin::lowHeight)
+        .field("lowWithin", &ScreenPin::lowWithin)
+        .field("footprint", &ScreenPin::footprint)
+        .field("route", &ScreenPin::route);
 }
 
 void registerUiClasses(Registry& registry) {

@@ -5,12 +5,9 @@
 #include <cmath>
 #include <optional>
 
-#include "app/player/render/camera_select.h"
 #include "app/player/scene_walk.h"
 #include "app/player/ui/font.h"
 #include "engine/core/object.h"
-#include "engine/motion/follow_camera.h"
-#include "engine/motion/vehicle.h"
 #include "engine/ui/minimap.h"
 #include "engine/ui/screen_pin.h"
 #include "engine/ui/text_units.h"
@@ -53,7 +50,7 @@ void Overlay::draw(engine::World& world, glm::vec2 screen, DrawList& list) {
     layout_ = engine::layoutScreen(world, {screen, safe_});
     const Node n{&list, layout_.scale};
     // Under every canvas, so that the HUD and the panels cover the pins.
-    drawPins(n, world, screen);
+    drawPins(n, world);
     for (const engine::UiItem& item : layout_.items) {
         drawItem(n, item);
         // The minimap is drawn in its place, so the panels over it hide it.
@@ -213,50 +210,14 @@ void Overlay::drawMinimap(const Node& n, engine::World& world, const engine::Map
     n.list->triangle(tip, centre - dir * s * 0.3f, back - side * s, {1, 1, 1, 1});
 }
 
-namespace {
-// What the camera in use trails for the player: the body behind the follow camera, or the car
-// whose camera it is while it is driven; none for a cut scene's fixed camera.
-const engine::SceneObject* trailed(engine::World& world, const engine::SceneObject* camera) {
-    if (!camera) return nullptr;
-    if (const auto* follow = camera->get<engine::FollowCamera>()) return follow->followed();
-    const engine::SceneObject* car = nullptr;
-    walkActive(world, [&](engine::SceneObject& o) {
-        if (const auto* v = o.get<engine::VehicleController>();
-            v && v->driving() && v->camera.get() == camera)
-            car = &o;
-    });
-    return car;
-}
-} // namespace
-
-void Overlay::drawPins(const Node& n, engine::World& world, glm::vec2 screen) {
-    // Only while the player steers (a stick is live) through a camera that trails the body or the
-    // car: not in cut scenes or on the menus.
-    if (engine::liveJoysticks(world).empty()) return;
-    const engine::SceneObject* chosen = nullptr;
-    const auto camera = activeCamera(world, &chosen);
-    if (!camera) return;
-    // How far is told from what the camera trails.
-    const engine::SceneObject* body = trailed(world, chosen);
-    if (!body) return;
-    const engine::PinEye eye{camera->position, camera->rotation, camera->lens};
-    const float r = 16.0f * n.scale;
-    // Icons keep off the screen's edges and below the HUD's top bar (the pause button, the hint);
-    // one that would sit on the minimap goes below it.
-    const glm::vec2 roomMin{3.5f * r, 120.0f * n.scale + 2.8f * r}, roomMax = screen - glm::vec2{3.5f * r};
-    std::optional<engine::PixelRect> map;
-    for (const engine::UiItem& item : layout_.items)
-        if (const auto* m = item.object->get<engine::MapDisplay>(); m && m->enabled())
-            map = item.place.bounds();
+void Overlay::drawPins(const Node& n, engine::World& world) {
     walkActive(world, [&](engine::SceneObject& o) {
         const auto* pin = o.get<engine::ScreenPin>();
-        if (!pin || !pin->enabled()) return;
-        const engine::Vec3 point = o.position() + engine::Vec3{0, pin->height, 0};
-        engine::PinPlacement p = engine::placePin(point, eye, screen, roomMin, roomMax);
-        const glm::vec2 reach{2.6f * r};
-        if (map && p.at.x + reach.x > map->min.x && p.at.x - reach.x < map->max.x &&
-            p.at.y - reach.y < map->max.y)
-            p = engine::placePin(point, eye, screen, {roomMin.x, map->max.y + 2.8f * r}, roomMax);
+        if (!pin) return;
+        const std::optional<engine::ShownPin> shown = engine::shownPin(*pin, world, layout_);
+        if (!shown) return;
+        const engine::PinPlacement& p = shown->place;
+        const float r = shown->iconRadius;
         const glm::vec4 shade{0, 0, 0, 0.55f};
         if (p.inView) {
             // A drop over the point: a disc with a tip below it.
@@ -273,10 +234,10 @@ void Overlay::drawPins(const Node& n, engine::World& world, glm::vec2 screen) {
             n.list->circle(p.at, r * 1.15f, shade, 24);
             n.list->circle(p.at, r, pin->colour, 24);
         }
-        // How far, under the icon.
+        // How far from the ring, under the icon; nothing once inside it.
+        if (!shown->metres) return;
         char metres[16];
-        const float distance = glm::length(o.position() - body->position());
-        std::snprintf(metres, sizeof metres, "%d m", static_cast<int>(std::lround(distance)));
+        std::snprintf(metres, sizeof metres, "%d m", *shown->metres);
         const float pixels = 24.0f * n.scale;
         const glm::vec2 extent = n.list->font().measure(metres, pixels, 0.0f);
         const glm::vec2 label = (p.inView ? p.at + glm::vec2{0, r * 0.4f} : p.at + glm::vec2{0, r * 1.3f});

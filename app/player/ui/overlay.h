@@ -62,7 +62,7 @@ private:
     void drawItem(const Node& n, const engine::UiItem& item);
     void drawKeyChip(const Node& n);
     // The screen pins of the world (engine/ui/screen_pin.h) as the active camera sees them.
-    void drawPins(const Node& n, engine::World& world, glm::vec2 screen);
+    void drawPins(const Node& n, engine::World& world);
     void drawMinimap(const Node& n, engine::World& world, const engine::MapDisplay& map,
                      const engine::PixelRect& rect);
     void drawText(const Node& n, const std::string& text, glm::vec4 colour, float size,
