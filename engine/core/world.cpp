@@ -296,7 +296,7 @@ void World::setTimeScale(float scale) {
     timeScale_ = scale < 0.0f ? 0.0f : scale;
 }
 
-void World::runFrame() {
+void World::runFrame(const std::function<void()>& render) {
     ++frame_;
     time_ = timeBase_ + static_cast<double>(frame_ - frameBase_) * frameStep_ * timeScale_;
     scheduler_.setClock(time_, frame_);
@@ -326,7 +326,7 @@ void World::runFrame() {
     for (Script* s : pass_)
         if (takesPart(*s) && s->started_) contain(*s, "late update", [s] { s->onLateUpdate(); });
 
-    if (render_) render_();
+    if (render) render();
     freeDestroyed();
     applyRequestedLoad();
     runDuePosts();
