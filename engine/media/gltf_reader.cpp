@@ -59,6 +59,8 @@ Container openContainer(std::span<const std::uint8_t> bytes) {
     const std::uint32_t jsonLength = read32(bytes.data() + 12);
     if (read32(bytes.data() + 16) != kJsonChunk) refuse("the first chunk is not JSON");
     if (jsonLength > length - 20) refuse("the JSON chunk runs past the file");
+    if (jsonLength > ModelLimits::jsonBytes)
+        refuse("the JSON is larger than " + std::to_string(ModelLimits::jsonBytes >> 20) + " MiB");
     Container c;
     c.json = {reinterpret_cast<const char*>(bytes.data() + 20), jsonLength};
     std::size_t at = 20 + std::size_t{jsonLength};
@@ -79,8 +81,6 @@ struct Piece {
     const char* end = nullptr;
     bool empty() const { return begin == end; }
 };
-
-constexpr int kMaxNesting = 64; // the committed models nest 5 deep
 
 const char* skipSpace(const char* p, const char* end) {
     while (p != end && (*p == ' ' || *p == '\n' || *p == '\r' || *p == '\t')) ++p;
@@ -107,9 +107,10 @@ constexpr std::array<std::uint8_t, 256> kCharKinds = [] {
     return kinds;
 }();
 
-// Past the value that starts at p (no space before it). Brackets must pair and nest no deeper than
-// kMaxNesting; the rest of what is skipped is checked only when it is parsed.
-const char* skipValue(const char* p, const char* end) {
+// Past the value that starts at p (no space before it), which lies `outer` levels deep. Brackets must
+// pair and nest no deeper than the limit (the parser then never meets deeper nesting); the rest of
+// what is skipped is checked only when it is parsed.
+const char* skipValue(const char* p, const char* end, int outer = 0) {
     const auto kind = [](char c) { return kCharKinds[static_cast<unsigned char>(c)]; };
     if (p == end) refuse("damaged: the JSON ends early");
     if (kind(*p) == kQuote) return skipString(p, end);
@@ -119,8 +120,9 @@ const char* skipValue(const char* p, const char* end) {
             ++p;
         return p;
     }
-    std::array<char, kMaxNesting> open{};
+    std::array<char, ModelLimits::jsonNesting> open{};
     int depth = 0;
+    const int deepest = ModelLimits::jsonNesting - outer;
     while (true) {
         while (p != end && kind(*p) == kPlain) ++p;
         if (p == end) refuse("damaged: the JSON ends early");
@@ -129,8 +131,8 @@ const char* skipValue(const char* p, const char* end) {
             p = skipString(p, end);
             break;
         case kOpen:
-            if (depth == kMaxNesting)
-                refuse("JSON nested deeper than " + std::to_string(kMaxNesting) + " levels");
+            if (depth >= deepest)
+                refuse("the JSON nests deeper than " + std::to_string(ModelLimits::jsonNesting) + " levels");
             open[static_cast<std::size_t>(depth++)] = *p == '{' ? '}' : ']';
             ++p;
             break;
@@ -173,7 +175,7 @@ const char* elementsOf(const char* p, const char* end, const char* what, std::ve
     p = skipSpace(p + 1, end);
     if (p != end && *p == ']') return p + 1;
     while (true) {
-        const char* valueEnd = skipValue(p, end);
+        const char* valueEnd = skipValue(p, end, 2); // in a list of the file's object
         out.push_back({p, valueEnd});
         p = skipSpace(valueEnd, end);
         if (p != end && *p == ',') {
@@ -242,7 +244,7 @@ public:
             if (key == "accessors") return elementsOf(p, whole.end, "accessors", accessors_);
             if (key == "bufferViews") return elementsOf(p, whole.end, "bufferViews", bufferViews_);
             if (key == "animations") return elementsOf(p, whole.end, "animations", animations_);
-            const Piece value{p, skipValue(p, whole.end)};
+            const Piece value{p, skipValue(p, whole.end, 1)};
             if (key == "nodes") nodes_ = list(value, "nodes");
             if (key == "meshes") meshes_ = list(value, "meshes");
             if (key == "skins") skins_ = list(value, "skins");
