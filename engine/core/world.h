@@ -103,6 +103,11 @@ public:
     // (poses, props on bones) is skipped.
     void noteFrameDrawn() { drawsFrames_ = true; }
     bool drawsFrames() const { return drawsFrames_; }
+    // The size in pixels of the view the world is seen on: the window or canvas a player draws on,
+    // the runner's view headless. Cameras frame by its shape, so a headless run and a drawn run of
+    // one size see the same.
+    void setViewSize(float width, float height);
+    float viewAspect() const { return viewWidth_ / viewHeight_; }
 
     void quit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
@@ -197,6 +202,7 @@ private:
     double physicsAccumulator_ = 0.0;
     bool quitRequested_ = false;
     bool drawsFrames_ = false; // a player has drawn a frame
+    float viewWidth_ = 1280.0f, viewHeight_ = 720.0f;
     std::optional<std::string> fault_;
     std::function<void(const std::string&)> faultHandler_;
     std::function<void()> render_;
