@@ -7,6 +7,7 @@
 #include "engine/scene/scene_file.h"
 #include "engine/services/device.h"
 #include "engine/services/paths.h"
+#include "engine/services/settings.h"
 #include "frontend/register.h"
 #include "level/register.h"
 #include "state/register.h"
@@ -55,6 +56,8 @@ std::variant<std::unique_ptr<Game>, std::string> Game::create(const GameSetup& s
 }
 
 bool Game::launch() {
+    // The player's volumes hold from the first sound on.
+    world_->settings().load();
     return world_->loadSceneNow(0);
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/world.h"
+#include "engine/input/joystick.h"
 #include "engine/media/animator.h"
 #include "engine/motion/character_controller.h"
 #include "engine/motion/follow_camera.h"
@@ -20,7 +21,6 @@
 #include "engine/motion/tween.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
-#include "engine/ui/touch.h"
 #include "tools/navbake/bake.h"
 
 namespace {

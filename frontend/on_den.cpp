@@ -17,6 +17,7 @@ void OnDen::onCreate() {
     source.loop = true;
     source.priority = 215;
     source.volume = 0.2f;
+    source.music = true; // the player's music volume turns it down, not the sound volume
     source.clip = engine::loadAudioClip("Sounds/" + SoundName).value_or(engine::AudioClip{});
     source.play();
     world().keepAcrossLoads(soundBG);

@@ -3,10 +3,12 @@
 #include "engine/scene/binder.h"
 #include "frontend/character_selection.h"
 #include "frontend/loading_script.h"
+#include "frontend/locked_level_hint.h"
 #include "frontend/main_menu_script.h"
 #include "frontend/on_den.h"
 #include "frontend/privacy_policy_controller.h"
 #include "frontend/selection_scene.h"
+#include "frontend/settings_menu.h"
 #include "state/reset_run.h"
 
 namespace game {
@@ -18,6 +20,8 @@ void registerFrontendClasses(engine::Registry& registry) {
     registry.add<CharacterSelection>("CharacterSelection");
     registry.add<SelectionScene>("SelectionScene");
     registry.add<LoadingScript>("LoadingScript");
+    registry.add<SettingsMenu>("SettingsMenu");
+    registry.add<LockedLevelHint>("LockedLevelHint");
     addRunReset(&resetFrontendStatics);
 }
 

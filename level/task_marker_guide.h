@@ -6,10 +6,13 @@
 // every other marker; the markers' own active flags stay the chain's. While the cut-scene camera is
 // on, the current marker's look is hidden too: a fixed camera that stands near the marker would look
 // through its beam, and a tall portrait view takes in the ring at its feet (the wake-up scene does).
+// Nor does any marker show behind an open panel of `hiddenWhile` (a result, the pause panel).
+// The trail is led to the current marker.
 #include <vector>
 
 #include "engine/core/ref.h"
 #include "engine/core/script.h"
+#include "engine/motion/path_guide.h"
 #include "engine/scene/binder.h"
 
 namespace game {
@@ -18,6 +21,8 @@ class TaskMarkerGuide : public engine::Script {
 public:
     std::vector<engine::Ref<engine::SceneObject>> markers; // entry n is task n's marker
     engine::Ref<engine::SceneObject> cutSceneCamera;
+    std::vector<engine::Ref<engine::SceneObject>> hiddenWhile;
+    engine::Ref<engine::PathGuide> trail; // led to the current marker
 
     void onUpdate() override;
     static void bind(engine::Binder<TaskMarkerGuide>& b);
@@ -26,6 +31,7 @@ private:
     // What the markers were last set for: nothing else changes their parts.
     int shownTask_ = -1;
     bool shownInCutScene_ = false;
+    bool shownCovered_ = false;
 };
 
 } // namespace game

@@ -12,6 +12,11 @@ bool GameView::init(const std::filesystem::path& assets, std::string& error) {
     return scene_.init(error) && ui_.init(font_, error);
 }
 
+void GameView::setTouchScreen(bool touch) {
+    ads_.setTouchScreen(touch);
+    overlay_.setTouchScreen(touch);
+}
+
 void GameView::handle(engine::World& world, const InputState& input) {
     // A full-screen ad takes all input.
     const bool adUp = ads_.handle(world, input);

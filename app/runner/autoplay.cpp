@@ -23,10 +23,10 @@
 #include "app/runner/value_text.h"
 #include "engine/ads/networks.h"
 #include "engine/core/world.h"
+#include "engine/input/joystick.h"
 #include "engine/motion/character_controller.h"
 #include "engine/motion/vehicle.h"
 #include "engine/scene/binder.h"
-#include "engine/ui/touch.h"
 #include "engine/ui/ui.h"
 
 namespace game::runner {

@@ -14,9 +14,11 @@
 #include "engine/motion/character_controller.h"
 #include "engine/motion/follow_camera.h"
 #include "engine/motion/navigation.h"
+#include "engine/motion/path_guide.h"
 #include "engine/motion/shown_camera.h"
 #include "engine/scene/binder.h"
 #include "engine/services/device.h"
+#include "engine/ui/screen_pin.h"
 #include "engine/ui/ui.h"
 
 namespace game::runner {
@@ -27,7 +29,8 @@ namespace {
 
 constexpr std::array kProperties{"active", "activeSelf",     "localPosition", "position", "localEuler",
                                  "text",   "fill",           "enabled",       "parent",   "playing",
-                                 "count",  "screenPosition", "screenRect",    "state",    "screenCover"};
+                                 "count",  "screenPosition", "screenRect",    "state",    "pathCorner",
+                                 "pin",    "screenCover"};
 
 bool isProperty(std::string_view name) {
     for (const char* p : kProperties)
@@ -238,6 +241,27 @@ engine::Value property(const engine::Value& v, const std::string& name, const en
         if (!place) fail(".screenRect needs a UI object; " + o.path() + " is on no canvas");
         const engine::PixelRect r = place->bounds();
         return glm::vec4{r.min.x, r.min.y, r.size().x, r.size().y};
+    }
+    if (name == "pathCorner" || name == "pin") {
+        engine::SceneObject& o = needObject(v, what);
+        const auto* pin = o.get<engine::ScreenPin>();
+        if (!pin)
+            fail(what + " needs a task marker (an object with a screen pin); " + o.path() + " is not one");
+        if (name == "pin") {
+            const auto shown = engine::shownPin(*pin, o.world(), engine::layoutScreen(o.world(), view));
+            return shown ? engine::Value{shown->place.at} : engine::Value{};
+        }
+        engine::PathGuide* route = pin->route.get();
+        if (!route || !route->body()) return engine::Value{};
+        if (route->goal.get() == &o) {
+            route->refresh();
+            const auto corner = route->nextCorner();
+            return corner ? engine::Value{*corner} : engine::Value{};
+        }
+        // A marker the guide does not lead to just now: the same corner of a way planned for it.
+        const engine::Vec3 from = route->body()->position();
+        const std::vector<engine::Vec3> path = o.world().navigation().findPath(from, o.position());
+        return path.empty() ? engine::Value{} : engine::Value{path[engine::nextCornerIndex(path, from)]};
     }
     if (name == "text") {
         if (auto* t = componentOf<engine::Text>(v)) return t->shownText();

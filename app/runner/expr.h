@@ -13,7 +13,9 @@
 // drawn, 0..1) .screenRect (a UI object's rect on the view) .stickToward(NAME)
 // (on a walking body, or a follow camera for the body it follows: the stick, of length 1, that walks
 // it along the navigation mesh towards the active object of that name, as `stick` takes it; none
-// when no path leads there); any other name reads that
+// when no path leads there); on a task marker .pathCorner (the next corner of the body's way to it,
+// the one the trail shows; none while it is not the marker guided to) and .pin (the centre of its
+// screen pin as drawn, pixels from the top left; none when no pin is drawn); any other name reads that
 // field of the script in hand (`Dialogues.levelSelection.buttons`). Reading goes through the class registry
 // only. Parsing is a pure function; checking names against the registry and evaluating need it.
 #include <optional>

@@ -9,12 +9,12 @@
 #include "app/runner/runner.h"
 #include "app/runner/value_text.h"
 #include "engine/core/world.h"
+#include "engine/input/joystick.h"
 #include "engine/motion/character_controller.h"
 #include "engine/motion/follow_camera.h"
 #include "engine/motion/navigation.h"
 #include "engine/motion/vehicle.h"
 #include "engine/physics/collider.h"
-#include "engine/ui/touch.h"
 
 namespace game::runner {
 

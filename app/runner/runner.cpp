@@ -14,9 +14,9 @@
 #include "engine/ads/networks.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/input/joystick.h"
 #include "engine/motion/shown_camera.h"
 #include "engine/scene/binder.h"
-#include "engine/ui/touch.h"
 #include "engine/ui/ui.h"
 
 namespace game::runner {

@@ -68,10 +68,10 @@ bool Canvas::open(std::string& error) {
     return true;
 }
 
-player::Surface Canvas::fit() {
+player::Surface Canvas::fit(float resolutionScale) {
     double cssWidth = 0, cssHeight = 0;
     emscripten_get_element_css_size(kCanvas, &cssWidth, &cssHeight);
-    ratio_ = std::clamp(emscripten_get_device_pixel_ratio(), 0.5, 4.0);
+    ratio_ = std::clamp(emscripten_get_device_pixel_ratio() * resolutionScale, 0.5, 4.0);
     const int width = std::max(1, static_cast<int>(std::lround(cssWidth * ratio_)));
     const int height = std::max(1, static_cast<int>(std::lround(cssHeight * ratio_)));
     if (width != surface_.width || height != surface_.height) {

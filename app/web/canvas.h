@@ -18,8 +18,9 @@ public:
 
     // Makes the WebGL 2 context current and starts taking events; false with the reason.
     bool open(std::string& error);
-    // Fits the drawing buffer to the canvas's size on the page; the surface to draw on.
-    player::Surface fit();
+    // Fits the drawing buffer to the canvas's size on the page times the device's pixel ratio and
+    // `resolutionScale` (the graphics quality's: fewer pixels for a slow phone); the surface to draw on.
+    player::Surface fit(float resolutionScale = 1.0f);
     // What the hands did since the last call (in drawing-buffer pixels, y down).
     player::InputState take();
 

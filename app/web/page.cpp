@@ -13,6 +13,8 @@ EM_JS(void, studentday_page_sync, (), { Module.studentdaySync(); });
 EM_JS(int, studentday_page_audio_rate, (), { return Module.studentdayAudioRate(); });
 EM_JS(void, studentday_page_running, (), { Module.studentdayRunning(); });
 EM_JS(void, studentday_page_drawn, (), { Module.studentdayDrawn(); });
+EM_JS(int, studentday_page_quality, (), { return Module.studentdayStartingQuality(); });
+EM_JS(int, studentday_page_touch, (), { return Module.studentdayTouchScreen() ? 1 : 0; });
 // clang-format on
 
 } // namespace
@@ -45,6 +47,14 @@ void running() {
 
 void drawn() {
     studentday_page_drawn();
+}
+
+int startingQuality() {
+    return studentday_page_quality();
+}
+
+bool touchScreen() {
+    return studentday_page_touch() != 0;
 }
 
 LineBuffer::int_type LineBuffer::overflow(int_type c) {

@@ -19,6 +19,10 @@ int audioRate();
 // The game has started its frames / put its first picture on the canvas (for the page's figures).
 void running();
 void drawn();
+// The graphics quality (0 low .. 2 high) that suits the device, for a player who has chosen none.
+int startingQuality();
+// The device is worked by touch (a phone, a tablet) rather than keys and a mouse.
+bool touchScreen();
 
 // A stream buffer that hands each whole line to printLine; the runner's two streams share one, so
 // that their lines keep their order.

@@ -27,6 +27,9 @@ protected:
     // Once, right after the component is put on its object (object() is set from here on). Colliders
     // and moving bodies announce themselves to the physics here.
     virtual void onAttach() {}
+    // When the object or one above it moves to another parent (colliders may now belong to another
+    // moving body).
+    virtual void onParentChanged() {}
 
 private:
     friend class SceneObject;

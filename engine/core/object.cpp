@@ -5,7 +5,6 @@
 #include "engine/core/scene.h"
 #include "engine/core/script.h"
 #include "engine/core/world.h"
-#include "engine/physics/physics.h"
 
 namespace engine {
 
@@ -81,7 +80,7 @@ void SceneObject::setParent(SceneObject* parent, bool keepWorldPlacement) {
         setRotation(worldRot);
     }
     moved();
-    world_->physics().bodiesChanged(); // colliders below may now belong to another moving body
+    parentChanged();
     world_->activationChanged(*this);
 }
 
@@ -93,6 +92,11 @@ void SceneObject::reportMove() {
 void SceneObject::setSceneRecursive(Scene* scene) {
     scene_ = scene;
     for (auto& c : children_) c->setSceneRecursive(scene);
+}
+
+void SceneObject::parentChanged() {
+    for (auto& c : components_) c->onParentChanged();
+    for (auto& c : children_) c->parentChanged();
 }
 
 std::string SceneObject::path() const {
@@ -107,14 +111,27 @@ SceneObject* SceneObject::findChild(std::string_view name) const {
     return nullptr;
 }
 
-Mat4 SceneObject::localToWorld() const {
+void SceneObject::markWorldStale() {
+    worldStale_ = true;
+    for (auto& c : children_)
+        if (!c->worldStale_) c->markWorldStale();
+}
+
+void SceneObject::refreshWorld() const {
     // Translation * rotation * scale, written out: the rotation's columns scaled, the position last.
     Mat4 local = glm::mat4_cast(localRotation_);
     local[0] *= localScale_.x;
     local[1] *= localScale_.y;
     local[2] *= localScale_.z;
     local[3] = glm::vec4(localPosition_, 1.0f);
-    return parent_ ? parent_->localToWorld() * local : local;
+    worldMatrix_ = parent_ ? parent_->localToWorld() * local : local;
+    worldRotation_ = parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+    worldStale_ = false;
+}
+
+const Mat4& SceneObject::localToWorld() const {
+    if (worldStale_) refreshWorld();
+    return worldMatrix_;
 }
 
 Vec3 SceneObject::position() const {
@@ -126,8 +143,9 @@ void SceneObject::setPosition(const Vec3& world) {
     moved();
 }
 
-Quat SceneObject::rotation() const {
-    return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+const Quat& SceneObject::rotation() const {
+    if (worldStale_) refreshWorld();
+    return worldRotation_;
 }
 
 void SceneObject::setRotation(const Quat& world) {

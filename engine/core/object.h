@@ -1,7 +1,8 @@
 #pragma once
 // SceneObject: a node of the scene graph. It owns its children and its components, carries a name,
 // a tag, its own active flag and a transform (local position, rotation, scale; world values are
-// derived through the parent chain). Lifecycle calls to scripts go through the World.
+// derived through the parent chain and kept until this object or one above it moves). Lifecycle
+// calls to scripts go through the World.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -80,10 +81,10 @@ public:
 
     Vec3 position() const;
     void setPosition(const Vec3& world);
-    Quat rotation() const;
+    const Quat& rotation() const;
     void setRotation(const Quat& world);
     Vec3 eulerAngles() const { return eulerDegrees(rotation()); }
-    Mat4 localToWorld() const;
+    const Mat4& localToWorld() const;
     Vec3 forward() const { return rotation() * Vec3{0, 0, 1}; }
     Vec3 right() const { return rotation() * Vec3{1, 0, 0}; }
     Vec3 up() const { return rotation() * Vec3{0, 1, 0}; }
@@ -129,10 +130,15 @@ private:
     friend class Scene;
     void attach(std::unique_ptr<Component> component);
     void setSceneRecursive(Scene* scene);
+    // Tells every component at and below this object that the chain of parents above it changed.
+    void parentChanged();
     void moved() {
+        if (!worldStale_) markWorldStale();
         if (reportsMoves_ && !moveReported_) reportMove();
     }
     void reportMove();
+    void markWorldStale();
+    void refreshWorld() const;
 
     World* world_;
     Scene* scene_ = nullptr;
@@ -151,6 +157,11 @@ private:
     Vec3 localPosition_{0.0f};
     Quat localRotation_ = kIdentityRotation;
     Vec3 localScale_{1.0f};
+    // The world placement as last worked out; stale from a move of this object or one above it
+    // until next asked for. A fresh object has a fresh parent, so marking stops at a stale one.
+    mutable Mat4 worldMatrix_{1.0f};
+    mutable Quat worldRotation_ = kIdentityRotation;
+    mutable bool worldStale_ = true;
     std::shared_ptr<ObjectLife> life_;
 };
 

@@ -2,6 +2,8 @@
 // Script: the base of every scene script, the game's and the engine packages' alike. The world calls
 // its hooks in the lifecycle contract of the design (created, enabled/disabled, start, update, late
 // update, trigger enter/stay/exit); a script overrides the ones it needs.
+#include <cstdint>
+
 #include "engine/core/component.h"
 #include "engine/core/sequence.h"
 
@@ -39,6 +41,7 @@ private:
     bool started_ = false;
     bool enabledNow_ = false; // its last call of the pair was onEnable: onDisable goes only after one
     long enabledFrame_ = -1;  // the frame in which the object last became active
+    std::uint64_t order_ = 0; // when it was added to the world: the order the frame's passes keep
 };
 
 } // namespace engine

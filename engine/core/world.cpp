@@ -19,6 +19,7 @@
 #include "engine/physics/physics.h"
 #include "engine/services/device.h"
 #include "engine/services/prefs.h"
+#include "engine/services/settings.h"
 
 namespace engine {
 
@@ -28,7 +29,8 @@ World::World()
     : persistent_(std::make_unique<Scene>(*this, "persistent", -1)),
       physics_(std::make_unique<Physics>(*this)), tweens_(std::make_unique<Tweens>(*this)),
       navigation_(std::make_unique<Navigation>(*this)), audio_(std::make_unique<AudioSystem>()),
-      prefs_(std::make_unique<Prefs>()), device_(std::make_unique<Device>()),
+      prefs_(std::make_unique<Prefs>()), settings_(std::make_unique<Settings>(*prefs_, *audio_)),
+      device_(std::make_unique<Device>()),
       adNetworks_(std::make_unique<AdNetworks>(*this)) {
     persistent_->running_ = true;
 }
@@ -36,6 +38,7 @@ World::World()
 World::~World() {
     // Objects first, while the subsystems that their components leave are still there.
     scripts_.clear();
+    enabled_.clear();
     current_.reset();
     persistent_.reset();
 }
@@ -150,8 +153,10 @@ void World::markDestroyed(SceneObject& o) {
     if (o.activeInHierarchy_) {
         o.activeInHierarchy_ = false;
         for (std::size_t i = 0; i < o.scripts_.size(); ++i)
-            if (Script* s = o.scripts_[i]; std::exchange(s->enabledNow_, false))
+            if (Script* s = o.scripts_[i]; std::exchange(s->enabledNow_, false)) {
+                markDisabled(*s);
                 contain(*s, "disable", [s] { s->onDisable(); });
+            }
     }
     o.destroyed_ = true;
     o.life_->object = nullptr;
@@ -215,7 +220,7 @@ void World::takeMovedObjects(std::vector<SceneObject*>& into) {
 
 void World::registerScript(Script& script) {
     scripts_.push_back(&script);
-    ++scriptsAdded_;
+    script.order_ = ++scriptsAdded_;
     SceneObject& o = script.object();
     if (!o.activeInHierarchy_) return;
     // Added to an object that is already running: created and enabled at once.
@@ -224,6 +229,7 @@ void World::registerScript(Script& script) {
     if (!o.activeInHierarchy_) return;
     script.enabledFrame_ = frame_;
     script.enabledNow_ = true;
+    markEnabled(script);
     contain(script, "enable", [&] { script.onEnable(); });
 }
 
@@ -249,13 +255,27 @@ void World::propagateActive(SceneObject& o, bool parentActive) {
             }
             s.enabledFrame_ = frame_;
             s.enabledNow_ = true;
+            markEnabled(s);
             contain(s, "enable", [&] { s.onEnable(); });
         } else if (std::exchange(s.enabledNow_, false)) {
+            markDisabled(s);
             contain(s, "disable", [&] { s.onDisable(); });
         }
     }
     for (std::size_t i = 0; i < o.children_.size(); ++i)
         propagateActive(*o.children_[i], o.activeInHierarchy_);
+}
+
+void World::markEnabled(Script& script) {
+    const auto at = std::lower_bound(enabled_.begin(), enabled_.end(), &script,
+                                     [](const Script* a, const Script* b) { return a->order_ < b->order_; });
+    if (at == enabled_.end() || *at != &script) enabled_.insert(at, &script);
+}
+
+void World::markDisabled(Script& script) {
+    const auto at = std::lower_bound(enabled_.begin(), enabled_.end(), &script,
+                                     [](const Script* a, const Script* b) { return a->order_ < b->order_; });
+    if (at != enabled_.end() && *at == &script) enabled_.erase(at);
 }
 
 bool World::takesPart(const Script& s) const {
@@ -283,12 +303,12 @@ void World::setViewSize(float width, float height) {
     viewHeight_ = height;
 }
 
-void World::runFrame() {
+void World::runFrame(const std::function<void()>& render) {
     ++frame_;
     time_ = timeBase_ + static_cast<double>(frame_ - frameBase_) * frameStep_ * timeScale_;
     scheduler_.setClock(time_, frame_);
 
-    pass_.assign(scripts_.begin(), scripts_.end());
+    pass_.assign(enabled_.begin(), enabled_.end());
     for (Script* s : pass_)
         if (takesPart(*s) && !s->started_) {
             s->started_ = true;
@@ -302,18 +322,18 @@ void World::runFrame() {
         physics_->step(static_cast<float>(kPhysicsStep));
     }
 
-    pass_.assign(scripts_.begin(), scripts_.end());
+    pass_.assign(enabled_.begin(), enabled_.end());
     for (Script* s : pass_)
         if (takesPart(*s) && s->started_) contain(*s, "update", [s] { s->onUpdate(); });
 
     scheduler_.resumeDue(time_, frame_);
     tweens_->advance(deltaTime());
 
-    pass_.assign(scripts_.begin(), scripts_.end());
+    pass_.assign(enabled_.begin(), enabled_.end());
     for (Script* s : pass_)
         if (takesPart(*s) && s->started_) contain(*s, "late update", [s] { s->onLateUpdate(); });
 
-    if (render_) render_();
+    if (render) render();
     freeDestroyed();
     applyRequestedLoad();
     runDuePosts();

@@ -33,6 +33,7 @@ class Tweens;
 class Navigation;
 class AudioSystem;
 class Prefs;
+class Settings;
 class Device;
 class AdNetworks;
 
@@ -86,7 +87,10 @@ public:
     void takeMovedObjects(std::vector<SceneObject*>& into);
 
     // --- frame loop and clock --------------------------------------------------------------------
-    void runFrame();
+    // One frame. A player passes the picture to draw: it runs at the render point of the frame order
+    // (after the late updates, before destroyed objects are freed and a requested load is applied),
+    // the one place where every platform draws.
+    void runFrame(const std::function<void()>& render = {});
     void setFrameStep(double seconds);
     double frameStep() const { return frameStep_; }
     static constexpr double kPhysicsStep = 0.02;
@@ -98,7 +102,6 @@ public:
     void setTimeScale(float scale);
     // Runs `action` between frames, at the end of the first frame whose time is at least now + delay.
     void post(double delaySeconds, std::function<void()> action);
-    void setRenderHook(std::function<void()> render) { render_ = std::move(render); }
     // A player says so each time it draws the world; headless nothing does, and what only shows
     // (poses, props on bones) is skipped.
     void noteFrameDrawn() { drawsFrames_ = true; }
@@ -145,6 +148,7 @@ public:
     Navigation& navigation() { return *navigation_; }
     AudioSystem& audio() { return *audio_; }
     Prefs& prefs() { return *prefs_; }
+    Settings& settings() { return *settings_; } // the player's settings, kept in prefs()
     Device& device() { return *device_; }
     AdNetworks& adNetworks() { return *adNetworks_; }
 
@@ -177,6 +181,8 @@ private:
     void applyRequestedLoad();
     void runDuePosts();
     bool takesPart(const Script& script) const;
+    void markEnabled(Script& script);
+    void markDisabled(Script& script);
     std::unique_ptr<Scene> build(int index);
 
     std::vector<SceneEntry> sceneList_;
@@ -185,6 +191,9 @@ private:
     int requestedLoad_ = -1;
     std::vector<Script*> scripts_;
     std::uint64_t scriptsAdded_ = 0;
+    // The scripts whose last call was onEnable, in the order they were added: the frame's passes
+    // walk these alone rather than every script of the scene.
+    std::vector<Script*> enabled_;
     std::vector<Script*> pass_; // the snapshot a phase walks over
     std::vector<SceneObject*> destroyed_;
     friend class SceneObject; // lists itself in moved_, and leaves it when freed
@@ -205,13 +214,13 @@ private:
     float viewWidth_ = 1280.0f, viewHeight_ = 720.0f;
     std::optional<std::string> fault_;
     std::function<void(const std::string&)> faultHandler_;
-    std::function<void()> render_;
 
     std::unique_ptr<Physics> physics_;
     std::unique_ptr<Tweens> tweens_;
     std::unique_ptr<Navigation> navigation_;
     std::unique_ptr<AudioSystem> audio_;
     std::unique_ptr<Prefs> prefs_;
+    std::unique_ptr<Settings> settings_;
     std::unique_ptr<Device> device_;
     std::unique_ptr<AdNetworks> adNetworks_;
 };

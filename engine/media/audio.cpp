@@ -23,33 +23,60 @@ void AudioSystem::setBackend(std::unique_ptr<AudioBackend> backend) {
     backend_ = std::move(backend);
 }
 
-AudioVoice AudioSystem::start(const AudioClip& clip, bool loop, float volume, int priority, float pitch) {
+AudioVoice AudioSystem::start(const AudioClip& clip, bool loop, float volume, int priority, float pitch,
+                              AudioChannel channel) {
     const AudioVoice voice = next_++;
-    voices_.push_back(voice);
+    voices_.push_back({voice, channel, std::clamp(volume, 0.0f, 1.0f), pitch});
     if (backend_) {
-        backend_->start(voice, clip, loop, std::clamp(volume, 0.0f, 1.0f), std::clamp(priority, 0, 255));
-        if (pitch != 1.0f) tune(voice, volume, pitch);
+        backend_->start(voice, clip, loop, voices_.back().volume * gain(channel),
+                        std::clamp(priority, 0, 255));
+        if (pitch != 1.0f) send(voices_.back());
     }
     return voice;
 }
 
-void AudioSystem::tune(AudioVoice voice, float volume, float pitch) {
-    if (!backend_ || std::find(voices_.begin(), voices_.end(), voice) == voices_.end()) return;
+AudioSystem::Playing* AudioSystem::find(AudioVoice voice) {
+    const auto it =
+        std::find_if(voices_.begin(), voices_.end(), [&](const Playing& p) { return p.voice == voice; });
+    return it == voices_.end() ? nullptr : &*it;
+}
+
+void AudioSystem::send(const Playing& playing) {
+    if (!backend_) return;
     // NaN goes to the lowest pitch rather than into the mix.
-    const float rate = pitch >= kMinPitch ? std::min(pitch, kMaxPitch) : kMinPitch;
-    backend_->tune(voice, std::clamp(volume, 0.0f, 1.0f), rate);
+    const float rate = playing.pitch >= kMinPitch ? std::min(playing.pitch, kMaxPitch) : kMinPitch;
+    backend_->tune(playing.voice, playing.volume * gain(playing.channel), rate);
+}
+
+void AudioSystem::tune(AudioVoice voice, float volume, float pitch) {
+    Playing* playing = find(voice);
+    if (!playing) return;
+    playing->volume = std::clamp(volume, 0.0f, 1.0f);
+    playing->pitch = pitch;
+    send(*playing);
+}
+
+void AudioSystem::setGain(AudioChannel channel, float gain) {
+    gain = std::clamp(gain, 0.0f, 1.0f);
+    float& stored = gains_[static_cast<int>(channel)];
+    if (stored == gain) return;
+    stored = gain;
+    for (const Playing& p : voices_)
+        if (p.channel == channel) send(p);
 }
 
 void AudioSystem::stop(AudioVoice voice) {
-    const auto it = std::find(voices_.begin(), voices_.end(), voice);
+    const auto it =
+        std::find_if(voices_.begin(), voices_.end(), [&](const Playing& p) { return p.voice == voice; });
     if (it == voices_.end()) return;
     voices_.erase(it);
     if (backend_) backend_->stop(voice);
 }
 
 bool AudioSystem::playing(AudioVoice voice) const {
-    if (voice == 0 || std::find(voices_.begin(), voices_.end(), voice) == voices_.end()) return false;
-    return !backend_ || backend_->playing(voice);
+    const bool started = voice != 0 && std::any_of(voices_.begin(), voices_.end(),
+                                                   [&](const Playing& p) { return p.voice == voice; });
+    return started && (!backend_ || backend_->playing(voice));
 }
 
 // --- clip loading --------------------------------------------------------------------------------
@@ -106,7 +133,8 @@ void AudioSource::play() {
     if (voice_ != 0) world().audio().stop(voice_);
     voice_ = 0;
     if (clip.empty() || !object().activeInHierarchy()) return;
-    voice_ = world().audio().start(clip, loop, volume, priority, pitch);
+    voice_ = world().audio().start(clip, loop, volume, priority, pitch,
+                                   music ? AudioChannel::Music : AudioChannel::Sound);
 }
 
 void AudioSource::setVolume(float v) {
@@ -169,7 +197,8 @@ void AudioSource::bind(Binder<AudioSource>& b) {
                     throw SceneLoadError("pitch must be within 0.25..4");
                 s.pitch = p;
             })
-        .field("playOnAwake", &AudioSource::playOnAwake);
+        .field("playOnAwake", &AudioSource::playOnAwake)
+        .field("music", &AudioSource::music);
 }
 
 } // namespace engine

@@ -12,6 +12,9 @@ namespace engine {
 // A voice: one play of a clip, 0 for none.
 using AudioVoice = int;
 
+// What a voice belongs to, for the player's two volume settings.
+enum class AudioChannel { Sound, Music };
+
 // What makes sound. Every call comes from the main thread.
 class AudioBackend {
 public:
@@ -37,19 +40,33 @@ public:
     void setBackend(std::unique_ptr<AudioBackend> backend);
     AudioBackend* backend() const { return backend_.get(); }
 
-    // Volume is clamped to 0..1 and priority to 0..255 on the way to the backend.
-    AudioVoice start(const AudioClip& clip, bool loop, float volume, int priority, float pitch = 1.0f);
+    // Volume is clamped to 0..1 and priority to 0..255 on the way to the backend; the backend gets
+    // the volume times its channel's gain.
+    AudioVoice start(const AudioClip& clip, bool loop, float volume, int priority, float pitch = 1.0f,
+                     AudioChannel channel = AudioChannel::Sound);
     void stop(AudioVoice voice);
     // Volume clamped as at the start, pitch to kMinPitch..kMaxPitch.
     void tune(AudioVoice voice, float volume, float pitch);
     static constexpr float kMinPitch = 0.25f, kMaxPitch = 4.0f;
     bool playing(AudioVoice voice) const;
+    // A channel's gain (0..1, the player's volume setting): the voices playing on it change at once.
+    void setGain(AudioChannel channel, float gain);
+    float gain(AudioChannel channel) const { return gains_[static_cast<int>(channel)]; }
     // Voices started and not stopped, for tests and the inspector.
     int voiceCount() const { return static_cast<int>(voices_.size()); }
 
 private:
     std::unique_ptr<AudioBackend> backend_;
-    std::vector<AudioVoice> voices_;
+    struct Playing {
+        AudioVoice voice;
+        AudioChannel channel;
+        float volume; // as the source asked, before the channel's gain
+        float pitch;
+    };
+    Playing* find(AudioVoice voice);
+    void send(const Playing& playing);
+    std::vector<Playing> voices_;
+    float gains_[2] = {1.0f, 1.0f};
     AudioVoice next_ = 1;
 };
 

@@ -33,6 +33,7 @@ public:
     int priority = 128;       // 0 (most important) .. 255 (least)
     float pitch = 1.0f;       // a playback rate, 0.25..4: 2 is an octave up
     bool playOnAwake = false; // play from the beginning each time the object becomes active
+    bool music = false;       // follows the music volume rather than the sound volume
 
     ~AudioSource() override;
 

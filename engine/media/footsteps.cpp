@@ -11,13 +11,17 @@ namespace {
 constexpr float kPause = 0.15f; // seconds without moving before the steps stop
 }
 
+void Footsteps::onStart() {
+    steps_ = object().get<AudioSource>();
+}
+
 void Footsteps::onEnable() {
     placed_ = false;
     still_ = 0.0f;
 }
 
 void Footsteps::onUpdate() {
-    AudioSource* steps = object().get<AudioSource>();
+    AudioSource* steps = steps_;
     if (!steps) return;
     const Vec3 now = object().position();
     const float step = world().deltaTime();

@@ -6,9 +6,9 @@
 
 #include "engine/core/object.h"
 #include "engine/core/world.h"
+#include "engine/input/joystick.h"
 #include "engine/media/animator.h"
 #include "engine/motion/follow_camera.h"
-#include "engine/ui/touch.h"
 
 namespace engine {
 
@@ -59,7 +59,12 @@ Vec3 ThirdPersonController::moveDirection(glm::vec2 stick) const {
     if (const SceneObject* view = camera.get()) {
         // The orbit's own heading, so that where the camera stands this frame never feeds back.
         Vec3 f{0.0f};
-        if (const auto* follow = view->get<FollowCamera>()) {
+        const FollowCamera* follow = follow_.get();
+        if (!follow || &follow->object() != view) {
+            follow = view->get<FollowCamera>();
+            follow_ = follow;
+        }
+        if (follow) {
             const float heading = glm::radians(follow->steeringHeading());
             f = Vec3{std::sin(heading), 0.0f, std::cos(heading)};
         } else {

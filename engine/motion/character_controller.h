@@ -22,6 +22,7 @@ namespace engine {
 
 template <class T> class Binder;
 class Animator;
+class FollowCamera;
 class Joystick;
 
 class ThirdPersonController : public Script, public MovingBody {
@@ -63,6 +64,7 @@ private:
     float speed_ = 0.0f;
     Vec3 velocity_{0.0f}; // on the ground
     mutable Ref<Animator> animator_;
+    mutable Ref<const FollowCamera> follow_; // the view's orbit, looked up again only when the view changes
 };
 
 } // namespace engine

@@ -9,8 +9,12 @@
 
 namespace engine {
 
+void EngineSound::onStart() {
+    loop_ = object().get<AudioSource>();
+}
+
 void EngineSound::onLateUpdate() {
-    AudioSource* loop = object().get<AudioSource>();
+    AudioSource* loop = loop_;
     const VehicleController* car = vehicle.get();
     if (!loop || !car) return;
     const float top = std::max(car->maxSpeed, 1e-3f);

@@ -8,6 +8,7 @@
 namespace engine {
 
 template <class T> class Binder;
+class AudioSource;
 class VehicleController;
 
 class EngineSound : public Script {
@@ -18,10 +19,14 @@ public:
     float idleVolume = 0.35f;
     float topVolume = 0.55f;
 
+    void onStart() override;
     // After the car has moved this frame.
     void onLateUpdate() override;
 
     static void bind(Binder<EngineSound>& b);
+
+private:
+    AudioSource* loop_ = nullptr; // the object's own, found before the first update
 };
 
 } // namespace engine

@@ -8,6 +8,7 @@
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
 #include "engine/core/script.h"
+#include "engine/motion/nav_obstacle.h"
 #include "engine/physics/collider.h"
 
 namespace engine {
@@ -117,7 +118,8 @@ struct Hasher {
 } // namespace
 
 bool isNavObstacle(const Collider& collider) {
-    return !collider.isTrigger && collider.enabled() && !collider.body() && !collider.object().get<Script>();
+    return !collider.isTrigger && collider.enabled() && !collider.body() &&
+           !collider.object().get<Script>() && !collider.object().get<NavObstacle>();
 }
 
 NavGeometry collectNavGeometry(const Scene& scene) {

@@ -49,7 +49,8 @@ struct NavGeometry {
 
 class Collider;
 // Whether a collider is one the bake cuts out of the ground: solid, enabled, on no moving body, on an
-// object with no script (doors, the bus, the car move or switch their colliders).
+// object with no script (doors, the bus, the car move or switch their colliders) and no NavObstacle
+// (people are steered round at run time).
 bool isNavObstacle(const Collider& collider);
 
 // The geometry of a scene that is about to start (its objects' own active flags count).

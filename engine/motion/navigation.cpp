@@ -1,11 +1,14 @@
 // The navigation mesh of the loaded scene: its bake read and checked, and the queries the game uses.
 #include "engine/motion/navigation.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/core/world.h"
+#include "engine/motion/nav_detour.h"
+#include "engine/motion/nav_obstacle.h"
 #include "engine/services/paths.h"
 
 namespace engine {
@@ -84,7 +87,27 @@ bool Navigation::findPath(Vec3 from, Vec3 to, std::vector<Vec3>& out) const {
     const auto start = query_->nearest(from, extents);
     const auto end = query_->nearest(to, extents);
     if (!start || !end) return false;
-    return query_->findPath(*start, *end, out) && !out.empty();
+    if (!query_->findPath(*start, *end, out) || out.empty()) return false;
+    // Kept clear of by the walker's radius and a little more, so that it passes without brushing.
+    constexpr float kMargin = 0.2f;
+    inTheWay_.clear();
+    for (const NavObstacle* o : obstacles_) {
+        NavDisc d;
+        if (o->footprint(d.centre, d.radius)) {
+            d.radius += settings.agentRadius + kMargin;
+            inTheWay_.push_back(d);
+        }
+    }
+    steerRound(*query_, inTheWay_, out);
+    return true;
+}
+
+void Navigation::addObstacle(NavObstacle& obstacle) {
+    obstacles_.push_back(&obstacle);
+}
+
+void Navigation::removeObstacle(NavObstacle& obstacle) {
+    std::erase(obstacles_, &obstacle);
 }
 
 std::optional<NavPoint> Navigation::locate(Vec3 point, float searchRadius) const {

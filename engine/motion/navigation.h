@@ -20,6 +20,8 @@ namespace engine {
 
 class World;
 class Scene;
+class NavObstacle;
+struct NavDisc;
 
 // Where the bake of a scene lives under the resource folder, and the command that re-bakes it.
 std::filesystem::path navBakeFile(const std::filesystem::path& resources, std::string_view sceneName);
@@ -53,7 +55,8 @@ public:
     const NavQuery* query() const { return query_.get(); }
 
     // The corners of a path from `from` to `to` over the mesh, both ends included (ends snapped to
-    // the mesh). With no mesh, the straight line. Empty when no path joins them.
+    // the mesh), steered round the people in the way (NavObstacle). With no mesh, the straight
+    // line. Empty when no path joins them.
     std::vector<Vec3> findPath(Vec3 from, Vec3 to) const;
     // The same into `out`, reusing its storage; false when no path joins them.
     bool findPath(Vec3 from, Vec3 to, std::vector<Vec3>& out) const;
@@ -63,12 +66,18 @@ public:
     // The same with its polygon; none also when there is no mesh.
     std::optional<NavPoint> locate(Vec3 point, float searchRadius = 2.0f) const;
 
+    // The people paths steer round (NavObstacle announces itself).
+    void addObstacle(NavObstacle& obstacle);
+    void removeObstacle(NavObstacle& obstacle);
+
     NavSettings settings;
 
 private:
     World& world_;
     Baker baker_;
     std::unique_ptr<NavQuery> query_;
+    std::vector<NavObstacle*> obstacles_;
+    mutable std::vector<NavDisc> inTheWay_; // the obstacles shown now, kept to allocate once
 };
 
 } // namespace engine

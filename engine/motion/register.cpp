@@ -1,14 +1,16 @@
 // Scene-file settings and operations of the motion packages.
+#include "engine/input/joystick.h"
 #include "engine/motion/camera_subject.h"
 #include "engine/motion/character_controller.h"
 #include "engine/motion/engine_sound.h"
 #include "engine/motion/follow_camera.h"
 #include "engine/motion/nav_agent.h"
+#include "engine/motion/nav_obstacle.h"
 #include "engine/motion/navigation.h"
+#include "engine/motion/path_guide.h"
 #include "engine/motion/vehicle.h"
 #include "engine/scene/binder.h"
 #include "engine/scene/engine_classes.h"
-#include "engine/ui/touch.h"
 
 namespace engine {
 
@@ -92,14 +94,26 @@ void NavSurface::bind(Binder<NavSurface>& b) {
     b.field("center", &NavSurface::center).field("size", &NavSurface::size);
 }
 
+void PathGuide::bind(Binder<PathGuide>& b) {
+    using C = PathGuide;
+    b.field("follow", &C::follow)
+        .field("goal", &C::goal)
+        .field("spacing", &C::spacing)
+        .field("startAhead", &C::startAhead)
+        .field("flowSpeed", &C::flowSpeed)
+        .field("lift", &C::lift);
+}
+
 void registerMotionClasses(Registry& registry) {
     registry.add<ThirdPersonController>("ThirdPersonController");
     registry.add<FollowCamera>("FollowCamera");
     registry.add<VehicleController>("VehicleController");
     registry.add<NavAgent>("NavAgent");
     registry.add<NavSurface>("NavSurface");
+    registry.add<NavObstacle>("NavObstacle");
     registry.add<CameraSubject>("CameraSubject");
     registry.add<EngineSound>("EngineSound");
+    registry.add<PathGuide>("PathGuide");
 }
 
 } // namespace engine

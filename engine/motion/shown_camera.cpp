@@ -12,6 +12,7 @@
 #include "engine/media/model_component.h"
 #include "engine/motion/follow_camera.h"
 #include "engine/motion/vehicle.h"
+#include "engine/services/settings.h"
 
 namespace engine {
 
@@ -51,6 +52,11 @@ const SceneObject* shownCamera(World& world) {
 bool turnShownCamera(World& world, glm::vec2 dragFraction, float yawDegrees) {
     const SceneObject* shown = shownCamera(world);
     if (!shown) return false;
+    // The player's camera settings: how far a drag turns it, and which way an upward drag tilts it.
+    Settings& settings = world.settings();
+    dragFraction *= settings.cameraSensitivity();
+    yawDegrees *= settings.cameraSensitivity();
+    if (settings.invertCamera()) dragFraction.y = -dragFraction.y;
     if (auto* follow = shown->get<FollowCamera>()) {
         follow->drag(dragFraction);
         follow->turn(yawDegrees, 0.0f);

@@ -21,7 +21,8 @@ const SceneObject* shownCamera(World& world);
 
 // Turns the shown camera as the player does: by a drag over the view (fractions of its width and
 // height) and by `yawDegrees` (the turn keys). The follow camera orbits; a driving car's camera
-// looks about. False when the shown camera turns for neither (a cut-scene camera, or none).
+// looks about. The player's camera sensitivity scales both and the inverted camera setting turns a
+// drag's tilt round. False when the shown camera turns for neither (a cut-scene camera, or none).
 bool turnShownCamera(World& world, glm::vec2 dragFraction, float yawDegrees = 0.0f);
 
 // Where `point` shows on a view of `viewSize` pixels seen through `camera`: (x, y) from the top

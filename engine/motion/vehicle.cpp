@@ -6,8 +6,8 @@
 
 #include "engine/core/object.h"
 #include "engine/core/world.h"
+#include "engine/input/joystick.h"
 #include "engine/media/model_component.h"
-#include "engine/ui/touch.h"
 
 namespace engine {
 

@@ -52,6 +52,10 @@ void Collider::onAttach() {
     world_->physics().add(*this);
 }
 
+void Collider::onParentChanged() {
+    world_->physics().bodiesChanged();
+}
+
 bool Collider::participating() const {
     return world_ && enabled() && object().activeInHierarchy() && !object().destroyed();
 }

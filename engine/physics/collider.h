@@ -64,6 +64,7 @@ public:
 protected:
     Collider() = default;
     void onAttach() override;
+    void onParentChanged() override;
     // The shape in the object's local space, before its world transform.
     virtual WorldShape localShape() const = 0;
 

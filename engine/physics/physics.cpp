@@ -88,12 +88,12 @@ void Physics::fullPass() {
         }
         // Static: indexed live or not, as a disabled door may be switched on at any time.
         watchPlacement(*c);
-        const Bounds b = c->bounds();
-        if (const Collider::ColdList list = coldListOf(*c, b); list != Collider::ColdList::None)
-            listOf(list).push_back({c, b});
+        const WorldShape shape = c->worldShape();
+        if (const Collider::ColdList list = coldListOf(*c, shape.bounds); list != Collider::ColdList::None)
+            listOf(list).push_back({c, shape});
     }
     std::sort(solids_.begin(), solids_.end(),
-              [](const Placed& a, const Placed& b) { return a.bounds.min.x < b.bounds.min.x; });
+              [](const Placed& a, const Placed& b) { return a.bounds().min.x < b.bounds().min.x; });
     renumber(solids_, Collider::ColdList::Solid, 0, solids_.size());
     renumber(wideSolids_, Collider::ColdList::WideSolid, 0, wideSolids_.size());
     renumber(staticTriggers_, Collider::ColdList::Trigger, 0, staticTriggers_.size());
@@ -148,22 +148,22 @@ std::vector<Physics::Placed>& Physics::listOf(Collider::ColdList list) {
 // one that gained a body, or a new parent, changed the body version, and the full pass sees to it.
 void Physics::reindex(Collider& c) {
     if (c.body()) return;
-    const Bounds b = c.bounds();
-    const Collider::ColdList list = coldListOf(c, b);
+    const WorldShape shape = c.worldShape();
+    const Collider::ColdList list = coldListOf(c, shape.bounds);
     if (list != c.coldList_) {
         registryChanged_ = true; // it changes list
         return;
     }
     if (list == Collider::ColdList::None) return;
     Placed& p = listOf(list)[c.coldSlot_];
-    const bool shifted = b.min.x != p.bounds.min.x;
-    p.bounds = b;
+    const bool shifted = shape.bounds.min.x != p.bounds().min.x;
+    p.shape = shape;
     if (list == Collider::ColdList::Solid && shifted) reposition(c.coldSlot_);
 }
 
 // Moves solids_[index], whose low x changed, to where the order by low x wants it.
 void Physics::reposition(std::size_t index) {
-    auto byMinX = [](const Placed& a, const Placed& b) { return a.bounds.min.x < b.bounds.min.x; };
+    auto byMinX = [](const Placed& a, const Placed& b) { return a.bounds().min.x < b.bounds().min.x; };
     const auto begin = solids_.begin();
     const auto it = begin + static_cast<std::ptrdiff_t>(index);
     if (index > 0 && byMinX(*it, *(it - 1))) {
@@ -255,9 +255,8 @@ void Physics::findPairs() {
     };
     // Static triggers: only those a mover reaches are looked at more closely.
     for (const Placed& t : staticTriggers_)
-        moversNear(t.bounds, [&](const Mover& m) {
-            if (t.collider->participating() && overlaps(t.collider->worldShape(), m.shape))
-                pair(t.collider, m.collider);
+        moversNear(t.bounds(), [&](const Mover& m) {
+            if (t.collider->participating() && overlaps(t.shape, m.shape)) pair(t.collider, m.collider);
         });
     // Triggers of moving bodies meet the colliders of other bodies.
     for (const Mover& t : movers_) {
@@ -485,22 +484,22 @@ Vec3 boxOutOf(const WorldShape& mover, const WorldShape& solid) {
 void Physics::gatherNear(const Bounds& region, const SceneObject* body) {
     near_.clear();
     const Bounds wide{region.min - Vec3(kNear), region.max + Vec3(kNear)};
-    auto take = [&](Collider& c) {
-        if (c.isTrigger || !c.participating() || c.body() == body) return;
-        const WorldShape shape = c.worldShape();
-        if (shape.bounds.overlaps(wide)) near_.push_back(shape);
+    auto take = [&](const Placed& s) {
+        if (s.bounds().overlaps(wide) && !s.collider->isTrigger && s.collider->participating())
+            near_.push_back(s.shape);
     };
-    // Static solids near by their indexed place, measured now.
+    // Static solids near by their indexed place and shape.
     const float from = wide.min.x - kWide;
     auto it = std::lower_bound(solids_.begin(), solids_.end(), from,
-                               [](const Placed& s, float x) { return s.bounds.min.x < x; });
-    for (; it != solids_.end() && it->bounds.min.x <= wide.max.x; ++it)
-        if (it->bounds.overlaps(wide)) take(*it->collider);
-    for (const Placed& s : wideSolids_)
-        if (s.bounds.overlaps(wide)) take(*s.collider);
-    // Solid colliders of other moving bodies, wherever they are.
-    for (Collider* c : hot_)
-        if (!c->isTrigger) take(*c);
+                               [](const Placed& s, float x) { return s.bounds().min.x < x; });
+    for (; it != solids_.end() && it->bounds().min.x <= wide.max.x; ++it) take(*it);
+    for (const Placed& s : wideSolids_) take(s);
+    // Solid colliders of other moving bodies, wherever they are, measured now.
+    for (Collider* c : hot_) {
+        if (c->isTrigger || !c->participating() || c->body() == body) continue;
+        const WorldShape shape = c->worldShape();
+        if (shape.bounds.overlaps(wide)) near_.push_back(shape);
+    }
 }
 
 Vec3 Physics::pushOut(const WorldShape& mover) const {
@@ -630,21 +629,24 @@ template <class Visit>
 void Physics::eachSolidIn(const Bounds& region, const SceneObject* ignoreBody, bool evenSwitchedOff,
                           Visit visit) {
     syncIndex();
-    auto test = [&](Collider& c) {
-        const bool there = c.participating() ||
-                           (evenSwitchedOff && c.object().activeInHierarchy() && !c.object().destroyed());
-        if (c.isTrigger || !there || (ignoreBody && c.body() == ignoreBody)) return;
-        const WorldShape shape = c.worldShape();
-        if (shape.bounds.overlaps(region)) visit(c, shape);
+    auto there = [&](const Collider& c) {
+        return c.participating() ||
+               (evenSwitchedOff && c.object().activeInHierarchy() && !c.object().destroyed());
+    };
+    // Static solids by their indexed place and shape; the other moving bodies' measured now.
+    auto test = [&](const Placed& s) {
+        if (s.bounds().overlaps(region) && !s.collider->isTrigger && there(*s.collider))
+            visit(*s.collider, s.shape);
     };
     auto it = std::lower_bound(solids_.begin(), solids_.end(), region.min.x - kWide,
-                               [](const Placed& s, float x) { return s.bounds.min.x < x; });
-    for (; it != solids_.end() && it->bounds.min.x <= region.max.x; ++it)
-        if (it->bounds.overlaps(region)) test(*it->collider);
-    for (const Placed& s : wideSolids_)
-        if (s.bounds.overlaps(region)) test(*s.collider);
-    for (Collider* c : hot_)
-        if (!c->isTrigger) test(*c);
+                               [](const Placed& s, float x) { return s.bounds().min.x < x; });
+    for (; it != solids_.end() && it->bounds().min.x <= region.max.x; ++it) test(*it);
+    for (const Placed& s : wideSolids_) test(s);
+    for (Collider* c : hot_) {
+        if (c->isTrigger || !there(*c) || (ignoreBody && c->body() == ignoreBody)) continue;
+        const WorldShape shape = c->worldShape();
+        if (shape.bounds.overlaps(region)) visit(*c, shape);
+    }
 }
 
 template <class Visit>

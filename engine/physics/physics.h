@@ -74,18 +74,19 @@ public:
     // Pairs in contact after the last step (for tests and the inspector).
     std::size_t contactCount() const { return contacts_.size(); }
 
-    // Static colliders (no moving body) are indexed by place when colliders or bodies come or go,
-    // and again as soon as code moves one (its object or one above it); a change to a static
-    // collider's size or trigger flag is seen at the next of those. A blocking query takes the
-    // solids indexed near it and measures them now, so a door turning in place blocks as it stands.
+    // Static colliders (no moving body) are measured and indexed by place when colliders or bodies
+    // come or go, and again as soon as code moves one (its object or one above it); a change to a
+    // static collider's size or trigger flag is seen at the next of those. Every query and step
+    // brings the index up to date first, so a door turning in place blocks as it stands.
     static constexpr float kNear = 2.0f;
     static constexpr float kWide = 8.0f; // solids wider than this along x are always looked at
 
 private:
-    // A static collider where it was last measured.
+    // A static collider as it was last measured.
     struct Placed {
         Collider* collider;
-        Bounds bounds;
+        WorldShape shape;
+        const Bounds& bounds() const { return shape.bounds; }
     };
     // A collider of a moving body as this step measured it.
     struct Mover {

@@ -21,6 +21,7 @@
 #include "engine/core/object.h"
 #include "engine/core/ref.h"
 #include "engine/core/script.h"
+#include "engine/scene/button_binding.h"
 #include "engine/scene/value.h"
 
 namespace engine {
@@ -32,7 +33,8 @@ struct Need {
     int children = 0;
 };
 
-enum class FieldKind { Bool, Int, Float, Text, Vector2, Vector3, Vector4, Object, Component, Script };
+// Calls: a list of button bindings (a button's onClick), which the scene loader resolves and adds.
+enum class FieldKind { Bool, Int, Float, Text, Vector2, Vector3, Vector4, Object, Component, Script, Calls };
 
 struct FieldInfo {
     std::string name;
@@ -43,7 +45,8 @@ struct FieldInfo {
     std::function<Component*(SceneObject&)> findOn; // the wanted component on an object, for references
     std::function<bool(const Component&)> accepts;  // whether a component is of the wanted class
     std::function<Value(const Component&)> get;
-    std::function<void(Component&, const Value&)> set;
+    std::function<void(Component&, const Value&)> set;      // every kind but Calls
+    std::function<void(Component&, ButtonBinding)> addCall; // Calls only
 };
 
 struct MethodInfo {
@@ -99,6 +102,8 @@ template <class F> constexpr FieldKind kindOf() {
         return FieldKind::Vector3;
     else if constexpr (std::is_same_v<F, glm::vec4>)
         return FieldKind::Vector4;
+    else if constexpr (std::is_same_v<F, ButtonBinding>)
+        return FieldKind::Calls;
     else if constexpr (IsRef<F>::value) {
         using T = typename IsRef<F>::Target;
         if constexpr (std::is_same_v<T, SceneObject>)
@@ -114,7 +119,11 @@ template <class F> constexpr FieldKind kindOf() {
 }
 
 template <class F> Value toValue(const F& f) {
-    if constexpr (IsRef<F>::value) {
+    if constexpr (std::is_same_v<F, ButtonBinding>) {
+        // A binding shows as the call it makes: "MainMenuScript.Level(3)".
+        return Value(f.className + "." + f.method +
+                     (f.argument ? "(" + std::to_string(*f.argument) + ")" : ""));
+    } else if constexpr (IsRef<F>::value) {
         using T = typename IsRef<F>::Target;
         if constexpr (std::is_same_v<T, SceneObject>)
             return Value(f.get());
@@ -165,7 +174,16 @@ public:
         f.kind = binding::kindOf<E>();
         setTarget<E>(f);
         f.get = [member](const Component& c) { return binding::toValue(static_cast<const T&>(c).*member); };
-        f.set = [member](Component& c, const Value& v) { binding::fromValue(static_cast<T&>(c).*member, v); };
+        if constexpr (std::is_same_v<E, ButtonBinding>) {
+            static_assert(binding::IsVector<F>::value, "button bindings are a list");
+            f.addCall = [member](Component& c, ButtonBinding b) {
+                (static_cast<T&>(c).*member).push_back(std::move(b));
+            };
+        } else {
+            f.set = [member](Component& c, const Value& v) {
+                binding::fromValue(static_cast<T&>(c).*member, v);
+            };
+        }
         info_.fields.push_back(std::move(f));
         return *this;
     }

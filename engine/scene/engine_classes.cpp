@@ -4,6 +4,7 @@ namespace engine {
 
 void registerEngineClasses(Registry& registry) {
     registerPhysicsClasses(registry);
+    registerInputClasses(registry);
     registerMotionClasses(registry);
     registerMediaClasses(registry);
     registerUiClasses(registry);

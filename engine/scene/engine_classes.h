@@ -8,6 +8,7 @@ class Registry;
 void registerEngineClasses(Registry& registry);
 
 void registerPhysicsClasses(Registry& registry); // engine/physics/register.cpp
+void registerInputClasses(Registry& registry);   // engine/input/register.cpp
 void registerMotionClasses(Registry& registry);  // engine/motion/register.cpp
 void registerMediaClasses(Registry& registry);   // engine/media/register.cpp
 void registerUiClasses(Registry& registry);      // engine/ui/register.cpp

@@ -26,7 +26,6 @@
 
 #include "engine/scene/binder.h"
 #include "engine/services/paths.h"
-#include "engine/ui/ui.h"
 
 namespace engine {
 
@@ -89,6 +88,8 @@ std::string expectedKind(FieldKind kind, const std::string& target) {
     case FieldKind::Component:
     case FieldKind::Script:
         return "a path to an object with a " + target + ", or null";
+    case FieldKind::Calls:
+        return "an array of bindings";
     }
     return "a value";
 }
@@ -209,6 +210,7 @@ struct PlanValue {
 };
 
 struct PlanBinding {
+    const FieldInfo* field = nullptr; // the list of calls it joins
     PlanTarget target;
     const ClassInfo* cls = nullptr;
     const MethodInfo* method = nullptr;
@@ -221,7 +223,7 @@ struct PlanComponent {
     std::size_t lastLayer = 0;       // the object layer that added or last overrode it
     std::optional<bool> enabled;
     std::vector<PlanValue> values;
-    std::vector<PlanBinding> onClick;
+    std::vector<PlanBinding> calls;
     Component* built = nullptr;
 };
 
@@ -271,7 +273,8 @@ private:
     void tryOnInstance(const ClassInfo& cls, const FieldInfo& f, const Value& v, const Where& where);
     std::string expected(const FieldInfo& f) const { return expectedKind(f.kind, registry_.targetName(f)); }
     // bindings
-    void checkBindings(PlanObject& o, PlanComponent& c, const Json& j, const Where& where);
+    void checkBindings(PlanObject& o, PlanComponent& c, const FieldInfo& f, const Json& j,
+                       const Where& where);
     // building
     void create(Scene& scene, PlanObject& p, SceneObject* parent);
     void link(PlanObject& p);
@@ -563,8 +566,6 @@ void Planner::checkObject(PlanObject& o) {
 
 void Planner::checkComponent(PlanObject& o, PlanComponent& c) {
     const ClassInfo& cls = *c.cls;
-    Component& proto = prototype(cls);
-    const bool isButton = dynamic_cast<Button*>(&proto) != nullptr;
     std::unordered_set<std::string_view> seen;
     for (const Json* layer : c.layers) {
         for (const auto& [key, value] : layer->items()) {
@@ -574,10 +575,10 @@ void Planner::checkComponent(PlanObject& o, PlanComponent& c) {
             if (!f && key == "enabled") {
                 if (!value.is_boolean()) fail(where() + "expected true or false, found " + found(value));
                 c.enabled = value.get<bool>();
-            } else if (!f && key == "onClick" && isButton) {
-                checkBindings(o, c, value, where);
             } else if (!f) {
                 fail(where() + "no field " + quote(key) + " on " + cls.name);
+            } else if (f->kind == FieldKind::Calls) {
+                checkBindings(o, c, *f, value, where);
             } else {
                 c.values.push_back(convert(o, cls, *f, value, where));
             }
@@ -720,7 +721,8 @@ std::optional<int> readInt(const Json& j) {
     return std::nullopt;
 }
 
-void Planner::checkBindings(PlanObject& o, PlanComponent& c, const Json& j, const Where& where) {
+void Planner::checkBindings(PlanObject& o, PlanComponent& c, const FieldInfo& f, const Json& j,
+                            const Where& where) {
     const std::string shape =
         "{\"target\": path, \"class\": script, \"method\": operation, \"argument\": integer}";
     if (!j.is_array()) fail(where() + "expected an array of bindings " + shape + ", found " + found(j));
@@ -767,7 +769,7 @@ void Planner::checkBindings(PlanObject& o, PlanComponent& c, const Json& j, cons
             fail(at("argument") + className + "." + methodName + " takes no argument, found " +
                  std::to_string(*argument));
         spend(128 + path.size() + className.size() + methodName.size());
-        c.onClick.push_back({{t, on}, cls, m, argument});
+        c.calls.push_back({&f, {t, on}, cls, m, argument});
     }
 }
 
@@ -825,9 +827,7 @@ void Planner::link(PlanObject& p) {
             }
             setOn(*c.built, f, value, setting(p, *c.cls, f.name));
         }
-        if (c.onClick.empty()) continue;
-        auto& button = dynamic_cast<Button&>(*c.built);
-        for (const auto& b : c.onClick) {
+        for (const auto& b : c.calls) {
             ButtonBinding binding;
             binding.target = b.target.object->built;
             binding.className = b.cls->name;
@@ -837,7 +837,7 @@ void Planner::link(PlanObject& p) {
                             argument = b.argument.value_or(0)] {
                 if (Component* x = ref.get()) call(*x, argument);
             };
-            button.onClick.push_back(std::move(binding));
+            b.field->addCall(*c.built, std::move(binding));
         }
     }
     for (auto& child : p.children) link(*child);

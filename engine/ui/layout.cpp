@@ -7,7 +7,8 @@
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
 #include "engine/core/world.h"
-#include "engine/ui/touch.h"
+#include "engine/input/joystick.h"
+#include "engine/services/settings.h"
 #include "engine/ui/ui.h"
 
 namespace engine {
@@ -73,11 +74,15 @@ PixelRect safeAreaIn(const UiPlacement& parent, const UiView& view) {
     return back.bounds();
 }
 
-// The placement of an object within its parent's; a canvas at the root covers the whole view.
-UiPlacement placeWithin(const UiPlacement& parent, const SceneObject& object, const UiView& view,
-                        float scale) {
-    const auto* rt = object.get<RectTransform>();
-    if (!rt) return parent; // an object without a rect fills its parent
+// A rect as it is laid out: the authored one, or its mirror image for a left-handed player.
+struct RectSpec {
+    glm::vec2 anchorMin, anchorMax, pivot, position, size;
+    bool safeArea;
+};
+
+UiPlacement placeRect(const UiPlacement& parent, const SceneObject& object, const UiView& view, float scale,
+                      const RectSpec& spec) {
+    const RectSpec* rt = &spec;
     PixelRect area = parent.rect;
     if (rt->safeArea) {
         const PixelRect safe = safeAreaIn(parent, view);
@@ -107,6 +112,22 @@ UiPlacement placeWithin(const UiPlacement& parent, const SceneObject& object, co
         out.shift = parent.toView(pivot - turn(pivot, own));
     }
     return out;
+}
+
+// The placement of an object within its parent's; a canvas at the root covers the whole view.
+UiPlacement placeWithin(const UiPlacement& parent, const SceneObject& object, const UiView& view,
+                        float scale) {
+    const auto* rt = object.get<RectTransform>();
+    if (!rt) return parent; // an object without a rect fills its parent
+    RectSpec spec{rt->anchorMin, rt->anchorMax, rt->pivot, rt->position, rt->size, rt->safeArea};
+    if (rt->handed && object.world().settings().leftHanded()) {
+        // The other thumb's side: mirrored across the parent.
+        spec.anchorMin.x = 1.0f - rt->anchorMax.x;
+        spec.anchorMax.x = 1.0f - rt->anchorMin.x;
+        spec.pivot.x = 1.0f - rt->pivot.x;
+        spec.position.x = -rt->position.x;
+    }
+    return placeRect(parent, object, view, scale, spec);
 }
 
 UiPlacement wholeView(const UiView& view) {
@@ -154,6 +175,8 @@ void addItem(UiLayout& layout, SceneObject& object, const UiPlacement& parent, i
     item.parent = parentIndex;
     const auto* image = object.get<Image>();
     auto* button = object.get<Button>();
+    // An action button that a panel takes away is not left behind it.
+    if (button && button->blocked()) return;
     if (button && button->pressable()) item.button = button;
     item.blocks =
         button || (image && image->enabled() && image->colour.a > 0.0f && image->fillAmount() > 0.0f);

@@ -1,12 +1,12 @@
-// Scene-file settings of the UI classes. The scene loader itself reads every component's "enabled"
-// and a button's onClick bindings; everything else is here.
+// Scene-file settings of the UI classes. The scene loader itself reads every component's "enabled";
+// everything else is here.
 #include "engine/core/world.h"
+#include "engine/motion/path_guide.h"
 #include "engine/motion/vehicle.h"
 #include "engine/scene/binder.h"
 #include "engine/scene/engine_classes.h"
 #include "engine/ui/minimap.h"
 #include "engine/ui/screen_pin.h"
-#include "engine/ui/touch.h"
 #include "engine/ui/ui.h"
 
 namespace engine {
@@ -25,7 +25,8 @@ void RectTransform::bind(Binder<RectTransform>& b) {
         .field("pivot", &RectTransform::pivot)
         .field("position", &RectTransform::position)
         .field("size", &RectTransform::size)
-        .field("safeArea", &RectTransform::safeArea);
+        .field("safeArea", &RectTransform::safeArea)
+        .field("handed", &RectTransform::handed);
 }
 
 void Image::bind(Binder<Image>& b) {
@@ -49,13 +50,11 @@ void LockIcon::bind(Binder<LockIcon>& b) {
 }
 
 void Button::bind(Binder<Button>& b) {
-    b.field("label", &Button::label)
+    b.field("onClick", &Button::onClick)
+        .field("label", &Button::label)
         .field("labelSize", &Button::labelSize)
-        .field("blockedBy", &Button::blockedBy);
-}
-
-void Joystick::bind(Binder<Joystick>& b) {
-    b.field("blockedBy", &Joystick::blockedBy);
+        .field("blockedBy", &Button::blockedBy)
+        .field("flat", &Button::flat);
 }
 
 void MinimapMarker::bind(Binder<MinimapMarker>& b) {
@@ -82,7 +81,12 @@ void MapDisplay::bind(Binder<MapDisplay>& b) {
 }
 
 void ScreenPin::bind(Binder<ScreenPin>& b) {
-    b.field("colour", &ScreenPin::colour).field("height", &ScreenPin::height);
+    b.field("colour", &ScreenPin::colour)
+        .field("height", &ScreenPin::height)
+        .field("lowHeight", &ScreenPin::lowHeight)
+        .field("lowWithin", &ScreenPin::lowWithin)
+        .field("footprint", &ScreenPin::footprint)
+        .field("route", &ScreenPin::route);
 }
 
 void registerUiClasses(Registry& registry) {
@@ -92,7 +96,6 @@ void registerUiClasses(Registry& registry) {
     registry.add<Text>("Text");
     registry.add<Button>("Button");
     registry.add<LockIcon>("LockIcon");
-    registry.add<Joystick>("Joystick");
     registry.add<MinimapMarker>("MinimapMarker");
     registry.add<MapDisplay>("MapDisplay");
     registry.add<ScreenPin>("ScreenPin");

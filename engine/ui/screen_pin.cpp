@@ -1,7 +1,18 @@
+// Screen pins: placing an icon on a view, and the pin of a marker as the players draw it.
 #include "engine/ui/screen_pin.h"
 
 #include <algorithm>
 #include <cmath>
+
+#include "engine/core/object.h"
+#include "engine/core/world.h"
+#include "engine/input/joystick.h"
+#include "engine/motion/follow_camera.h"
+#include "engine/motion/path_guide.h"
+#include "engine/motion/shown_camera.h"
+#include "engine/motion/vehicle.h"
+#include "engine/ui/minimap.h"
+#include "engine/ui/ui.h"
 
 namespace engine {
 
@@ -28,6 +39,80 @@ PinPlacement placePin(const Vec3& point, const PinEye& eye, glm::vec2 size, glm:
         std::min(d.x != 0.0f ? inner.x / std::abs(d.x) : 1e9f, d.y != 0.0f ? inner.y / std::abs(d.y) : 1e9f);
     out.at = middle + d * reach;
     out.toward = d;
+    return out;
+}
+
+float distanceToFootprint(const ScreenPin& pin, const Vec3& from) {
+    const SceneObject& o = pin.object();
+    const Vec3 at = o.position();
+    const float radius = pin.footprint * std::abs(o.localScale().x);
+    return std::max(0.0f, glm::length(glm::vec2{from.x - at.x, from.z - at.z}) - radius);
+}
+
+namespace {
+
+// What the shown camera trails for the player: the body behind the follow camera, or the car whose
+// camera it is while it is driven; none for a cut scene's fixed camera.
+const SceneObject* trailed(World& world, const SceneObject& camera) {
+    if (const auto* follow = camera.get<FollowCamera>()) return follow->followed();
+    for (Script* s : world.scripts())
+        if (auto* car = dynamic_cast<VehicleController*>(s);
+            car && car->driving() && car->camera.get() == &camera)
+            return &car->object();
+    return nullptr;
+}
+
+bool overlaps(const PixelRect& a, const PixelRect& b) {
+    return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+}
+
+} // namespace
+
+std::optional<ShownPin> shownPin(const ScreenPin& pin, World& world, const UiLayout& layout) {
+    const SceneObject& o = pin.object();
+    if (!pin.enabled() || !o.activeInHierarchy() || o.destroyed()) return std::nullopt;
+    // Only while the player steers (a stick is live) through a camera that trails the body or the
+    // car: not in cut scenes or on the menus.
+    if (liveJoysticks(world).empty()) return std::nullopt;
+    const SceneObject* camera = shownCamera(world);
+    if (!camera) return std::nullopt;
+    const SceneObject* body = trailed(world, *camera);
+    if (!body) return std::nullopt;
+
+    ShownPin out;
+    const glm::vec2 screen = layout.view.size;
+    const float scale = layout.scale;
+    const float r = 16.0f * scale;
+    out.iconRadius = r;
+    const float edge = distanceToFootprint(pin, body->position());
+    if (edge > 0.0f) out.metres = static_cast<int>(std::lround(edge));
+    // The icon comes down from its height to just over the ring as the body nears.
+    const float low = std::clamp((edge - 0.5f * pin.lowWithin) / (0.5f * pin.lowWithin), 0.0f, 1.0f);
+    out.point = o.position() + Vec3{0.0f, pin.lowHeight + (pin.height - pin.lowHeight) * low, 0.0f};
+    if (const PathGuide* route = pin.route.get();
+        route && route->goal.get() == &o && route->leads() && route->bends()) {
+        out.point = *route->nextCorner() + Vec3{0.0f, 0.2f, 0.0f}; // the drop's tip on the way itself
+        out.atCorner = true;
+    }
+
+    const PinEye eye{camera->position(), camera->rotation(), lensOf(*camera)};
+    // Icons keep off the screen's edges and below the HUD's top bar (the pause button, the hint).
+    glm::vec2 roomMin{3.5f * r, 120.0f * scale + 2.8f * r};
+    const glm::vec2 roomMax = screen - glm::vec2{3.5f * r};
+    out.place = placePin(out.point, eye, screen, roomMin, roomMax);
+    // One that would sit on the minimap or a backed label goes below it.
+    const glm::vec2 reach{2.6f * r};
+    for (const UiItem& item : layout.items) {
+        const auto* map = item.object->get<MapDisplay>();
+        const auto* text = item.object->get<Text>();
+        const bool keepClear = (map && map->enabled()) ||
+                               (text && text->enabled() && text->backing.a > 0.0f && !text->text.empty());
+        if (!keepClear) continue;
+        const PixelRect clear = item.place.bounds();
+        if (!overlaps({out.place.at - reach, out.place.at + reach}, clear)) continue;
+        roomMin.y = std::max(roomMin.y, clear.max.y + 2.8f * r);
+        out.place = placePin(out.point, eye, screen, roomMin, roomMax);
+    }
     return out;
 }
 

@@ -15,11 +15,15 @@ std::string Text::shownText() const {
     return displayText(text);
 }
 
+bool Button::blocked() const {
+    for (const Ref<SceneObject>& panel : blockedBy)
+        if (panel && panel->activeInHierarchy()) return true;
+    return false;
+}
+
 bool Button::pressable() const {
     const SceneObject& o = object();
-    if (!o.activeInHierarchy() || !enabled()) return false;
-    for (const Ref<SceneObject>& panel : blockedBy)
-        if (panel && panel->activeInHierarchy()) return false;
+    if (!o.activeInHierarchy() || !enabled() || blocked()) return false;
     const Image* image = o.get<Image>();
     return !image || image->enabled();
 }

@@ -2,14 +2,13 @@
 // The screen-space user interface: canvases, rects, images, texts and buttons. A button press runs
 // its bindings only while the button is pressable: its object active in the hierarchy, its button
 // enabled, and its image (if it has one) enabled.
-#include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
+#include "engine/scene/button_binding.h"
 
 namespace engine {
 template <class T> class Binder;
@@ -28,7 +27,8 @@ public:
 // (0..1 of the parent on each axis; equal anchors pin a point, different ones stretch), a pivot
 // (0..1 of its own rect), the pivot's offset from its anchor point and the size beyond the anchors'
 // span, both in pixels of a 1280x720 reference screen. `safeArea` lays it out within the view's
-// safe area instead of its whole parent.
+// safe area instead of its whole parent. A `handed` rect (a thumb's control) changes sides for a
+// left-handed player: its anchors, pivot and offset mirrored across its parent.
 class RectTransform : public Component {
 public:
     glm::vec2 anchorMin{0.5f, 0.5f};
@@ -37,6 +37,7 @@ public:
     glm::vec2 position{0.0f};
     glm::vec2 size{100.0f, 100.0f};
     bool safeArea = false;
+    bool handed = false;
     // Pins both anchors to one point.
     void setAnchor(glm::vec2 at) { anchorMin = anchorMax = at; }
     static void bind(Binder<RectTransform>& b);
@@ -76,25 +77,18 @@ public:
     static void bind(Binder<LockIcon>& b);
 };
 
-// A call that a button makes when pressed: an operation of a script (or component) on an object.
-struct ButtonBinding {
-    Ref<SceneObject> target;
-    std::string className;
-    std::string method;
-    std::optional<int> argument;
-    std::function<void()> call; // set by whoever resolved the binding (the scene loader)
-};
-
 class Button : public Component {
 public:
     std::vector<ButtonBinding> onClick;
-    // Panels that take the button away while any of them is active in the hierarchy: it stays drawn
-    // (greyed) but takes no press, as a play screen's button does under a dialog beside it.
+    // Panels that take the button away while any of them is active in the hierarchy: it is neither
+    // drawn nor pressed, as a play screen's button under a dialog beside it.
     std::vector<Ref<SceneObject>> blockedBy;
     std::string label;
     float labelSize = 30.0f; // reference pixels, like a Text's font size
+    bool flat = false;       // drawn as its image alone, not standing off the screen (a locked tile's padlock)
 
     bool pressable() const;
+    bool blocked() const; // one of `blockedBy` is open
     // Runs the bindings in order when pressable; returns whether it was.
     bool press();
     static void bind(Binder<Button>& b);

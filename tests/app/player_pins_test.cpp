@@ -8,11 +8,11 @@
 #include "app/player/ui/font.h"
 #include "app/player/ui/overlay.h"
 #include "engine/core/world.h"
+#include "engine/input/joystick.h"
 #include "engine/media/camera.h"
 #include "engine/motion/follow_camera.h"
 #include "engine/ui/minimap.h"
 #include "engine/ui/screen_pin.h"
-#include "engine/ui/touch.h"
 #include "engine/ui/ui.h"
 #include "tests/fixtures/game_font.h"
 

@@ -13,11 +13,11 @@
 #include "app/runner/runner.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/input/joystick.h"
 #include "engine/motion/character_controller.h"
 #include "engine/physics/collider.h"
 #include "engine/scene/binder.h"
 #include "engine/scene/engine_classes.h"
-#include "engine/ui/touch.h"
 #include "engine/ui/ui.h"
 
 namespace {

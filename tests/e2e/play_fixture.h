@@ -16,9 +16,9 @@
 #include "app/runner/runner.h"
 #include "app/runner/scenario.h"
 #include "engine/core/world.h"
+#include "engine/input/joystick.h"
 #include "engine/motion/follow_camera.h"
 #include "engine/motion/vehicle.h"
-#include "engine/ui/touch.h"
 #include "state/reset_run.h"
 
 namespace e2e {

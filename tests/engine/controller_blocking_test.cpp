@@ -5,12 +5,12 @@
 #include <memory>
 
 #include "engine/core/world.h"
+#include "engine/input/joystick.h"
 #include "engine/media/animator.h"
 #include "engine/media/model_component.h"
 #include "engine/motion/character_controller.h"
 #include "engine/motion/vehicle.h"
 #include "engine/physics/collider.h"
-#include "engine/ui/touch.h"
 
 namespace {
 

@@ -111,6 +111,31 @@ TEST_F(Lifecycle, ScriptActivatedMidFrameTakesPartFromTheNextFrame) {
     EXPECT_EQ(journal, (std::vector<std::string>{"late.create", "late.enable", "late.start", "late.update"}));
 }
 
+// The frame walks only the scripts that run, yet in the order they were added: one switched off and
+// on again (or added later to an object made earlier) keeps its place.
+TEST_F(Lifecycle, UpdatesKeepTheOrderScriptsWereAddedInThroughReactivation) {
+    SceneObject *a = nullptr, *b = nullptr;
+    world.addScene("Fixture", [&](engine::Scene& scene) {
+        a = &scene.createRoot("a");
+        a->add<Recorder>("a");
+        b = &scene.createRoot("b");
+        b->add<Recorder>("b");
+        scene.createRoot("c").add<Recorder>("c");
+    });
+    ASSERT_TRUE(world.loadSceneNow(0));
+    world.runFrame();
+    a->setActive(false);
+    b->setActive(false);
+    b->setActive(true);
+    a->setActive(true);
+    world.runFrame(); // a and b were switched on in this frame's gap: they sit this one out
+    a->add<Recorder>("a2");
+    journal.clear();
+    world.runFrame();
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"a2.start", "a.update", "b.update", "c.update", "a2.update"}));
+}
+
 TEST_F(Lifecycle, DestroyedObjectTakesNoFurtherCallsAndItsHandlesReadNone) {
     SceneObject* doomed = nullptr;
     world.addScene("Fixture", [&](engine::Scene& scene) {

@@ -1,7 +1,10 @@
 // Transforms: world and local placement through a parent chain, Euler angles, the look rotation.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
+
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/world.h"
 
@@ -34,6 +37,70 @@ TEST(Transform, WorldAndLocalPlacementRoundTripThroughParents) {
     child.setParent(nullptr); // keeps its world placement
     expectNear(child.position(), {10, 4, 0});
     expectNear(child.localPosition(), {10, 4, 0});
+}
+
+// World placements are kept between reads: each move anywhere above an object must show in its
+// next read, whatever was read before. The reference composes the local placements afresh.
+TEST(Transform, WorldPlacementFollowsEveryMoveAboveItAfterItWasRead) {
+    engine::World world;
+    engine::SceneObject& top = world.createObject("top");
+    engine::SceneObject& middle = top.createChild("middle");
+    engine::SceneObject& leaf = middle.createChild("leaf");
+    engine::SceneObject& other = world.createObject("other");
+    other.setLocalPosition({0, 5, 0});
+    leaf.setLocalPosition({0, 0, 1});
+    auto composed = [](const engine::SceneObject& o) {
+        glm::mat4 m{1.0f};
+        for (const engine::SceneObject* at = &o; at; at = at->parent())
+            m = glm::translate(glm::mat4{1.0f}, at->localPosition()) * glm::mat4_cast(at->localRotation()) *
+                glm::scale(glm::mat4{1.0f}, at->localScale()) * m;
+        return Vec3(m[3]);
+    };
+    struct Move {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const std::vector<Move> moves = {
+        {"top moves",
+         [&] {
+             top.setLocalPosition({3, 0, 0});
+         }},
+        {"top turns",
+         [&] {
+             top.setLocalEulerAngles({0, 90, 0});
+         }},
+        {"middle grows",
+         [&] {
+             middle.setLocalScale({2, 2, 2});
+         }},
+        {"middle placed in the world",
+         [&] {
+             middle.setPosition({1, 1, 1});
+         }},
+        {"top turned again",
+         [&] {
+             top.setRotation(engine::fromEulerDegrees({0, 0, 90}));
+         }},
+        {"middle under another parent", [&] { middle.setParent(&other, false); }},
+        {"the new parent moves",
+         [&] {
+             other.setLocalPosition({0, -5, 2});
+         }},
+        {"the leaf alone moves",
+         [&] {
+             leaf.setLocalPosition({1, 0, 0});
+         }},
+    };
+    for (const Move& move : moves) {
+        SCOPED_TRACE(move.what);
+        (void)leaf.position(); // read, so that a kept placement could go stale
+        (void)leaf.rotation();
+        move.apply();
+        expectNear(leaf.position(), composed(leaf));
+        expectNear(leaf.rotation() * Vec3{0, 0, 1}, middle.parent()->localRotation() *
+                                                        middle.localRotation() * leaf.localRotation() *
+                                                        Vec3{0, 0, 1});
+    }
 }
 
 // The physics keeps its index of static geometry current through these reports.

@@ -6,13 +6,13 @@
 #include <cmath>
 
 #include "engine/core/world.h"
+#include "engine/input/joystick.h"
 #include "engine/media/model_component.h"
 #include "engine/motion/character_controller.h"
 #include "engine/motion/follow_camera.h"
 #include "engine/motion/shown_camera.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
-#include "engine/ui/touch.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include <string>
 
 #include "engine/core/world.h"
+#include "engine/input/joystick.h"
 #include "engine/media/audio_source.h"
 #include "engine/media/shape.h"
 #include "engine/scene/binder.h"
 #include "engine/scene/engine_classes.h"
-#include "engine/ui/touch.h"
 #include "engine/ui/ui.h"
 
 namespace {

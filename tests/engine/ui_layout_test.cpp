@@ -6,8 +6,8 @@
 
 #include "engine/core/object.h"
 #include "engine/core/world.h"
+#include "engine/input/joystick.h"
 #include "engine/ui/layout.h"
-#include "engine/ui/touch.h"
 #include "engine/ui/ui.h"
 
 namespace {

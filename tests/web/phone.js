@@ -135,18 +135,26 @@ async function finished(page, timeoutMs = 2 * patience) {
   return page.evaluate(() => window.studentday.exitCode);
 }
 
-// A finger: canvas pixels (the drawing buffer's, y down) to CSS pixels of the page.
-function css(p) {
-  return { x: p.x / phone.deviceScaleFactor, y: p.y / phone.deviceScaleFactor };
+// A finger: canvas pixels (the drawing buffer's, y down) to CSS pixels of the page; `ratio` is the
+// drawing buffer's pixels per CSS pixel (the device's ratio times the graphics quality's scale).
+function css(p, ratio = phone.deviceScaleFactor) {
+  return { x: p.x / ratio, y: p.y / ratio };
+}
+async function canvasRatio(page) {
+  return page.evaluate(() => {
+    const canvas = document.getElementById('canvas');
+    return canvas.width / canvas.getBoundingClientRect().width;
+  });
 }
 
 // Fingers on the screen: `points` are all the fingers down after the event ({id, at}).
 const sessions = new WeakMap();
 async function touch(page, type, points) {
   if (!sessions.has(page)) sessions.set(page, await page.createCDPSession());
+  const ratio = points.length > 0 ? await canvasRatio(page) : phone.deviceScaleFactor;
   await sessions.get(page).send('Input.dispatchTouchEvent', {
     type,
-    touchPoints: points.map(({ id, at }) => ({ ...css(at), id, radiusX: 4, radiusY: 4, force: 1 })),
+    touchPoints: points.map(({ id, at }) => ({ ...css(at, ratio), id, radiusX: 4, radiusY: 4, force: 1 })),
   });
 }
 
@@ -157,5 +165,5 @@ async function tap(page, at) {
   await touch(page, 'touchEnd', []);
 }
 
-module.exports = { requireWebBuild, start, open, context, until, lines, evalExpr, finished, touch, tap,
+module.exports = { requireWebBuild, start, open, context, until, lines, evalExpr, finished, touch, tap, canvasRatio,
                    colourSpread, phone, pageFolder, root, patience };

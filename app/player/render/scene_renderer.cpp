@@ -13,6 +13,7 @@
 #include "app/player/scene_walk.h"
 #include "engine/media/model_component.h"
 #include "engine/media/particles.h"
+#include "engine/services/settings.h"
 
 namespace player {
 namespace {
@@ -246,6 +247,8 @@ void SceneRenderer::render(engine::World& world, const CameraView* camera, int w
         viewMatrix(*camera);
     const Frustum frustum(viewProj);
     const Frustum sunFrustum(shadows_.aim(*camera, light_));
+    // Low quality (slow phones) draws no shadows: nothing lies in the sun's map then.
+    const bool shadowed = world.settings().shadows();
     opaque_.clear();
     opaqueOutsideMap_.clear();
     seeThrough_.clear();
@@ -264,7 +267,7 @@ void SceneRenderer::render(engine::World& world, const CameraView* camera, int w
             const float radius = 0.5f * glm::length(m->asset->boundsMax - m->asset->boundsMin) * grow + 0.5f;
             if (frustum.touches(centre, radius))
                 models_.add(o, *m, glm::length(centre - camera->position),
-                            sunFrustum.touches(centre, radius));
+                            shadowed && sunFrustum.touches(centre, radius));
         }
         const auto* shape = o.get<engine::Shape>();
         if (!shape || !shape->enabled() || shape->colour.a <= 0.0f) return;
@@ -276,7 +279,7 @@ void SceneRenderer::render(engine::World& world, const CameraView* camera, int w
                                   glm::length(engine::Vec3(model[2])) * s.scale.z};
         const float radius = 0.5f * glm::length(extent);
         const bool inView = frustum.touches(centre, radius);
-        const bool inMap = sunFrustum.touches(centre, radius);
+        const bool inMap = shadowed && sunFrustum.touches(centre, radius);
         const bool casts = shape->kind != engine::ShapeKind::Plane && shape->colour.a >= kCastsFrom && inMap;
         if (!inView && !casts) return;
 
@@ -340,14 +343,16 @@ void SceneRenderer::render(engine::World& world, const CameraView* camera, int w
 
     // The sun's shadow map first: a software renderer finishes the screen's work each time the
     // target changes, so the screen is cleared only once the map is done.
-    shadows_.begin();
-    glUseProgram(depthProgram_);
-    glUniformMatrix4fv(uDepthViewProj_, 1, GL_FALSE, glm::value_ptr(shadows_.lightViewProj()));
     const std::size_t opaqueCount = opaque_.size() + opaqueOutsideMap_.size();
-    // The sun's view turns the winding round (it is right-handed): its far sides are the front ones.
-    drawItems(casters_, opaqueCount + seeThrough_.size(), kAllShapes, GL_FRONT);
-    models_.drawDepth(shadows_.lightViewProj());
-    shadows_.end(width, height);
+    if (shadowed) {
+        shadows_.begin();
+        glUseProgram(depthProgram_);
+        glUniformMatrix4fv(uDepthViewProj_, 1, GL_FALSE, glm::value_ptr(shadows_.lightViewProj()));
+        // The sun's view turns the winding round (it is right-handed): its far sides are the front ones.
+        drawItems(casters_, opaqueCount + seeThrough_.size(), kAllShapes, GL_FRONT);
+        models_.drawDepth(shadows_.lightViewProj());
+        shadows_.end(width, height);
+    }
     clearScreen(light_.horizon, width, height);
 
     // The world: opaque models and shapes, the sky where they left the screen empty, the

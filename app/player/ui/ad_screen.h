@@ -1,6 +1,7 @@
 #pragma once
 // The ad networks' screens: a banner as a strip at the top of the window, a full-screen ad as a
-// labelled test screen over everything with a close button. While a full-screen ad is up it takes
+// card marked "Ad" over everything with a close button in its corner; neither shows a network's
+// placement identifier. While a full-screen ad is up it takes
 // all input; its close button closes it through the ad networks.
 #include <glm/glm.hpp>
 
@@ -22,12 +23,15 @@ public:
     void draw(engine::World& world, glm::vec2 screen, DrawList& list);
     // Between frames: true while a full-screen ad is up (the game gets no input then).
     bool handle(engine::World& world, const InputState& input);
+    // On a touch screen its words name no keys.
+    void setTouchScreen(bool touch) { touchScreen_ = touch; }
     // Where the last drawn frame put the close button.
     const engine::PixelRect& closeButton() const { return close_; }
 
 private:
     engine::PixelRect close_;
     bool fullScreen_ = false;
+    bool touchScreen_ = false;
 };
 
 } // namespace player

@@ -5,12 +5,9 @@
 #include <cmath>
 #include <optional>
 
-#include "app/player/render/camera_select.h"
 #include "app/player/scene_walk.h"
 #include "app/player/ui/font.h"
 #include "engine/core/object.h"
-#include "engine/motion/follow_camera.h"
-#include "engine/motion/vehicle.h"
 #include "engine/ui/minimap.h"
 #include "engine/ui/screen_pin.h"
 #include "engine/ui/text_units.h"
@@ -53,12 +50,28 @@ void Overlay::draw(engine::World& world, glm::vec2 screen, DrawList& list) {
     layout_ = engine::layoutScreen(world, {screen, safe_});
     const Node n{&list, layout_.scale};
     // Under every canvas, so that the HUD and the panels cover the pins.
-    drawPins(n, world, screen);
+    drawPins(n, world);
     for (const engine::UiItem& item : layout_.items) {
         drawItem(n, item);
         // The minimap is drawn in its place, so the panels over it hide it.
         if (const auto* map = item.object->get<engine::MapDisplay>(); map && map->enabled())
             drawMinimap(n, world, *map, item.place.bounds());
+    }
+    if (!touchScreen_) drawKeyChip(n);
+}
+
+// The key that presses the action button, on its lower right corner.
+void Overlay::drawKeyChip(const Node& n) {
+    const engine::Button* action = actionButton();
+    if (!action) return;
+    for (const Target& t : targets_) {
+        if (t.button.get() != action) continue;
+        const float pixels = 18.0f * n.scale;
+        const glm::vec2 size =
+            n.list->font().measure("Space", pixels, 0.0f) + glm::vec2{12.0f, 6.0f} * n.scale;
+        const glm::vec2 at = t.rect.max - size * 0.75f;
+        n.list->rect(at, at + size, {0.05f, 0.05f, 0.08f, 0.85f}, 4.0f * n.scale);
+        n.list->text(at + glm::vec2{6.0f, 3.0f} * n.scale, pixels, {1, 1, 1, 1}, "Space");
     }
 }
 
@@ -83,7 +96,8 @@ void Overlay::drawItem(const Node& n, const engine::UiItem& item) {
     const auto* image = object.get<engine::Image>();
     auto* button = object.get<engine::Button>();
     const bool pressable = item.button.get() != nullptr;
-    const bool hovered = pressable && place.contains(pointer_);
+    const bool raised = pressable && !button->flat;
+    const bool hovered = raised && place.contains(pointer_);
 
     if (image && image->enabled()) {
         glm::vec4 colour = image->colour;
@@ -92,7 +106,7 @@ void Overlay::drawItem(const Node& n, const engine::UiItem& item) {
         const float rounding = button ? 6.0f * n.scale : 0.0f;
         // A button that can be pressed stands off the screen: a shadow under it and a sheen on its
         // upper half. One that cannot lies flat.
-        if (pressable) {
+        if (raised) {
             const glm::vec2 drop{0.0f, 5.0f * n.scale};
             fillRect(n.list, place, {rect.min + drop, rect.max + drop}, {0, 0, 0, 0.35f * colour.a},
                      rounding);
@@ -103,7 +117,7 @@ void Overlay::drawItem(const Node& n, const engine::UiItem& item) {
             const engine::PixelRect filled{rect.min, {rect.min.x + rect.size().x * fill, rect.max.y}};
             fillRect(n.list, place, filled, colour, rounding);
         }
-        if (pressable) {
+        if (raised) {
             const glm::vec2 inset{3.0f * n.scale};
             fillRect(n.list, place, {rect.min + inset, {rect.max.x - inset.x, rect.centre().y}},
                      {1, 1, 1, 0.12f * colour.a}, rounding);
@@ -196,50 +210,14 @@ void Overlay::drawMinimap(const Node& n, engine::World& world, const engine::Map
     n.list->triangle(tip, centre - dir * s * 0.3f, back - side * s, {1, 1, 1, 1});
 }
 
-namespace {
-// What the camera in use trails for the player: the body behind the follow camera, or the car
-// whose camera it is while it is driven; none for a cut scene's fixed camera.
-const engine::SceneObject* trailed(engine::World& world, const engine::SceneObject* camera) {
-    if (!camera) return nullptr;
-    if (const auto* follow = camera->get<engine::FollowCamera>()) return follow->followed();
-    const engine::SceneObject* car = nullptr;
-    walkActive(world, [&](engine::SceneObject& o) {
-        if (const auto* v = o.get<engine::VehicleController>();
-            v && v->driving() && v->camera.get() == camera)
-            car = &o;
-    });
-    return car;
-}
-} // namespace
-
-void Overlay::drawPins(const Node& n, engine::World& world, glm::vec2 screen) {
-    // Only while the player steers (a stick is live) through a camera that trails the body or the
-    // car: not in cut scenes or on the menus.
-    if (engine::liveJoysticks(world).empty()) return;
-    const engine::SceneObject* chosen = nullptr;
-    const auto camera = activeCamera(world, &chosen);
-    if (!camera) return;
-    // How far is told from what the camera trails.
-    const engine::SceneObject* body = trailed(world, chosen);
-    if (!body) return;
-    const engine::PinEye eye{camera->position, camera->rotation, camera->lens};
-    const float r = 16.0f * n.scale;
-    // Icons keep off the screen's edges and below the HUD's top bar (the pause button, the hint);
-    // one that would sit on the minimap goes below it.
-    const glm::vec2 roomMin{3.5f * r, 120.0f * n.scale + 2.8f * r}, roomMax = screen - glm::vec2{3.5f * r};
-    std::optional<engine::PixelRect> map;
-    for (const engine::UiItem& item : layout_.items)
-        if (const auto* m = item.object->get<engine::MapDisplay>(); m && m->enabled())
-            map = item.place.bounds();
+void Overlay::drawPins(const Node& n, engine::World& world) {
     walkActive(world, [&](engine::SceneObject& o) {
         const auto* pin = o.get<engine::ScreenPin>();
-        if (!pin || !pin->enabled()) return;
-        const engine::Vec3 point = o.position() + engine::Vec3{0, pin->height, 0};
-        engine::PinPlacement p = engine::placePin(point, eye, screen, roomMin, roomMax);
-        const glm::vec2 reach{2.6f * r};
-        if (map && p.at.x + reach.x > map->min.x && p.at.x - reach.x < map->max.x &&
-            p.at.y - reach.y < map->max.y)
-            p = engine::placePin(point, eye, screen, {roomMin.x, map->max.y + 2.8f * r}, roomMax);
+        if (!pin) return;
+        const std::optional<engine::ShownPin> shown = engine::shownPin(*pin, world, layout_);
+        if (!shown) return;
+        const engine::PinPlacement& p = shown->place;
+        const float r = shown->iconRadius;
         const glm::vec4 shade{0, 0, 0, 0.55f};
         if (p.inView) {
             // A drop over the point: a disc with a tip below it.
@@ -256,10 +234,10 @@ void Overlay::drawPins(const Node& n, engine::World& world, glm::vec2 screen) {
             n.list->circle(p.at, r * 1.15f, shade, 24);
             n.list->circle(p.at, r, pin->colour, 24);
         }
-        // How far, under the icon.
+        // How far from the ring, under the icon; nothing once inside it.
+        if (!shown->metres) return;
         char metres[16];
-        const float distance = glm::length(o.position() - body->position());
-        std::snprintf(metres, sizeof metres, "%d m", static_cast<int>(std::lround(distance)));
+        std::snprintf(metres, sizeof metres, "%d m", *shown->metres);
         const float pixels = 24.0f * n.scale;
         const glm::vec2 extent = n.list->font().measure(metres, pixels, 0.0f);
         const glm::vec2 label = (p.inView ? p.at + glm::vec2{0, r * 0.4f} : p.at + glm::vec2{0, r * 1.3f});

@@ -12,8 +12,8 @@
 #include "app/player/input.h"
 #include "app/player/ui/draw_list.h"
 #include "engine/core/ref.h"
+#include "engine/input/joystick.h"
 #include "engine/ui/layout.h"
-#include "engine/ui/touch.h"
 #include "engine/ui/ui.h"
 
 namespace engine {
@@ -46,6 +46,9 @@ public:
     // became pressable after every other; none when that is not clear.
     engine::Button* actionButton() const;
 
+    // On the desktop the button that space / Enter presses wears the key's name; a touch screen names no keys.
+    void setTouchScreen(bool touch) { touchScreen_ = touch; }
+
     // What a notch or rounded corners hide, in pixels from each edge; the platform tells it.
     void setSafeArea(const engine::SafeInsets& insets) { safe_ = insets; }
     // The UI as last drawn, for the next `handle`.
@@ -57,8 +60,9 @@ private:
         float scale;
     };
     void drawItem(const Node& n, const engine::UiItem& item);
+    void drawKeyChip(const Node& n);
     // The screen pins of the world (engine/ui/screen_pin.h) as the active camera sees them.
-    void drawPins(const Node& n, engine::World& world, glm::vec2 screen);
+    void drawPins(const Node& n, engine::World& world);
     void drawMinimap(const Node& n, engine::World& world, const engine::MapDisplay& map,
                      const engine::PixelRect& rect);
     void drawText(const Node& n, const std::string& text, glm::vec4 colour, float size,
@@ -91,6 +95,7 @@ private:
     engine::Ref<engine::Joystick> keyed_;
     glm::vec2 pointer_{0.0f};
     long frame_ = 0;
+    bool touchScreen_ = false;
 };
 
 } // namespace player

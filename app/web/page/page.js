@@ -30,6 +30,11 @@
   const bar = loading.firstElementChild;
   const messageBox = document.getElementById('message');
 
+  // Worked by fingers: a coarse pointer or touch points (a phone, a tablet).
+  function studentdayTouchScreen() {
+    return navigator.maxTouchPoints > 0 || (window.matchMedia && window.matchMedia('(pointer: coarse)').matches);
+  }
+
   function line(text) {
     studentday.lines.push(text);
     console.log(text);
@@ -199,6 +204,14 @@
     studentdayDrawn: () => {
       if (studentday.firstFrameAt === null) studentday.firstFrameAt = performance.now();
     },
+    // What the device can draw: few cores or little memory start low (no shadows, fewer pixels),
+    // a middling one medium; the player's own choice, once made, is kept in the preferences.
+    studentdayStartingQuality: () => {
+      const cores = navigator.hardwareConcurrency || 4, memory = navigator.deviceMemory || 4;
+      if (cores <= 4 || memory <= 2) return 0;
+      return cores <= 6 || memory <= 4 ? 1 : 2;
+    },
+    studentdayTouchScreen: () => studentdayTouchScreen(),
   };
   const game = document.createElement('script');
   game.src = 'studentday.js';

@@ -1,4 +1,4 @@
-#include "engine/ui/touch.h"
+#include "engine/input/joystick.h"
 
 #include <cmath>
 

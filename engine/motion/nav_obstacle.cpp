@@ -1,0 +1,34 @@
+// The footprint of a person that paths steer round.
+#include "engine/motion/nav_obstacle.h"
+
+#include <algorithm>
+
+#include "engine/core/object.h"
+#include "engine/core/world.h"
+#include "engine/motion/navigation.h"
+#include "engine/physics/collider.h"
+
+namespace engine {
+
+NavObstacle::~NavObstacle() {
+    if (world_) world_->navigation().removeObstacle(*this);
+}
+
+void NavObstacle::onAttach() {
+    world_ = &object().world();
+    world_->navigation().addObstacle(*this);
+}
+
+bool NavObstacle::footprint(Vec3& centre, float& radius) const {
+    for (const auto& c : object().components()) {
+        const auto* solid = dynamic_cast<const Collider*>(c.get());
+        if (!solid || solid->isTrigger || !solid->participating()) continue;
+        const Bounds b = solid->bounds();
+        centre = Vec3{(b.min.x + b.max.x) * 0.5f, b.min.y, (b.min.z + b.max.z) * 0.5f};
+        radius = 0.5f * std::max(b.max.x - b.min.x, b.max.z - b.min.z);
+        return true;
+    }
+    return false;
+}
+
+} // namespace engine

@@ -1,0 +1,72 @@
+#pragma once
+// PathGuide: the way from the walking body to a goal over the navigation mesh, and the trail that
+// shows it on the ground. The game sets `goal` (the current task's marker); the guide follows the
+// body that `follow` (the follow camera) trails. While that camera is the one shown and the body's
+// stick is live (not in a cut scene, not under a panel), its children, the trail's marks, are laid
+// along the first metres of the way, flowing towards the goal and fading with distance; otherwise
+// they are hidden. The way is planned again when the goal changes, the body has moved on, or a
+// while has passed; headless (no frame is drawn) the marks stay hidden but the way is kept, for the
+// screen pin and the runner. Nothing is allocated per frame once the path's storage has grown.
+#include <optional>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/core/ref.h"
+#include "engine/core/script.h"
+
+namespace engine {
+
+template <class T> class Binder;
+
+// The index of the next corner of `path` (corners from the body's end, as a navigation path) for a
+// body at `at`: the first corner after the start that is not within PathGuide::kCornerReach of it,
+// else the last point. `path` must not be empty.
+std::size_t nextCornerIndex(const std::vector<Vec3>& path, const Vec3& at);
+
+class PathGuide : public Script {
+public:
+    Ref<SceneObject> follow; // the follow camera: the body it trails walks the way
+    Ref<SceneObject> goal;   // none: no way is shown
+    float spacing = 0.9f;    // metres between two marks along the way
+    float startAhead = 0.8f; // the first mark's distance in front of the body
+    float flowSpeed = 1.2f;  // metres per second the marks move towards the goal
+    float lift = 0.06f;      // above the ground
+
+    // The body whose way it is: what `follow` trails, or none.
+    SceneObject* body() const;
+    // The corners of the way as last planned, the body's end first; empty when there is none.
+    const std::vector<Vec3>& path() const { return path_; }
+    // The next corner of the way that the body does not stand at already; the goal itself once the
+    // way runs straight to it. None without a way.
+    std::optional<Vec3> nextCorner() const;
+    // True when the next corner is not the goal: something stands between the body and the goal.
+    bool bends() const;
+    // True while the body is steered through the follow camera (as of the last update): the way
+    // leads it. The trail is on the ground then, in the frames that are drawn.
+    bool leads() const { return leads_; }
+
+    // Plans the way now if it is stale: the goal changed, the body moved on, or a while passed.
+    void refresh();
+
+    void onUpdate() override;
+
+    static void bind(Binder<PathGuide>& b);
+
+    static constexpr float kCornerReach = 0.5f; // a corner nearer the body than this is passed
+
+private:
+    bool steering(const SceneObject& body) const;
+    void layMarks(const SceneObject& body);
+    void hideMarks();
+
+    std::vector<Vec3> path_;
+    const SceneObject* plannedGoal_ = nullptr;
+    Vec3 plannedFrom_{0.0f};
+    Vec3 plannedTo_{0.0f};
+    double plannedAt_ = -1.0;
+    float flow_ = 0.0f; // metres the marks have flowed, modulo the spacing
+    bool leads_ = false;
+    bool marksHidden_ = false;
+};
+
+} // namespace engine

@@ -1,0 +1,86 @@
+// Arriving at a marker is what the ring on the ground shows: a body standing inside the drawn ring
+// touches the task trigger and one wholly outside it does not, at every marker of the chain; the
+// distance under the pin is measured to the ring's edge and is gone once inside.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "engine/core/world.h"
+#include "engine/physics/collider.h"
+#include "engine/ui/screen_pin.h"
+#include "play_fixture.h"
+
+namespace {
+
+using engine::SceneObject;
+using engine::Vec3;
+
+// The ring of a marker as drawn: its sides' middles lie on the circle it is drawn round (the
+// distance of each from the marker's centre on the ground), and its corners reach a little further.
+struct DrawnRing {
+    float inner = 0.0f; // the sides' middles
+    float outer = 0.0f; // the corners
+};
+
+DrawnRing ringOf(SceneObject& marker) {
+    SceneObject* ring = nullptr;
+    for (std::size_t i = 0; i < marker.childCount(); ++i)
+        if (marker.child(i).name() == "Ring") ring = &marker.child(i);
+    if (!ring || ring->childCount() < 3) throw std::runtime_error(marker.path() + " has no ring");
+    const Vec3 c = marker.position();
+    DrawnRing r{1e9f, 0.0f};
+    for (std::size_t i = 0; i < ring->childCount(); ++i) {
+        const Vec3 p = ring->child(i).position();
+        r.inner = std::min(r.inner, glm::length(glm::vec2{p.x - c.x, p.z - c.z}));
+    }
+    const float sides = static_cast<float>(ring->childCount());
+    r.outer = r.inner / std::cos(glm::pi<float>() / sides);
+    return r;
+}
+
+TEST(Arriving, InsideTheDrawnRingTheTaskFiresAndWhollyOutsideItDoesNotAtEveryMarker) {
+    e2e::Play play;
+    play.toLevelSelection();
+    play.startLevel(1);
+    SceneObject& trigger = play.at("Tasks/TaskTrigger");
+    const engine::Collider& volume = *trigger.get<engine::Collider>();
+    SceneObject& body = play.body();
+    const engine::Collider& bodyCollider = *body.get<engine::Collider>();
+    const float bodyRadius = bodyCollider.worldShape().radius;
+    ASSERT_GT(bodyRadius, 0.0f);
+    for (int n = 0; n < 24; ++n) {
+        char name[32];
+        std::snprintf(name, sizeof name, "Tasks/Marker%02d", n);
+        SCOPED_TRACE(name);
+        SceneObject& marker = play.at(name);
+        // The trigger where the chain puts it for task n.
+        trigger.setPosition(marker.position());
+        trigger.setLocalScale(marker.localScale());
+        const DrawnRing ring = ringOf(marker);
+        const auto* pin = marker.get<engine::ScreenPin>();
+        ASSERT_NE(pin, nullptr);
+        for (int step = 0; step < 16; ++step) {
+            const float a = glm::two_pi<float>() * static_cast<float>(step) / 16.0f;
+            const Vec3 way{std::sin(a), 0.0f, std::cos(a)};
+            struct Case {
+                float from; // the body's centre, metres from the marker's
+                bool fires;
+            } const cases[] = {
+                {0.0f, true}, {0.95f * ring.inner, true}, {ring.outer + bodyRadius + 0.02f, false}};
+            for (const Case& c : cases) {
+                body.setPosition(marker.position() + way * c.from);
+                EXPECT_EQ(engine::overlaps(volume.worldShape(), bodyCollider.worldShape()), c.fires)
+                    << "body at " << c.from << " m, towards " << step * 22.5f << " degrees";
+                // The distance told is to the ring: nothing inside it, the metres beyond it outside.
+                const float told = engine::distanceToFootprint(*pin, body.position());
+                if (c.fires)
+                    EXPECT_EQ(told, 0.0f);
+                else
+                    EXPECT_NEAR(told, c.from - ring.inner, 0.1f);
+            }
+        }
+    }
+}
+
+} // namespace
