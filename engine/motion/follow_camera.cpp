@@ -7,6 +7,7 @@
 
 #include "engine/core/object.h"
 #include "engine/core/world.h"
+#include "engine/input/joystick.h"
 #include "engine/media/camera.h"
 #include "engine/motion/character_controller.h"
 
@@ -180,9 +181,19 @@ void FollowCamera::easeBehind(const SceneObject& body, float dt) {
     Vec3 moved = body.position() - lastBodyPosition_;
     moved.y = 0.0f;
     const float speed = dt > 0.0f ? glm::length(moved) / dt : 0.0f;
-    if (speed < 0.1f) { // standing: the stick means the view as it is
+    // Standing, or with the thumb moved to another way, the stick means the view as it is now: a
+    // thumb that keeps its way keeps its course while the view turns, one that steers by what it
+    // sees steers by the view it sees.
+    const auto* walker = body.get<ThirdPersonController>();
+    const Joystick* stick = walker ? walker->joystick.get() : nullptr;
+    const glm::vec2 thumb = stick ? stick->value() : glm::vec2{0.0f};
+    const bool thumbMoved =
+        glm::length(thumb) < 0.2f || glm::length(heldThumb_) < 0.2f ||
+        glm::dot(glm::normalize(thumb), glm::normalize(heldThumb_)) < std::cos(glm::radians(20.0f));
+    if (speed < 0.1f || thumbMoved) {
         eased_ = 0.0f;
         easeSign_ = 0.0f;
+        heldThumb_ = thumb;
     }
     if (speed <= 0.5f) {
         following_ = false;

@@ -57,8 +57,9 @@ public:
     void drag(glm::vec2 fraction);
     // The view's heading (degrees about y, 0 along +z) and pitch (degrees below the horizon).
     float heading() const { return yaw_; }
-    // The heading the stick is relative to: the view's, less what it turned by itself during the
-    // current walk, so that its own turns never steer the body (the two would chase each other).
+    // The heading the stick is relative to: the view's, less what it turned by itself while the
+    // thumb held its way, so that its own turns never steer the body (the two would chase each
+    // other); a thumb moved to another way, or a stop, means the view as it is.
     float steeringHeading() const { return yaw_ - eased_; }
     float pitch() const { return pitch_; }
     // Puts the camera behind the body, looking past it towards `lookToward`, at once.
@@ -103,10 +104,11 @@ private:
     Vec3 lastBodyPosition_{0.0f};
     float walkTime_ = 0.0f; // seconds of walking the same kind of way (forward, or else)
     bool walkedForward_ = false;
-    bool following_ = false;   // the wait is over: it turns to follow while the walk goes on
-    float easeSign_ = 0.0f;    // the way round a turn to follow goes, kept for a walk straight back
-    float eased_ = 0.0f;       // degrees the view turned by itself since the body last stood still
-    float sinceTurned_ = 1e9f; // seconds since the player last turned the view
+    bool following_ = false;    // the wait is over: it turns to follow while the walk goes on
+    float easeSign_ = 0.0f;     // the way round a turn to follow goes, kept for a walk straight back
+    float eased_ = 0.0f;        // degrees the view turned by itself since the stick last took its meaning
+    glm::vec2 heldThumb_{0.0f}; // the stick then
+    float sinceTurned_ = 1e9f;  // seconds since the player last turned the view
     // The last cast of the arm, and the head and orbit it was cast for.
     float reach_ = 0.0f;
     Vec3 measuredHead_{1e9f};
