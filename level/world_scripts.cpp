@@ -7,6 +7,7 @@
 #include "level/follow_to_object.h"
 #include "level/food_pick_trigger.h"
 #include "level/for_arrow_direction.h"
+#include "level/looks_like.h"
 #include "level/task_hint_text.h"
 #include "level/task_marker_guide.h"
 #include "level/text_changer_script.h"
@@ -23,6 +24,7 @@ void registerLevelWorldScripts(engine::Registry& registry) {
     registry.add<AIForFollow>("AIForFollow");
     registry.add<FollowToObject>("FollowToObject");
     registry.add<ForArrowDirection>("ForArrowDirection");
+    registry.add<LooksLike>("LooksLike");
 }
 
 } // namespace game

@@ -1,6 +1,7 @@
 #pragma once
-// The world scripts of the gameplay scene: the objective text, the task hint, the door, food and car triggers
-// and the followers. registerLevelClasses calls this with the rest of level play.
+// The world scripts of the gameplay scene: the objective text, the task hint, the door, food and car
+// triggers, the followers and the figures' looks. registerLevelClasses calls this with the rest of level
+// play.
 namespace engine {
 class Registry;
 }
@@ -8,7 +9,7 @@ class Registry;
 namespace game {
 
 // Registers TextChangerScript, TaskHintText, DoorOpenTriger, FoodPickTrigger, CarTrigger, AIForFollow,
-// FollowToObject and ForArrowDirection.
+// FollowToObject, ForArrowDirection and LooksLike.
 void registerLevelWorldScripts(engine::Registry& registry);
 
 } // namespace game

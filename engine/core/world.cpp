@@ -29,9 +29,13 @@ World::World()
     : persistent_(std::make_unique<Scene>(*this, "persistent", -1)),
       physics_(std::make_unique<Physics>(*this)), tweens_(std::make_unique<Tweens>(*this)),
       navigation_(std::make_unique<Navigation>(*this)), audio_(std::make_unique<AudioSystem>()),
-      prefs_(std::make_unique<Prefs>()), settings_(std::make_unique<Settings>(*prefs_, *audio_)),
-      device_(std::make_unique<Device>()),
-      adNetworks_(std::make_unique<AdNetworks>(*this)) {
+      prefs_(std::make_unique<Prefs>()),
+      settings_(std::make_unique<Settings>(*prefs_,
+                                           [audio = audio_.get()](float music, float sound) {
+                                               audio->setGain(AudioChannel::Music, music);
+                                               audio->setGain(AudioChannel::Sound, sound);
+                                           })),
+      device_(std::make_unique<Device>()), adNetworks_(std::make_unique<AdNetworks>(*this)) {
     persistent_->running_ = true;
 }
 
