@@ -1,5 +1,5 @@
 #pragma once
-// The world scripts of the gameplay scene: the objective text, the task hint, the door, food and car triggers
+// The world scripts of the gameplay scene: the objective text and its place, the task hint, the door, food and car triggers
 // and the followers. registerLevelClasses calls this with the rest of level play.
 namespace engine {
 class Registry;
@@ -7,7 +7,7 @@ class Registry;
 
 namespace game {
 
-// Registers TextChangerScript, TaskHintText, DoorOpenTriger, FoodPickTrigger, CarTrigger, AIForFollow,
+// Registers TextChangerScript, TaskHintText, ObjectivePlace, DoorOpenTriger, FoodPickTrigger, CarTrigger, AIForFollow,
 // FollowToObject and ForArrowDirection.
 void registerLevelWorldScripts(engine::Registry& registry);
 
