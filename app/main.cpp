@@ -2,19 +2,12 @@
 // Exit codes: 0 done, 1 an expectation failed, 2 bad usage, script or scene, 3 an action that could
 // not be done or a script of the game that failed (the desktop player adds its own: 4 no window, 5 no
 // screenshot).
-#include <cstdio>
-#include <fstream>
 #include <iostream>
-#include <iterator>
-#include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "app/game.h"
 #include "app/runner/command_line.h"
-#include "app/runner/runner.h"
-#include "app/runner/scenario.h"
+#include "app/session.h"
 
 #ifdef STUDENTDAY_HAS_DESKTOP
 #include "app/desktop/desktop.h"
@@ -29,31 +22,10 @@ int usageError(const std::string& message) {
     return kExitUsage;
 }
 
-// The script's text, or the message why it cannot be read.
-std::optional<std::string> readScript(const std::string& file, std::string& why) {
-    std::string text;
-    auto readAll = [&](std::istream& in) {
-        char buffer[65536];
-        while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-            text.append(buffer, static_cast<std::size_t>(in.gcount()));
-            if (text.size() > ScenarioLimits::maxBytes) {
-                why = "the script " + file + " is larger than " + std::to_string(ScenarioLimits::maxBytes) +
-                      " bytes";
-                return false;
-            }
-        }
-        return !in.bad();
-    };
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        why = "cannot read the script " + file;
-        return std::nullopt;
-    }
-    if (!readAll(in)) {
-        if (why.empty()) why = "cannot read the script " + file;
-        return std::nullopt;
-    }
-    return text;
+int failed(const game::SessionFailure& failure) {
+    std::cerr << failure.message << "\n";
+    if (failure.usage) std::cerr << usage() << "\n";
+    return failure.code;
 }
 
 } // namespace
@@ -86,71 +58,21 @@ int main(int argc, char** argv) {
     if (!options.headless) return usageError("this build has no desktop player; run it with --headless");
 #endif
 
-    // A script file is read and parsed before the game is set up, so that a bad line is reported at
-    // once; standard input is read line by line as the run goes.
-    std::optional<Scenario> scenario;
-    const bool linesFromInput = options.script && *options.script == "-";
-    if (options.script && !linesFromInput) {
-        std::string why;
-        auto text = readScript(*options.script, why);
-        if (!text) return usageError(why);
-        auto result = parseScenario(*text, *options.script == "-" ? "stdin" : *options.script);
-        if (auto* error = std::get_if<ScenarioError>(&result)) {
-            std::cerr << error->text(*options.script == "-" ? "stdin" : *options.script) << "\n";
-            return kExitUsage;
-        }
-        scenario = std::get<Scenario>(std::move(result));
-    }
-
-    game::GameSetup setup;
-    if (options.assets) setup.assets = *options.assets;
-    setup.dataDir = options.dataDir;
-    setup.developmentBuild = options.devBuild;
-    setup.fps = options.fps;
-    auto created = game::Game::create(setup);
-    if (auto* error = std::get_if<std::string>(&created)) {
-        std::cerr << "studentday: " << *error << "\n";
-        return kExitUsage;
-    }
-    auto& game = *std::get<std::unique_ptr<game::Game>>(created);
-    if (scenario)
-        if (auto error = checkScenario(*scenario, game.registry())) {
-            std::cerr << error->text(scenario->name) << "\n";
-            return kExitUsage;
-        }
-
-    std::optional<Runner> runner;
-    if (scenario || linesFromInput || options.autoplay || options.headless) {
-        runner.emplace(game.world(), game.registry(), std::cout, std::cerr,
-                       RunnerSettings{.timestamps = options.timestamps,
-                                      .viewWidth = options.viewWidth,
-                                      .viewHeight = options.viewHeight});
-        if (options.autoplay)
-            runner->autoplay(options.character);
-        else if (linesFromInput)
-            runner->playLines(std::cin, "stdin");
-        else
-            runner->play(scenario ? std::move(*scenario) : Scenario{});
-    }
-    if (!game.launch()) {
-        std::cout.flush();
-        std::cerr << "studentday: the first scene could not be started\n";
-        return kExitUsage;
-    }
+    auto prepared = game::Session::prepare(options, {std::cout, std::cerr, &std::cin});
+    if (auto* failure = std::get_if<game::SessionFailure>(&prepared)) return failed(*failure);
+    game::Session& session = *std::get<std::unique_ptr<game::Session>>(prepared);
+    if (auto failure = session.start(options.viewWidth, options.viewHeight)) return failed(*failure);
 
 #ifdef STUDENTDAY_HAS_DESKTOP
     if (!options.headless) {
         desktop::BetweenFrames between;
-        if (runner)
-            between = [&](long) { return runner->betweenFrames(); };
-        else
-            game.returnToMainMenuOnFault();
-        const int code = desktop::run(game.world(), game.registry(), desktopOptions, between);
-        if (runner && runner->ended()) return runner->exitCode();
+        if (session.runner()) between = [&] { return session.betweenFrames(); };
+        const int code = desktop::run(session.world(), session.registry(), desktopOptions, between);
+        if (session.runner() && session.runner()->ended()) return session.exitCode();
         return code;
     }
 #endif
 
-    while (runner->betweenFrames()) game.world().runFrame();
-    return runner->exitCode();
+    while (session.betweenFrames()) session.world().runFrame();
+    return session.exitCode();
 }

@@ -8,6 +8,7 @@
 #include "level/food_pick_trigger.h"
 #include "level/objective_place.h"
 #include "level/for_arrow_direction.h"
+#include "level/looks_like.h"
 #include "level/task_hint_text.h"
 #include "level/task_marker_guide.h"
 #include "level/text_changer_script.h"
@@ -25,6 +26,7 @@ void registerLevelWorldScripts(engine::Registry& registry) {
     registry.add<AIForFollow>("AIForFollow");
     registry.add<FollowToObject>("FollowToObject");
     registry.add<ForArrowDirection>("ForArrowDirection");
+    registry.add<LooksLike>("LooksLike");
 }
 
 } // namespace game

@@ -1,7 +1,7 @@
 #pragma once
 // The desktop player: runs a world that the app has set up (scene list added, scene 0 loaded) in a
-// window, in real time, one frame of the world's fixed step per shown frame, with sound, the game's
-// UI, touch and keyboard controls, ad screens and the F1 inspector.
+// window, in real time (the world's frames that are due per shown frame, app/player/frame_pacer.h),
+// with sound, the game's UI, touch and keyboard controls, ad screens and the F1 inspector.
 //
 //   studentday [--size WxH] [--no-vsync] [--stats] [--inspector] [--screenshot FILE --frames N]
 //              [--script FILE]
@@ -32,9 +32,9 @@ struct Options {
 // are good; otherwise the message for a usage error.
 std::string parseOptions(std::vector<std::string>& args, Options& options);
 
-// Between frames, before each frame: the place for a scenario step (the runner's commands). It
-// returns false when the script has ended the run. `frame` counts the frames run so far.
-using BetweenFrames = std::function<bool(long frame)>;
+// Between frames, before each frame: the place for a scenario step (the session's runner). It
+// returns false when the script has ended the run.
+using BetweenFrames = std::function<bool()>;
 
 // Exit codes: 0 closed or quit, 4 no window could be opened (no display, no OpenGL 3.3), 5 the
 // screenshot could not be written.

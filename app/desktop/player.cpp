@@ -12,6 +12,7 @@
 #include "app/desktop/platform/window.h"
 #include "app/desktop/render/screenshot.h"
 #include "app/desktop/ui/inspector.h"
+#include "app/player/frame_pacer.h"
 #include "app/player/game_view.h"
 #include "app/player/scene_walk.h"
 #include "engine/core/log.h"
@@ -81,19 +82,6 @@ bool available() {
 
 int run(engine::World& world, const engine::Registry& registry, const Options& options,
         const BetweenFrames& between) {
-    // Without a scenario runner (which prints the log itself) the log goes to the terminal.
-    int printSink = 0;
-    if (!between)
-        printSink = engine::log().addSink([](const engine::LogLine& line) {
-            std::printf("%s: %s\n", std::string(engine::levelName(line.level)).c_str(), line.text.c_str());
-            std::fflush(stdout);
-        });
-    struct SinkEnd {
-        int id;
-        ~SinkEnd() {
-            if (id) engine::log().removeSink(id);
-        }
-    } sinkEnd{printSink};
     Window window;
     std::string error;
     if (!window.open("Student Day", options.width, options.height, options.vsync && !options.fast, error)) {
@@ -144,15 +132,16 @@ int run(engine::World& world, const engine::Registry& registry, const Options& o
             shotStatus = 5;
         }
     };
-    world.setRenderHook([&] {
+    const std::function<void()> drawFrame = [&] {
         draw();
         if (!options.screenshot.empty() && rendered == options.frames) screenshot();
-    });
+    };
+    const std::function<void()> noPicture;
     player::InputState input;
-    const double step = world.frameStep();
-    double due = Window::now();
+    player::FramePacer pacer(world.frameStep(), Window::now());
     long frames = 0;
-    // The work of each frame (input, the world, drawing, showing), without the wait for the next one.
+    long shown = 0;
+    // The work of each shown frame (input, the world, drawing, showing), without the wait for the next.
     std::array<double, 1024> work{};
     double workTotal = 0;
     while (true) {
@@ -162,32 +151,37 @@ int run(engine::World& world, const engine::Registry& registry, const Options& o
         if (input.inspectorToggled) inspector.toggle();
         // The inspector's window takes what is over it (the input says so).
         view.handle(world, input);
-        if (between && !between(frames)) break;
-        world.runFrame();
-        ++frames;
-        window.present();
-        const double took = Window::now() - started;
-        work[static_cast<std::size_t>(frames - 1) % work.size()] = took;
-        workTotal += took;
-        if (world.quitRequested()) break;
-        if (options.frames > 0 && frames >= options.frames) break;
-        if (!options.fast) {
-            due += step;
-            const double now = Window::now();
-            if (due > now)
-                Window::sleep(due - now);
-            else if (now - due > 0.25)
-                due = now; // fell far behind (a debugger, a slow machine)
+        // The frames that are due, the last one drawn; --screenshot runs one each, as fast as it goes.
+        const int due = options.fast ? 1 : pacer.due(started);
+        const long renderedBefore = rendered;
+        bool over = false;
+        for (int i = 0; i < due && !over; ++i) {
+            if (between && !between()) {
+                over = true;
+                break;
+            }
+            world.runFrame(i + 1 == due ? drawFrame : noPicture);
+            ++frames;
+            over = world.quitRequested() || (options.frames > 0 && frames >= options.frames);
         }
+        if (rendered > renderedBefore) {
+            window.present();
+            const double took = Window::now() - started;
+            work[static_cast<std::size_t>(shown) % work.size()] = took;
+            workTotal += took;
+            ++shown;
+        }
+        if (over) break;
+        if (!options.fast) Window::sleep(pacer.untilNext());
     }
-    if (options.stats && frames > 0) {
-        const std::size_t kept = std::min<std::size_t>(static_cast<std::size_t>(frames), work.size());
+    if (options.stats && shown > 0) {
+        const std::size_t kept = std::min<std::size_t>(static_cast<std::size_t>(shown), work.size());
         std::sort(work.begin(), work.begin() + static_cast<std::ptrdiff_t>(kept));
         char line[160];
         std::snprintf(line, sizeof line,
-                      "desktop: %ld frames at %dx%d, %.2f ms each on average, %.2f ms at the 95th percentile "
-                      "of the last %zu",
-                      frames, window.width(), window.height(), 1000 * workTotal / static_cast<double>(frames),
+                      "desktop: %ld frames at %dx%d, %.2f ms each shown on average, %.2f ms at the 95th "
+                      "percentile of the last %zu",
+                      frames, window.width(), window.height(), 1000 * workTotal / static_cast<double>(shown),
                       1000 * work[kept * 95 / 100], kept);
         engine::log().info(line);
     }
@@ -196,7 +190,6 @@ int run(engine::World& world, const engine::Registry& registry, const Options& o
         draw();
         screenshot();
     }
-    world.setRenderHook({});
     world.audio().setBackend(nullptr);
     world.device().setOpener({});
     if (!between) view.releaseAds(world);

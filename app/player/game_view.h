@@ -3,7 +3,8 @@
 // screens drawn on the surface the platform gives it, and the platform's input events mapped onto
 // the ad screens, the buttons and the touch rig. A platform opens its window or canvas with a
 // current GL context, fills an InputState each frame, and calls handle() between frames and
-// draw() inside the world's render hook; its own extras (the desktop's inspector) draw after.
+// draw() in the picture it passes to World::runFrame for the last frame due (app/player/frame_pacer.h);
+// its own extras (the desktop's inspector) draw after.
 #include <filesystem>
 #include <memory>
 #include <string>

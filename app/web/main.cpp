@@ -6,23 +6,20 @@
 #include <emscripten.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
-#include "app/game.h"
 #include "app/player/audio/mixer.h"
+#include "app/player/frame_pacer.h"
 #include "app/player/game_view.h"
 #include "app/runner/command_line.h"
 #include "app/runner/expr.h"
-#include "app/runner/runner.h"
-#include "app/runner/scenario.h"
 #include "app/runner/value_text.h"
+#include "app/session.h"
 #include "app/web/canvas.h"
 #include "app/web/page.h"
 #include "engine/ads/networks.h"
@@ -41,16 +38,14 @@ struct PageGame {
     web::LineBuffer lines;
     std::ostream out{&lines};
     std::ostream err{&lines};
-    std::unique_ptr<game::Game> game;
-    std::optional<Runner> runner;
+    std::unique_ptr<game::Session> session;
     bool headless = false;
     std::unique_ptr<web::Canvas> canvas;
     std::unique_ptr<player::GameView> view;
     player::Mixer* mixer = nullptr; // the world's audio backend, when there is sound
     std::vector<float> sound;       // the last block pulled for the page
     std::vector<float> frameMicros; // how long each world frame took (its update, no drawing)
-    double last = 0.0;              // seconds, at the last drawn frame
-    double owed = 0.0;              // game time due and not yet run
+    std::optional<player::FramePacer> pacer;
     bool drawn = false;
     bool ended = false;
 };
@@ -73,30 +68,39 @@ int failed(PageGame& p, const std::string& error) {
     return 4;
 }
 
+int notStarted(PageGame& p, const game::SessionFailure& failure) {
+    web::showMessage(failure.message);
+    p.err << failure.message << "\n";
+    end(p, failure.code);
+    return failure.code;
+}
+
 int usageError(PageGame& p, const std::string& message) {
-    web::showMessage("studentday: " + message);
-    p.err << "studentday: " << message << "\n";
-    end(p, kExitUsage);
-    return kExitUsage;
+    return notStarted(p, {kExitUsage, "studentday: " + message});
 }
 
 // ---- frames --------------------------------------------------------------------------------------
 
-// One frame of the world, with the runner's step before it. False once the run is over.
-bool runFrame(PageGame& p) {
-    engine::World& world = p.game->world();
-    if (p.runner && !p.runner->betweenFrames()) {
-        end(p, p.runner->exitCode());
+// One frame of the world, after the session's steps before it, drawn when `drawn` says so. False
+// once the run is over.
+bool runFrame(PageGame& p, bool drawn) {
+    engine::World& world = p.session->world();
+    if (!p.session->betweenFrames()) {
+        if (!p.session->runner()) web::showMessage("The game has ended.");
+        end(p, p.session->exitCode());
         return false;
     }
+    double drawing = 0.0; // ms, left out of the frame's own time
+    const std::function<void()> draw = [&] {
+        const double started = emscripten_get_now();
+        p.view->draw(world, p.canvas->fit(world.settings().resolutionScale()));
+        if (!p.drawn) web::drawn();
+        p.drawn = true;
+        drawing = emscripten_get_now() - started;
+    };
     const double started = emscripten_get_now();
-    world.runFrame();
-    p.frameMicros.push_back(static_cast<float>((emscripten_get_now() - started) * 1000.0));
-    if (!p.runner && world.quitRequested()) {
-        web::showMessage("The game has ended.");
-        end(p, kExitDone);
-        return false;
-    }
+    world.runFrame(drawn ? draw : std::function<void()>());
+    p.frameMicros.push_back(static_cast<float>((emscripten_get_now() - started - drawing) * 1000.0));
     return true;
 }
 
@@ -105,53 +109,19 @@ void headlessTick(void* user) {
     auto& p = *static_cast<PageGame*>(user);
     const double until = emscripten_get_now() + 30.0;
     while (!p.ended && emscripten_get_now() < until)
-        for (int i = 0; i < 64 && !p.ended; ++i) runFrame(p);
+        for (int i = 0; i < 64 && !p.ended; ++i) runFrame(p, false);
 }
 
-// Drawn: the world's frames that real time has made due (a few at most), then one picture.
+// Drawn: the world's frames that real time has made due (a few at most), the last one drawn.
 void drawnTick(void* user) {
     auto& p = *static_cast<PageGame*>(user);
-    engine::World& world = p.game->world();
-    const double now = emscripten_get_now() / 1000.0;
-    p.owed = std::min(p.owed + (now - p.last), 0.25); // a hidden tab does not catch up all at once
-    p.last = now;
-    p.view->handle(world, p.canvas->take());
-    const double step = world.frameStep();
-    for (int frames = 0; p.owed >= step - 1e-6 && frames < 4; ++frames) {
-        p.owed -= step;
-        if (!runFrame(p)) return;
-    }
-    p.view->draw(world, p.canvas->fit(world.settings().resolutionScale()));
-    if (!p.drawn) web::drawn();
-    p.drawn = true;
+    p.view->handle(p.session->world(), p.canvas->take());
+    const int due = p.pacer->due(emscripten_get_now() / 1000.0);
+    for (int i = 0; i < due; ++i)
+        if (!runFrame(p, i + 1 == due)) return;
 }
 
 // ---- setting up ----------------------------------------------------------------------------------
-
-std::optional<Scenario> readScenario(PageGame& p, const std::string& file, int& code) {
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(file, ec);
-    std::ifstream in(file, std::ios::binary);
-    if (ec || !in) {
-        code = usageError(p, "cannot read the script " + file);
-        return std::nullopt;
-    }
-    if (size > ScenarioLimits::maxBytes) {
-        code = usageError(p, "the script " + file + " is larger than " +
-                                 std::to_string(ScenarioLimits::maxBytes) + " bytes");
-        return std::nullopt;
-    }
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    auto result = parseScenario(text, file);
-    if (auto* error = std::get_if<ScenarioError>(&result)) {
-        web::showMessage(error->text(file));
-        p.err << error->text(file) << "\n";
-        end(p, kExitUsage);
-        code = kExitUsage;
-        return std::nullopt;
-    }
-    return std::get<Scenario>(std::move(result));
-}
 
 int start(PageGame& p, const std::vector<std::string>& args) {
     auto parsed = parseCommandLine(args);
@@ -161,58 +131,24 @@ int start(PageGame& p, const std::vector<std::string>& args) {
     if (options.hasDesktopQuery) return usageError(p, "the page has no desktop player");
     p.headless = options.headless;
 
-    std::optional<Scenario> scenario;
-    if (options.script) {
-        int code = 0;
-        scenario = readScenario(p, *options.script, code);
-        if (!scenario) return code;
-    }
-    game::GameSetup setup;
-    if (options.assets) setup.assets = *options.assets;
-    setup.dataDir = options.dataDir;
-    setup.developmentBuild = options.devBuild;
-    setup.fps = options.fps;
-    auto created = game::Game::create(setup);
-    if (auto* error = std::get_if<std::string>(&created)) return usageError(p, *error);
-    p.game = std::move(std::get<std::unique_ptr<game::Game>>(created));
-    engine::World& world = p.game->world();
-    if (scenario)
-        if (auto error = checkScenario(*scenario, p.game->registry())) {
-            web::showMessage(error->text(scenario->name));
-            p.err << error->text(scenario->name) << "\n";
-            end(p, kExitUsage);
-            return kExitUsage;
-        }
+    auto prepared = game::Session::prepare(options, {p.out, p.err});
+    if (auto* failure = std::get_if<game::SessionFailure>(&prepared)) return notStarted(p, *failure);
+    p.session = std::move(std::get<std::unique_ptr<game::Session>>(prepared));
+    engine::World& world = p.session->world();
     engine::setDataWrittenHook(web::syncData);
     world.settings().setStartingQuality(web::startingQuality());
 
+    // Taps and screen places are measured on the canvas (headless, on the runner's own view).
+    int viewWidth = options.viewWidth, viewHeight = options.viewHeight;
     if (!p.headless) {
         p.canvas = std::make_unique<web::Canvas>();
         std::string error;
         if (!p.canvas->open(error)) return failed(p, error);
+        const player::Surface surface = p.canvas->fit(world.settings().resolutionScale());
+        viewWidth = surface.width;
+        viewHeight = surface.height;
     }
-    if (scenario || options.autoplay || p.headless) {
-        // Taps and screen places are measured on the canvas (headless, on the runner's own view).
-        RunnerSettings settings{.timestamps = options.timestamps,
-                                .viewWidth = options.viewWidth,
-                                .viewHeight = options.viewHeight};
-        if (p.canvas) {
-            const player::Surface surface = p.canvas->fit(world.settings().resolutionScale());
-            settings.viewWidth = surface.width;
-            settings.viewHeight = surface.height;
-        }
-        p.runner.emplace(world, p.game->registry(), p.out, p.err, settings);
-        if (options.autoplay)
-            p.runner->autoplay(options.character);
-        else
-            p.runner->play(scenario ? std::move(*scenario) : Scenario{});
-    } else {
-        engine::log().addSink([&p](const engine::LogLine& line) {
-            p.out << engine::levelName(line.level) << ": " << line.text << "\n";
-        });
-        p.game->returnToMainMenuOnFault(); // a person plays: a failing script takes them to the menu
-    }
-
+    // The view and the sound are there before the first scene starts its music.
     if (p.canvas) {
         p.view = std::make_unique<player::GameView>();
         std::string error;
@@ -223,15 +159,11 @@ int start(PageGame& p, const std::vector<std::string>& args) {
             p.mixer = mixer.get();
             world.audio().setBackend(std::move(mixer));
         }
-        // A person closes full-screen ads; a scenario or the autopilot keeps the runner's own rule.
-        if (!p.runner) p.view->takeOverAds(world);
     }
-    if (!p.game->launch()) {
-        p.err << "studentday: the first scene could not be started\n";
-        end(p, kExitUsage);
-        return kExitUsage;
-    }
-    p.last = emscripten_get_now() / 1000.0;
+    if (auto failure = p.session->start(viewWidth, viewHeight)) return notStarted(p, *failure);
+    // A person closes full-screen ads; a scenario or the autopilot keeps the runner's own rule.
+    if (p.view && !p.session->runner()) p.view->takeOverAds(world);
+    p.pacer.emplace(world.frameStep(), emscripten_get_now() / 1000.0);
     web::running();
     if (p.headless) {
         emscripten_set_main_loop_arg(headlessTick, &p, 0, false);
@@ -254,21 +186,21 @@ int main(int argc, char** argv) {
 // window.studentday.eval: an expression's value as `print` shows it, or "error: WHY".
 extern "C" EMSCRIPTEN_KEEPALIVE const char* studentday_eval(const char* text) {
     static std::string result;
-    if (!page || !page->game) return (result = "error: the game is not running").c_str();
+    if (!page || !page->session) return (result = "error: the game is not running").c_str();
     const std::string_view written(text);
     const ExprParse parsed = parseExpr(written);
     if (!parsed.expr || parsed.length != written.size())
         return (result = "error: " + (parsed.error.empty() ? "not one expression" : parsed.error)).c_str();
-    if (std::string why = checkExpr(*parsed.expr, page->game->registry()); !why.empty())
+    if (std::string why = checkExpr(*parsed.expr, page->session->registry()); !why.empty())
         return (result = "error: " + why).c_str();
     try {
         engine::UiView view; // the canvas, as drawn; headless, the runner's view
         if (page->canvas) {
             const player::Surface surface =
-                page->canvas->fit(page->game->world().settings().resolutionScale());
+                page->canvas->fit(page->session->world().settings().resolutionScale());
             view.size = {static_cast<float>(surface.width), static_cast<float>(surface.height)};
         }
-        result = formatValue(evaluate(*parsed.expr, page->game->world(), page->game->registry(), view));
+        result = formatValue(evaluate(*parsed.expr, page->session->world(), page->session->registry(), view));
     } catch (const EvalError& e) {
         result = "error: " + e.message;
     }
@@ -280,7 +212,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* studentday_eval(const char* text) {
 extern "C" EMSCRIPTEN_KEEPALIVE const char* studentday_ad_close() {
     static std::string result;
     result = "none";
-    if (page && page->view && page->game && page->game->world().adNetworks().fullScreenOnScreen()) {
+    if (page && page->view && page->session && page->session->world().adNetworks().fullScreenOnScreen()) {
         const engine::PixelRect& r = page->view->adScreen().closeButton();
         if (r.size().x > 0) result = formatValue(glm::vec4{r.min.x, r.min.y, r.size().x, r.size().y});
     }

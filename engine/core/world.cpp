@@ -28,9 +28,13 @@ World::World()
     : persistent_(std::make_unique<Scene>(*this, "persistent", -1)),
       physics_(std::make_unique<Physics>(*this)), tweens_(std::make_unique<Tweens>(*this)),
       navigation_(std::make_unique<Navigation>(*this)), audio_(std::make_unique<AudioSystem>()),
-      prefs_(std::make_unique<Prefs>()), settings_(std::make_unique<Settings>(*prefs_, *audio_)),
-      device_(std::make_unique<Device>()),
-      adNetworks_(std::make_unique<AdNetworks>(*this)) {
+      prefs_(std::make_unique<Prefs>()),
+      settings_(std::make_unique<Settings>(*prefs_,
+                                           [audio = audio_.get()](float music, float sound) {
+                                               audio->setGain(AudioChannel::Music, music);
+                                               audio->setGain(AudioChannel::Sound, sound);
+                                           })),
+      device_(std::make_unique<Device>()), adNetworks_(std::make_unique<AdNetworks>(*this)) {
     persistent_->running_ = true;
 }
 
@@ -296,7 +300,7 @@ void World::setTimeScale(float scale) {
     timeScale_ = scale < 0.0f ? 0.0f : scale;
 }
 
-void World::runFrame() {
+void World::runFrame(const std::function<void()>& render) {
     ++frame_;
     time_ = timeBase_ + static_cast<double>(frame_ - frameBase_) * frameStep_ * timeScale_;
     scheduler_.setClock(time_, frame_);
@@ -326,7 +330,7 @@ void World::runFrame() {
     for (Script* s : pass_)
         if (takesPart(*s) && s->started_) contain(*s, "late update", [s] { s->onLateUpdate(); });
 
-    if (render_) render_();
+    if (render) render();
     freeDestroyed();
     applyRequestedLoad();
     runDuePosts();

@@ -87,7 +87,10 @@ public:
     void takeMovedObjects(std::vector<SceneObject*>& into);
 
     // --- frame loop and clock --------------------------------------------------------------------
-    void runFrame();
+    // One frame. A player passes the picture to draw: it runs at the render point of the frame order
+    // (after the late updates, before destroyed objects are freed and a requested load is applied),
+    // the one place where every platform draws.
+    void runFrame(const std::function<void()>& render = {});
     void setFrameStep(double seconds);
     double frameStep() const { return frameStep_; }
     static constexpr double kPhysicsStep = 0.02;
@@ -99,7 +102,6 @@ public:
     void setTimeScale(float scale);
     // Runs `action` between frames, at the end of the first frame whose time is at least now + delay.
     void post(double delaySeconds, std::function<void()> action);
-    void setRenderHook(std::function<void()> render) { render_ = std::move(render); }
     // A player says so each time it draws the world; headless nothing does, and what only shows
     // (poses, props on bones) is skipped.
     void noteFrameDrawn() { drawsFrames_ = true; }
@@ -206,7 +208,6 @@ private:
     bool drawsFrames_ = false; // a player has drawn a frame
     std::optional<std::string> fault_;
     std::function<void(const std::string&)> faultHandler_;
-    std::function<void()> render_;
 
     std::unique_ptr<Physics> physics_;
     std::unique_ptr<Tweens> tweens_;

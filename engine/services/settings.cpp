@@ -4,7 +4,6 @@
 #include <string>
 
 #include "engine/core/log.h"
-#include "engine/media/audio.h"
 #include "engine/services/prefs.h"
 
 namespace engine {
@@ -28,7 +27,8 @@ const SettingRange& rangeOf(Setting setting) {
     return kRanges[slot(setting)];
 }
 
-Settings::Settings(Prefs& prefs, AudioSystem& audio) : prefs_(prefs), audio_(audio) {
+Settings::Settings(Prefs& prefs, VolumesChanged volumesChanged)
+    : prefs_(prefs), volumesChanged_(std::move(volumesChanged)) {
     for (std::size_t i = 0; i < kRanges.size(); ++i) values_[i] = kRanges[i].fallback;
 }
 
@@ -75,8 +75,8 @@ float Settings::resolutionScale() {
 }
 
 void Settings::applyVolumes() {
-    audio_.setGain(AudioChannel::Music, values_[slot(Setting::MusicVolume)] / 100.0f);
-    audio_.setGain(AudioChannel::Sound, values_[slot(Setting::SoundVolume)] / 100.0f);
+    volumesChanged_(values_[slot(Setting::MusicVolume)] / 100.0f,
+                    values_[slot(Setting::SoundVolume)] / 100.0f);
 }
 
 } // namespace engine

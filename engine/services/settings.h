@@ -7,12 +7,12 @@
 // stored at once and, for the volumes, handed to the audio system at once; the camera, the screen
 // layout and the renderer read the values where they use them.
 #include <array>
+#include <functional>
 #include <string_view>
 
 namespace engine {
 
 class Prefs;
-class AudioSystem;
 
 enum class Setting { MusicVolume, SoundVolume, CameraSensitivity, InvertCamera, LeftHanded, Quality };
 
@@ -27,9 +27,12 @@ const SettingRange& rangeOf(Setting setting);
 
 class Settings {
 public:
-    Settings(Prefs& prefs, AudioSystem& audio);
+    // Hears the music and sound gains (0..1) whenever they may have changed: the world hands them to
+    // the audio system, which lives above the services.
+    using VolumesChanged = std::function<void(float music, float sound)>;
+    Settings(Prefs& prefs, VolumesChanged volumesChanged);
 
-    // Reads the stored values (once) and hands the volumes to the audio system.
+    // Reads the stored values (once) and hands the volumes on.
     void load();
     int get(Setting setting);
     // Stores the value, brought into range; false when the file could not be written (the value
@@ -53,7 +56,7 @@ private:
     void applyVolumes();
 
     Prefs& prefs_;
-    AudioSystem& audio_;
+    VolumesChanged volumesChanged_;
     bool loaded_ = false;
     bool qualityChosen_ = false; // the store holds a Quality
     std::array<int, 6> values_{};

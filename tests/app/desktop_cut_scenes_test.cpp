@@ -83,9 +83,9 @@ TEST(DesktopCutScenes, EachShowsItsFigureMovingFromItsCameraSpot) {
         {"class", 3, "call GameControllerScript.ClassRoomSceneFun\nwait 1\n", "CutScenes/Class/Boy"},
         {"kitchen", 4, "call GameControllerScript.KitchenSceneFun\nwait 1\n",
          "World/Home/Kitchen/Interior/Cook/Boy"},
-        {"talking", 4, "call GameControllerScript.TalkingWithCrush\nwait 1\n", "CutScenes/Talking/Boy"},
-        {"dance", 5, "call GameControllerScript.DanceBarFun\nwait 1\n", "CutScenes/Dancers/Dancer2"},
-        {"pool", 7, "call GameControllerScript.PoolSceneFun\nwait 1\n", "CutScenes/PoolParty/Swimmer3"},
+        {"talking", 4, "call GameControllerScript.TalkingWithCrush\nwait 1\n", "CutScenes/Talking/Crush"},
+        {"dance", 5, "call GameControllerScript.DanceBarFun\nwait 1\n", "CutScenes/Dancers/Crush"},
+        {"pool", 7, "call GameControllerScript.PoolSceneFun\nwait 1\n", "CutScenes/PoolParty/Student"},
     };
     const fs::path folder =
         fs::temp_directory_path() / ("studentday_cut_scenes_" + std::to_string(::getpid()));
