@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the game's sound clips into assets/Sounds/: the click, the background tune, and the sound of
+"""Writes the game's sound clips into assets/Sounds/ as Ogg Vorbis (through Debian's oggenc): the click, the background tune, and the sound of
 each cut scene and place (alarm, shower, a snack eaten, the bullies' jeers, two students talking, bus,
 car engine, kitchen, school bell, dance music, pool, footsteps). Voices are buzzes through vowel
 resonances, murmured, never words. Everything is made from sines and seeded noise, so a run always writes the same files.
@@ -11,9 +11,12 @@ Levels: each clip is scaled to the peak in its LEVELS entry, so that, with the v
 give their audio sources (the music plays at 0.2, the click at 0.8), the click sits just above the
 music and the places' sounds under it. Loops end where they begin (noise is cross-faded over the
 seam, tones fit a whole number of cycles into the loop)."""
+import io
 import math
 import random
+import shutil
 import struct
+import subprocess
 import sys
 import wave
 from pathlib import Path
@@ -364,37 +367,71 @@ CLIPS = {
 
 # ---- writing and checking ----------------------------------------------------------------------
 
+# Ogg Vorbis at this quality (oggenc's -q) and a fixed stream serial, so that a run writes the same
+# bytes. It is a tenth of the PCM's size and sounds the same: the page downloads every clip.
+QUALITY = 4
+
+
 def frames(name):
     return encode(normalise(CLIPS[name](), LEVELS[name]))
 
 
-def write(name, data):
-    OUT.mkdir(parents=True, exist_ok=True)
-    with wave.open(str(OUT / f"{name}.wav"), "wb") as w:
+def wav_bytes(data):
+    out = io.BytesIO()
+    with wave.open(out, "wb") as w:
         w.setnchannels(1)
         w.setsampwidth(2)
         w.setframerate(RATE)
         w.writeframes(data)
+    return out.getvalue()
+
+
+def need(tool):
+    if shutil.which(tool) is None:
+        sys.exit(f"make_sounds.py: {tool} is missing (Debian's vorbis-tools; scripts/deps installs it)")
+
+
+def write(name, data):
+    need("oggenc")
+    OUT.mkdir(parents=True, exist_ok=True)
+    serial = 1 + list(CLIPS).index(name)
+    subprocess.run(["oggenc", "-Q", "-q", str(QUALITY), "--serial", str(serial), "-o", str(OUT / f"{name}.ogg"), "-"],
+                   input=wav_bytes(data), check=True)
+
+
+def loudness(samples, block=1024):
+    """The clip's loudness over time: the RMS of each block of samples."""
+    out = []
+    for at in range(0, len(samples), block):
+        part = samples[at:at + block]
+        out.append(math.sqrt(sum(v * v for v in part) / len(part)))
+    return out
 
 
 def differs(name, data):
-    """Why the committed clip is not what the generator makes, or None. Samples may differ by one
-    step, since another machine's maths library may round a sine the other way."""
-    path = OUT / f"{name}.wav"
+    """Why the committed clip is not what the generator makes, or None. The codec keeps what is
+    heard, not the wave's shape (noise comes back as other noise), so the check compares the length
+    and the loudness over time, block by block: a changed clip moves it, the codec does not."""
+    path = OUT / f"{name}.ogg"
     if not path.exists():
         return "missing"
-    with wave.open(str(path), "rb") as w:
-        if (w.getnchannels(), w.getsampwidth(), w.getframerate()) != (1, 2, RATE):
-            return "not 16-bit mono at %d Hz" % RATE
+    need("oggdec")
+    decoded = subprocess.run(["oggdec", "-Q", "-o", "-", str(path)], capture_output=True)
+    if decoded.returncode != 0:
+        return "not an Ogg Vorbis file: " + decoded.stderr.decode(errors="replace").strip()
+    with wave.open(io.BytesIO(decoded.stdout), "rb") as w:
+        if (w.getnchannels(), w.getframerate()) != (1, RATE):
+            return "not mono at %d Hz" % RATE
         committed = w.readframes(w.getnframes())
     if len(committed) != len(data):
         return "%d samples instead of %d" % (len(committed) // 2, len(data) // 2)
     count = len(data) // 2
-    ours = struct.unpack("<%dh" % count, data)
-    theirs = struct.unpack("<%dh" % count, committed)
+    ours = loudness(struct.unpack("<%dh" % count, data))
+    theirs = loudness(struct.unpack("<%dh" % count, committed))
+    peak = max(ours) or 1.0
     for i, (a, b) in enumerate(zip(ours, theirs)):
-        if abs(a - b) > 1:
-            return "sample %d is %d instead of %d" % (i, b, a)
+        if abs(a - b) > 0.02 * 32767 + 0.1 * peak:
+            return "block %d is %.0f loud instead of %.0f" % (i, b, a)
     return None
 
 
@@ -411,7 +448,7 @@ def main(args):
             continue
         why = differs(name, data)
         if why:
-            print(f"assets/Sounds/{name}.wav differs from tools/make_sounds.py: {why}", file=sys.stderr)
+            print(f"assets/Sounds/{name}.ogg differs from tools/make_sounds.py: {why}", file=sys.stderr)
             failed = True
     if check and failed:
         print("run tools/make_sounds.py and commit the clips it writes", file=sys.stderr)

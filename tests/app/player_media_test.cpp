@@ -1,12 +1,15 @@
 // What the players share besides the controls, without a window or a sound device: the font's text
-// layout (lines, wrapping, bad bytes) and the audio mixer (WAV decoding to the device's rate, loops,
+// layout (lines, wrapping, bad bytes) and the audio mixer (WAV and Ogg decoding to the device's rate, loops,
 // ends, volumes, the mix's limits).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -55,6 +58,18 @@ TEST(TextLayout, LinesBreakAtNewlinesAndBetweenWordsWithinTheWidth) {
         }
     }
     EXPECT_FLOAT_EQ(fixture::gameFont().measure("aaa\nbbb", pixels, 0).y, 2 * pixels);
+}
+
+// The game ships DejaVu Sans cut down to what its atlas bakes (tools/make_font.py): it must bake to
+// the very same atlas as the whole font, so every character the game can show is in it.
+TEST(TextLayout, TheShippedFontBakesTheSameAtlasAsTheWholeFont) {
+    const std::filesystem::path whole = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    if (!std::filesystem::exists(whole)) GTEST_SKIP() << "no " << whole << " (fonts-dejavu-core)";
+    player::Font font;
+    std::string error;
+    ASSERT_TRUE(font.load(whole, error)) << error;
+    EXPECT_TRUE(font.atlas() == fixture::gameFont().atlas())
+        << "run tools/make_font.py and commit assets/fonts/DejaVuSans.ttf";
 }
 
 TEST(TextLayout, AWrappedLabelsLinesAreCentredOnItsWidest) {
@@ -157,6 +172,52 @@ TEST(AudioMixer, DecodesWavFormatsToStereoAtTheMixersRate) {
     std::string error;
     ASSERT_TRUE(player::decodeWav(lying, 48000, sound, error)) << "what is there plays";
     EXPECT_EQ(sound.samples.size(), 2u);
+}
+
+// The game's clips are Ogg Vorbis: each decodes whole (as long as the generator made it, at
+// 22050 Hz) and not silent; a damaged stream is refused with a reason, never read past its end.
+TEST(AudioMixer, DecodesTheGamesOggClipsAndRefusesDamagedOnes) {
+    const auto read = [](const std::filesystem::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::vector<unsigned char>{std::istreambuf_iterator<char>(in),
+                                          std::istreambuf_iterator<char>()};
+    };
+    struct Clip {
+        const char* name;
+        double seconds;
+    };
+    const Clip clips[] = {{"click", 0.05}, {"footsteps", 0.72}, {"music", 16.0}};
+    for (const auto& c : clips) {
+        const auto bytes = read(std::filesystem::path("assets/Sounds") / (std::string(c.name) + ".ogg"));
+        player::Sound sound;
+        std::string error;
+        ASSERT_TRUE(player::decodeSound(bytes, 44100, sound, error)) << c.name << ": " << error;
+        EXPECT_NEAR(static_cast<double>(sound.samples.size()) / 2 / 44100, c.seconds, 0.002) << c.name;
+        float peak = 0;
+        for (float v : sound.samples) peak = std::max(peak, std::abs(v));
+        EXPECT_GT(peak, 0.1f) << c.name;
+    }
+    const auto music = read("assets/Sounds/music.ogg");
+    struct Bad {
+        const char* name;
+        std::vector<unsigned char> file;
+    };
+    auto garbled = music;
+    for (std::size_t i = 40; i < garbled.size(); i += 7) garbled[i] ^= 0x5a;
+    const Bad bad[] = {
+        {"only the capture pattern", {'O', 'g', 'g', 'S', 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"cut inside its headers", std::vector<unsigned char>(music.begin(), music.begin() + 60)},
+        {"garbled after the first page", garbled},
+    };
+    for (const auto& b : bad) {
+        player::Sound sound;
+        std::string error;
+        if (!player::decodeSound(b.file, 44100, sound, error)) {
+            EXPECT_FALSE(error.empty()) << b.name;
+        } else {
+            EXPECT_LT(sound.samples.size(), 16u * 44100u * 2u) << b.name << ": no more than the stream held";
+        }
+    }
 }
 
 TEST(AudioMixer, LoopsRepeatOthersEndAndTheMixIsLimited) {

@@ -80,10 +80,28 @@ bool decodeWav(const std::vector<unsigned char>& bytes, int rate, Sound& out, st
     }
     const std::size_t frameBytes = static_cast<std::size_t>(channels * bits / 8);
     const std::size_t frames = dataBytes / frameBytes;
+    if (frames > static_cast<std::size_t>(kMaxSoundSeconds) * static_cast<std::size_t>(sourceRate)) {
+        error = "longer than a clip may be";
+        return false;
+    }
+    std::vector<float> samples(frames * static_cast<std::size_t>(channels));
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i] = sampleAt(data + i * static_cast<std::size_t>(bits / 8), bits, isFloat);
+    toMixerRate(samples, channels, sourceRate, rate, out);
+    return true;
+}
+
+bool decodeSound(const std::vector<unsigned char>& bytes, int rate, Sound& out, std::string& error) {
+    if (bytes.size() >= 4 && std::memcmp(bytes.data(), "OggS", 4) == 0)
+        return decodeVorbis(bytes, rate, out, error);
+    return decodeWav(bytes, rate, out, error);
+}
+
+void toMixerRate(const std::vector<float>& samples, int channels, int sourceRate, int rate, Sound& out) {
+    const std::size_t frames = samples.size() / static_cast<std::size_t>(channels);
     auto channel = [&](std::size_t frame, int c) {
-        return sampleAt(data + frame * frameBytes + static_cast<std::size_t>(c * bits / 8), bits, isFloat);
+        return samples[frame * static_cast<std::size_t>(channels) + static_cast<std::size_t>(c)];
     };
-    // Linear resampling to the mixer's rate; a mono clip plays on both sides.
     const double step = static_cast<double>(sourceRate) / rate;
     const std::size_t outFrames =
         frames == 0 ? 0 : static_cast<std::size_t>(static_cast<double>(frames) / step);
@@ -99,7 +117,6 @@ bool decodeWav(const std::vector<unsigned char>& bytes, int rate, Sound& out, st
                 channel(f0, from) * (1.0f - t) + channel(f1, from) * t;
         }
     }
-    return true;
 }
 
 // ---- voices --------------------------------------------------------------------------------------
@@ -118,7 +135,7 @@ std::shared_ptr<const Sound> Mixer::load(const engine::AudioClip& clip) {
                                                std::istreambuf_iterator<char>()};
         std::string why;
         if (!in.good() && bytes.empty()) why = "cannot read it";
-        if (!why.empty() || !decodeWav(bytes, rate_, *sound, why)) {
+        if (!why.empty() || !decodeSound(bytes, rate_, *sound, why)) {
             engine::log().warning("cannot decode the sound " + clip.path + ": " + why);
             sound->samples.clear();
         }

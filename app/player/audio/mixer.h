@@ -3,8 +3,8 @@
 // and mixes them, on demand, into 32-bit float stereo at the rate the platform's device asks for.
 // The platform's audio stream pulls samples with pull() from its own thread (the desktop's sound
 // card) or from the page's audio callback (the browser); the engine's calls come from the main
-// thread. Clips are decoded once (WAV: 8, 16, 24 or 32-bit PCM, or 32-bit float) and kept; a clip
-// that cannot be decoded plays as silence, with one warning. It opens no device.
+// thread. Clips are decoded once (Ogg Vorbis, or WAV: 8, 16, 24 or 32-bit PCM, or 32-bit float) and
+// kept; a clip that cannot be decoded plays as silence, with one warning. It opens no device.
 #include <cstddef>
 #include <map>
 #include <memory>
@@ -21,8 +21,19 @@ struct Sound {
     std::vector<float> samples;
 };
 
-// Reads a WAV file into `out` at `rate`; false with the reason when it cannot.
+// The most a clip file may hold, and the longest a decoded clip may last: a damaged file cannot
+// make the mixer allocate without bound.
+inline constexpr int kMaxSoundBytes = 64 << 20;
+inline constexpr int kMaxSoundSeconds = 600;
+
+// Reads a WAV file / an Ogg Vorbis file into `out` at `rate`; false with the reason when it cannot.
 bool decodeWav(const std::vector<unsigned char>& bytes, int rate, Sound& out, std::string& error);
+bool decodeVorbis(const std::vector<unsigned char>& bytes, int rate, Sound& out, std::string& error);
+// Either, by what the file starts with.
+bool decodeSound(const std::vector<unsigned char>& bytes, int rate, Sound& out, std::string& error);
+// Interleaved samples of `channels` at `sourceRate` into `out`: stereo at `rate`, resampled
+// linearly; a mono clip plays on both sides.
+void toMixerRate(const std::vector<float>& samples, int channels, int sourceRate, int rate, Sound& out);
 
 class Mixer : public engine::AudioBackend {
 public:

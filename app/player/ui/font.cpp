@@ -13,7 +13,7 @@ namespace player {
 namespace {
 
 // Latin with its supplements, general punctuation (dashes, quotes, the ellipsis), the replacement
-// character shown for anything else.
+// character shown for anything else. The shipped font holds these alone (tools/make_font.py).
 struct Range {
     char32_t first, last;
 };
