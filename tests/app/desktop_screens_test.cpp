@@ -144,4 +144,52 @@ TEST(DesktopEffects, TheShowerFillsTheBathroomWithSteam) {
     fs::remove_all(data);
 }
 
+// The share of the pixels of an area (in pixels of the picture) within 12 of `rgb` in each channel.
+double shareNear(const fs::path& file, int x0, int y0, int x1, int y1, const int (&rgb)[3]) {
+    int w = 0, h = 0, channels = 0;
+    unsigned char* data = stbi_load(file.string().c_str(), &w, &h, &channels, 3);
+    if (!data) return -1.0;
+    int near = 0, all = 0;
+    for (int y = std::max(y0, 0); y < std::min(y1, h); ++y)
+        for (int x = std::max(x0, 0); x < std::min(x1, w); ++x) {
+            const unsigned char* p = data + (static_cast<std::size_t>(y) * w + x) * 3;
+            near += std::abs(p[0] - rgb[0]) <= 12 && std::abs(p[1] - rgb[1]) <= 12 && std::abs(p[2] - rgb[2]) <= 12;
+            ++all;
+        }
+    stbi_image_free(data);
+    return all ? static_cast<double>(near) / all : -1.0;
+}
+
+// Level 6 finished at the wheel: the level's result comes up and the car's Get out button, which
+// sat in the lower right corner while driving, is gone from behind it (it was left there, greyed).
+TEST(DesktopScreens, AResultLeavesNoActionButtonBehindIt) {
+    if (!fs::exists("assets/scenes/GamePlay.json")) GTEST_SKIP() << "the game's scenes are not there yet";
+    std::string pattern = (fs::temp_directory_path() / "studentday_result_XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const fs::path data = pattern;
+    const std::string driving =
+        "press PrivacyPolicyController.OnClickContinueButton\nwait 1\npress MainMenuScript.playbtnfun\nwait 1\n"
+        "press CharacterSelection.Selected\nwait 1.5\ncall SelectionScene.LevelSelectionBtnFun(6)\nwait 1\n"
+        "teleport Car\nframes 3\npress VehicleController.getIn\nwait 1\n";
+    // Get out's own orange: 220 x 84 reference pixels, 150 in from the right and the bottom edges.
+    const int orange[3] = {204, 115, 38};
+    std::map<std::string, double> shares;
+    for (const char* name : {"driving", "result"}) {
+        const fs::path script = data / (std::string(name) + ".scenario");
+        std::ofstream(script) << driving
+                              << (std::string(name) == "result" ? "call Dialogues.complefuun\nwait 0.2\nad-close\nwait 0.5\n" : "")
+                              << "expect Dialogues.levelCompleted.active "
+                              << (std::string(name) == "result" ? "true" : "false") << "\n";
+        const fs::path shot = data / (std::string(name) + ".png"), run = data / name;
+        fs::create_directories(run);
+        const Played played = play(script.string(), shot, run);
+        if (played.status == 4) GTEST_SKIP() << "no window can be opened here: " << played.out;
+        ASSERT_EQ(played.status, 0) << played.out;
+        shares[name] = shareNear(shot, 1280 - 150 - 100, 720 - 150 - 36, 1280 - 150 + 100, 720 - 150 + 36, orange);
+    }
+    EXPECT_GT(shares["driving"], 0.4) << "Get out is not where this test looks for it";
+    EXPECT_LT(shares["result"], 0.01) << "Get out shows behind the result";
+    fs::remove_all(data);
+}
+
 } // namespace

@@ -260,6 +260,40 @@ TEST_F(Controls, AFullScreenAdTakesEveryPressUntilItsCloseButton) {
     EXPECT_EQ(pressed, std::vector<std::string>{"Front"});
 }
 
+// Words for the device in hand: on a touch screen nothing drawn names a key; on the desktop the full
+// screen ad names its key and the action button wears its key's name. No ad shows its placement.
+TEST_F(Controls, TheWordsOnScreenSuitTheDeviceAndAdsReadAsAds) {
+    player::AdScreen ads;
+    ads.takeOver(world);
+    world.adNetworks().showFullScreen("admob", "interstitial", "ca-app-pub-test-unit",
+                                      [](engine::FullScreenEnd) {});
+    lone->object().setActive(false); // one button to act on: the one that came last
+    frame();
+    lone->object().setActive(true);
+    frame();
+    for (const bool touch : {true, false}) {
+        SCOPED_TRACE(touch ? "touch" : "desktop");
+        std::vector<std::string> texts;
+        list.clear();
+        list.shownTexts = &texts;
+        overlay.setTouchScreen(touch);
+        ads.setTouchScreen(touch);
+        world.runFrame();
+        overlay.draw(world, {1280, 720}, list);
+        ads.draw(world, {1280, 720}, list);
+        list.shownTexts = nullptr;
+        auto shows = [&](const std::string& word) {
+            for (const std::string& t : texts)
+                if (t.find(word) != std::string::npos) return true;
+            return false;
+        };
+        EXPECT_TRUE(shows("Ad") && shows("Test ad"));
+        EXPECT_FALSE(shows("ca-app-pub")) << "a placement shows";
+        EXPECT_EQ(shows("Escape"), !touch);
+        EXPECT_EQ(shows("Space"), !touch);
+    }
+}
+
 // ---- cameras -------------------------------------------------------------------------------------
 
 TEST(ViewCameras, TheCarCameraBeatsTheCutSceneCameraWhichBeatsTheFollowCamera) {

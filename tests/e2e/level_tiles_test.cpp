@@ -53,4 +53,34 @@ TEST(LevelTiles, LockedLevelsLookLockedAndTheOpenOnesInviting) {
     }
 }
 
+// A tap on a locked tile (through the hit test a finger takes) shakes it and says which level
+// unlocks it, for a while; no tile changes whether it can be chosen.
+TEST(LevelTiles, ALockedTileAnswersATapWithAShakeAndALine) {
+    e2e::Play play;
+    play.toLevelSelection(); // level 1 open, 2 to 10 locked
+    auto enabled = [&](int level) {
+        return play.at(("Canvas/LevelSelection/Level" + std::to_string(level)).c_str())
+            .get<engine::Button>()
+            ->enabled();
+    };
+    play.run("tap Canvas/LevelSelection/Level4\nframes 2");
+    EXPECT_EQ(play.value("find(LockedLine).text").as<std::string>(), "Finish level 3 to unlock level 4");
+    EXPECT_NE(play.at("Canvas/LevelSelection/Level4").localPosition().x, 0.0f) << "the tile does not shake";
+    EXPECT_EQ(play.at("Canvas/LevelSelection/Level5").localPosition().x, 0.0f);
+    play.run("wait 0.5");
+    EXPECT_EQ(play.at("Canvas/LevelSelection/Level4").localPosition().x, 0.0f) << "the shake does not settle";
+    play.run("tap Canvas/LevelSelection/Level10\nwait 1");
+    EXPECT_EQ(play.value("find(LockedLine).text").as<std::string>(), "Finish level 9 to unlock level 10");
+    play.run("wait 1"); // the first line's time is up, the second's not yet
+    EXPECT_TRUE(play.at("Canvas/LevelSelection/LockedLine").activeSelf());
+    play.run("wait 1");
+    EXPECT_FALSE(play.at("Canvas/LevelSelection/LockedLine").activeSelf());
+
+    for (int level = 1; level <= 10; ++level) EXPECT_EQ(enabled(level), level == 1) << "level " << level;
+    EXPECT_EQ(play.value("GameSaveData.unlockLevel").as<int>(), 1);
+    EXPECT_FALSE(play.at("Canvas/LoadingPanel").activeSelf());
+    play.run("tap Canvas/LevelSelection/Level1\nframes 1");
+    EXPECT_TRUE(play.at("Canvas/LoadingPanel").activeSelf());
+}
+
 } // namespace

@@ -17,6 +17,7 @@
 #include "app/runner/scenario.h"
 #include "engine/core/world.h"
 #include "engine/input/joystick.h"
+#include "engine/media/audio.h"
 #include "engine/motion/follow_camera.h"
 #include "engine/motion/vehicle.h"
 #include "state/reset_run.h"
@@ -26,7 +27,8 @@ namespace e2e {
 // The game launched on a fresh data folder, played by scenario lines and by hand between them.
 class Play {
 public:
-    Play() {
+    // `sound`, when given, is the audio backend from the launch on (a test's ear).
+    explicit Play(std::unique_ptr<engine::AudioBackend> sound = nullptr) {
         std::string pattern = (std::filesystem::temp_directory_path() / "feel-test-XXXXXX").string();
         dataDir_ = ::mkdtemp(pattern.data());
         game::GameSetup setup;
@@ -34,6 +36,7 @@ public:
         auto created = game::Game::create(setup);
         if (auto* error = std::get_if<std::string>(&created)) throw std::runtime_error(*error);
         game_ = std::move(std::get<std::unique_ptr<game::Game>>(created));
+        if (sound) game_->world().audio().setBackend(std::move(sound));
         game_->launch();
     }
     // From the consent screen to the level selection.

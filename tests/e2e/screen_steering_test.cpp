@@ -133,6 +133,11 @@ private:
     void wait(double s) { r_.run("wait " + std::to_string(s), s); }
 
     void step() {
+        // The loading panel covers the screen: nothing under it can be tapped.
+        if (r_.flag("find(LoadingPanel).active")) {
+            wait(0.1);
+            return;
+        }
         // What the screen offers to tap: the alarm, the snack, the car.
         if (r_.flag("GameControllerScript.alarmBtn.active")) {
             wait(0.5); // a moment to see it

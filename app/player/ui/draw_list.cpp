@@ -167,6 +167,7 @@ void DrawList::rectOutline(glm::vec2 min, glm::vec2 max, glm::vec4 colour, float
 
 void DrawList::text(glm::vec2 topLeft, float pixels, glm::vec4 colour, std::string_view text, float wrap) {
     if (text.empty() || colour.a <= 0.0f || pixels <= 0.0f) return;
+    if (shownTexts) shownTexts->emplace_back(text);
     std::uint8_t rgba[4];
     toBytes(colour, rgba);
     const std::vector<Font::Line> lines = font_.layout(text, pixels, wrap);

@@ -4,6 +4,7 @@
 // smooth without multisampling; texts come from the font's layout. It owns no GL object, so the
 // UI code that fills it runs (and is tested) without a window.
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -25,6 +26,8 @@ public:
     void clear() { vertices_.clear(); }
     const std::vector<UiVertex>& vertices() const { return vertices_; }
     const Font& font() const { return font_; }
+    // When set, every text drawn is added to it too (what a test reads off the screen).
+    std::vector<std::string>* shownTexts = nullptr;
 
     // Corners rounded by `rounding` pixels.
     void rect(glm::vec2 min, glm::vec2 max, glm::vec4 colour, float rounding = 0.0f);
