@@ -329,12 +329,12 @@ TEST(FollowCamera, OnEveryShapeOfViewTheSkyTakesAtMostAQuarter) {
 TEST(FollowCamera, TheStartFramingTurnsAsideFromAPostCloseInFront) {
     Street s;
     s.wall->setActive(false);
-    engine::ModelAsset post;
-    post.boundsMin = {-0.1f, 0.0f, -0.1f};
-    post.boundsMax = {0.1f, 5.0f, 0.1f};
+    auto post = std::make_shared<engine::ModelAsset>();
+    post->boundsMin = {-0.1f, 0.0f, -0.1f};
+    post->boundsMax = {0.1f, 5.0f, 0.1f};
     const Vec3 camera = s.camera->object().position();
     SceneObject& lamp = s.world.currentScene()->createRoot("Lamp");
-    lamp.add<engine::Model>().asset = std::make_shared<const engine::ModelFile>(std::move(post));
+    lamp.add<engine::Model>().asset = std::make_shared<const engine::ModelFile>(*post);
     lamp.setLocalPosition({camera.x + 1.0f, 0.0f, camera.z + 1.0f}); // ahead, to the left
     s.camera->snap();
     s.world.runFrame();
