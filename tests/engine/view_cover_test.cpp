@@ -38,10 +38,9 @@ TEST(ViewCover, TheRectangleRoundTheShownBoxesClippedToTheView) {
         SceneObject* cube = nullptr;
         SceneObject* camera = nullptr;
         world.addScene("S", [&](engine::Scene& scene) {
-            engine::ModelAsset cubeBounds;
-            cubeBounds.boundsMin = Vec3(-0.5f);
-            cubeBounds.boundsMax = Vec3(0.5f);
-            const auto box = std::make_shared<const engine::ModelFile>(std::move(cubeBounds));
+            auto box = std::make_shared<engine::ModelAsset>();
+            box->boundsMin = Vec3(-0.5f);
+            box->boundsMax = Vec3(0.5f);
             camera = &scene.createRoot("Camera");
             camera->add<engine::Camera>().fieldOfView = 60.0f;
             cube = &scene.createRoot("Cube");
