@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/runner/command_line.h"
+#include "app/runner/value_text.h"
 #include "app/session.h"
 
 #ifdef STUDENTDAY_HAS_DESKTOP
@@ -18,12 +19,12 @@ namespace {
 using namespace game::runner;
 
 int usageError(const std::string& message) {
-    std::cerr << "studentday: " << message << "\n" << usage() << "\n";
+    std::cerr << "studentday: " << printableText(message) << "\n" << usage() << "\n";
     return kExitUsage;
 }
 
 int failed(const game::SessionFailure& failure) {
-    std::cerr << failure.message << "\n";
+    std::cerr << printableText(failure.message) << "\n";
     if (failure.usage) std::cerr << usage() << "\n";
     return failure.code;
 }

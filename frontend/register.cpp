@@ -2,6 +2,7 @@
 
 #include "engine/scene/binder.h"
 #include "frontend/character_selection.h"
+#include "frontend/end_screen.h"
 #include "frontend/loading_script.h"
 #include "frontend/locked_level_hint.h"
 #include "frontend/main_menu_script.h"
@@ -22,6 +23,7 @@ void registerFrontendClasses(engine::Registry& registry) {
     registry.add<LoadingScript>("LoadingScript");
     registry.add<SettingsMenu>("SettingsMenu");
     registry.add<LockedLevelHint>("LockedLevelHint");
+    registry.add<EndScreen>("EndScreen");
     addRunReset(&resetFrontendStatics);
 }
 

@@ -105,12 +105,13 @@ template <> ProgressResult GameLoadData::DeserializeData<GameSaveData>(const std
     GameSaveData& record = GameSaveData::Instance();
     record.unlockLevel = decoded.values->unlockLevel;
     // Level 1 is always open: a stored unlock below it would lock every level for good, with no
-    // save that could ever repair it.
-    if (record.unlockLevel < 1) {
-        engine::log().warning(filePath + " holds unlockLevel " + std::to_string(record.unlockLevel) +
-                              "; it is read as 1");
-        record.unlockLevel = 1;
-    }
+    // save that could ever repair it. Above the last level there is nothing more to unlock, and a
+    // value such as INT32_MAX would overflow the next unlock.
+    const std::int32_t stored = record.unlockLevel;
+    record.unlockLevel = std::clamp(stored, 1, kLevelCount);
+    if (record.unlockLevel != stored)
+        engine::log().warning(filePath + " holds unlockLevel " + std::to_string(stored) + "; it is read as " +
+                              std::to_string(record.unlockLevel));
     record.vehicleOne = decoded.values->vehicleOne;
     return {};
 }

@@ -6,6 +6,9 @@
 
 namespace game {
 
+// The game's levels are 1 to kLevelCount.
+inline constexpr std::int32_t kLevelCount = 10;
+
 class GameSaveData {
 public:
     // The record in use, created with the defaults the first time the class is used.

@@ -63,14 +63,14 @@ Drive Runner::top(Drive body) {
     } catch (const std::exception& e) {
         // The game failed inside one of the runner's steps: the run did not succeed.
         out_.flush();
-        err_ << e.what() << "\n";
+        err_ << printableText(e.what()) << "\n";
         end(kExitAction);
     }
 }
 
 void Runner::end(const Stop& stop) {
     out_.flush();
-    if (!stop.message.empty()) err_ << stop.message << "\n";
+    if (!stop.message.empty()) err_ << printableText(stop.message) << "\n";
     end(stop.code);
 }
 
@@ -81,8 +81,13 @@ Stop Runner::failed(const std::string& fault) const {
 void Runner::end(int code) {
     if (ended_) return;
     ended_ = true;
-    exitCode_ = code;
     out_.flush();
+    // Answers that could not be written (standard output on a full device) are no success.
+    if (!out_ && code == kExitDone) {
+        err_ << "studentday: the output could not be written\n";
+        code = kExitAction;
+    }
+    exitCode_ = code;
     err_.flush();
 }
 

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "app/runner/value_text.h"
 #include "engine/scene/binder.h"
 
 namespace game::runner {
@@ -17,7 +18,7 @@ std::string Operation::text() const {
 std::string ScenarioError::text(std::string_view fileName) const {
     std::string out(fileName);
     if (line > 0) out += ":" + std::to_string(line);
-    return out + ": " + message;
+    return printableText(out + ": " + message);
 }
 
 // --- pieces of a line ----------------------------------------------------------------------------

@@ -12,6 +12,10 @@ namespace game::runner {
 
 std::string formatFloat(float f);
 std::string quoteText(std::string_view text);
+// A message that may hold bytes from outside (a script line, an option), made safe to show: control
+// characters, DEL and bytes that are not UTF-8 are written as \xNN, so a terminal or a page shows
+// all of it (a NUL no longer ends it) and nothing in it acts on the terminal.
+std::string printableText(std::string_view text);
 std::string formatValue(const engine::Value& value);
 
 // The text an expected value from a script compares as: numbers and vectors are read and written

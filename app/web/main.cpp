@@ -27,6 +27,7 @@
 #include "engine/services/paths.h"
 #include "engine/services/settings.h"
 #include "engine/ui/layout.h"
+#include "frontend/end_screen.h"
 
 namespace {
 
@@ -69,8 +70,9 @@ int failed(PageGame& p, const std::string& error) {
 }
 
 int notStarted(PageGame& p, const game::SessionFailure& failure) {
-    web::showMessage(failure.message);
-    p.err << failure.message << "\n";
+    const std::string message = printableText(failure.message);
+    web::showMessage(message);
+    p.err << message << "\n";
     end(p, failure.code);
     return failure.code;
 }
@@ -163,6 +165,8 @@ int start(PageGame& p, const std::vector<std::string>& args) {
     if (auto failure = p.session->start(viewWidth, viewHeight)) return notStarted(p, *failure);
     // A person closes full-screen ads; a scenario or the autopilot keeps the runner's own rule.
     if (p.view && !p.session->runner()) p.view->takeOverAds(world);
+    // A page cannot close itself: a person leaving the game is shown its end screen.
+    if (!p.session->runner()) world.setQuitHandler([&world] { return game::EndScreen::show(world); });
     p.pacer.emplace(world.frameStep(), emscripten_get_now() / 1000.0);
     web::running();
     if (p.headless) {

@@ -26,7 +26,7 @@ namespace engine {
 
 World::World()
     : persistent_(std::make_unique<Scene>(*this, "persistent", -1)),
-      physics_(std::make_unique<Physics>(*this)), tweens_(std::make_unique<Tweens>(*this)),
+      physics_(std::make_unique<Physics>(*this)), tweens_(std::make_unique<Tweens>()),
       navigation_(std::make_unique<Navigation>(*this)), audio_(std::make_unique<AudioSystem>()),
       prefs_(std::make_unique<Prefs>()),
       settings_(std::make_unique<Settings>(*prefs_,

@@ -107,8 +107,13 @@ public:
     void noteFrameDrawn() { drawsFrames_ = true; }
     bool drawsFrames() const { return drawsFrames_; }
 
-    void quit() { quitRequested_ = true; }
+    // The game's quit. A player that cannot close (the browser's page) may take it with a handler
+    // that shows its own end and returns true; otherwise the host sees quitRequested and ends the run.
+    void quit() {
+        if (!quitHandler_ || !quitHandler_()) quitRequested_ = true;
+    }
     bool quitRequested() const { return quitRequested_; }
+    void setQuitHandler(std::function<bool()> handler) { quitHandler_ = std::move(handler); }
 
     Scheduler& scheduler() { return scheduler_; }
 
@@ -205,6 +210,7 @@ private:
     float timeScale_ = 1.0f;
     double physicsAccumulator_ = 0.0;
     bool quitRequested_ = false;
+    std::function<bool()> quitHandler_;
     bool drawsFrames_ = false; // a player has drawn a frame
     std::optional<std::string> fault_;
     std::function<void(const std::string&)> faultHandler_;

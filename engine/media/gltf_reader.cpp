@@ -471,6 +471,36 @@ ModelAsset convert(const tinygltf::Model& m) {
     return out;
 }
 
+// The JSON chunk of a glTF binary, when its header says where one is; tinygltf refuses the rest.
+std::string_view jsonChunk(std::span<const std::uint8_t> bytes) {
+    if (bytes.size() < 20) return {};
+    std::uint32_t length = 0, type = 0;
+    std::memcpy(&length, bytes.data() + 12, 4);
+    std::memcpy(&type, bytes.data() + 16, 4);
+    if (type != 0x4E4F534A || length > bytes.size() - 20) return {};
+    return {reinterpret_cast<const char*>(bytes.data() + 20), length};
+}
+
+// tinygltf turns the JSON (its "extras" above all) into values recursively: nesting without end
+// would overflow the stack before it could refuse anything. Strings are skipped, escapes included.
+std::string jsonTooDeep(std::string_view json) {
+    int depth = 0;
+    for (std::size_t i = 0; i < json.size(); ++i) {
+        const char c = json[i];
+        if (c == '"') {
+            for (++i; i < json.size() && json[i] != '"'; ++i)
+                if (json[i] == '\\') ++i;
+        } else if (c == '[' || c == '{') {
+            if (++depth > ModelLimits::jsonNesting)
+                return "the JSON nests deeper than " + std::to_string(ModelLimits::jsonNesting) +
+                       " levels (at byte " + std::to_string(i) + " of the JSON)";
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return {};
+}
+
 } // namespace
 
 std::variant<ModelAsset, std::string> readModel(std::span<const std::uint8_t> bytes) {
@@ -478,6 +508,10 @@ std::variant<ModelAsset, std::string> readModel(std::span<const std::uint8_t> by
         return "larger than " + std::to_string(ModelLimits::fileBytes >> 20) + " MiB";
     if (bytes.size() < 12 || std::memcmp(bytes.data(), "glTF", 4) != 0)
         return std::string("not a glTF binary");
+    const std::string_view json = jsonChunk(bytes);
+    if (json.size() > ModelLimits::jsonBytes)
+        return "the JSON is larger than " + std::to_string(ModelLimits::jsonBytes >> 20) + " MiB";
+    if (std::string why = jsonTooDeep(json); !why.empty()) return why;
     tinygltf::TinyGLTF reader;
     reader.SetStoreOriginalJSONForExtrasAndExtensions(false);
     tinygltf::Model m;

@@ -73,6 +73,8 @@ struct ModelLimits {
     static constexpr std::size_t joints = 48; // the shader's bone palette
     static constexpr std::size_t clips = 64;
     static constexpr std::size_t keys = 1u << 16; // over all channels
+    static constexpr std::size_t jsonBytes = 1u << 20;
+    static constexpr int jsonNesting = 64; // the models of the game nest 6 deep
 };
 
 // Reads a glTF binary from memory: the model, or why it is refused (a message without the file name).

@@ -1,8 +1,10 @@
 #include "engine/services/file_replace.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 #include <utility>
@@ -53,6 +55,13 @@ void removeLeftovers(const std::filesystem::path& file, const std::filesystem::p
     for (const auto& leftover : leftovers) std::filesystem::remove(leftover, error);
 }
 
+// The nth name a damaged copy of `file` may take (1 is "NAME.damaged").
+std::filesystem::path damagedCopyName(const std::filesystem::path& file, int n) {
+    std::filesystem::path aside = file;
+    aside += n == 1 ? std::string(".damaged") : ".damaged-" + std::to_string(n);
+    return aside;
+}
+
 } // namespace
 
 std::string replaceFile(const std::filesystem::path& file, std::string_view bytes) {
@@ -81,13 +90,39 @@ std::string replaceFile(const std::filesystem::path& file, std::string_view byte
 }
 
 std::string setAsideDamaged(const std::filesystem::path& file) {
-    std::filesystem::path aside = file;
-    aside += ".damaged";
-    if (::rename(file.c_str(), aside.c_str()) != 0) {
+    struct stat info {};
+    if (::lstat(file.c_str(), &info) != 0) {
         if (errno == ENOENT) return {};
-        return systemError("cannot move the damaged " + file.string() + " aside", errno);
+        return systemError("cannot look at the damaged " + file.string(), errno);
     }
-    log().warning("The damaged " + file.filename().string() + " is kept as " + aside.string());
+    // Whatever holds a name (an earlier copy, a folder planted there) is kept; the copy takes a free
+    // name. Beyond kKeptDamagedCopies the oldest kept file goes, so copies never fill the folder.
+    struct Copy {
+        std::filesystem::path path;
+        bool file;
+        timespec changed; // a rename sets it: when the copy was put aside
+    };
+    std::vector<Copy> copies;
+    for (int n = 1; n <= kDamagedNames; ++n) {
+        const std::filesystem::path name = damagedCopyName(file, n);
+        if (struct stat held{}; ::lstat(name.c_str(), &held) == 0)
+            copies.push_back({name, S_ISREG(held.st_mode), held.st_ctim});
+    }
+    std::sort(copies.begin(), copies.end(), [](const Copy& a, const Copy& b) {
+        return std::pair(a.changed.tv_sec, a.changed.tv_nsec) <
+               std::pair(b.changed.tv_sec, b.changed.tv_nsec);
+    });
+    std::size_t kept = copies.size();
+    for (const Copy& copy : copies)
+        if (kept >= kKeptDamagedCopies && copy.file && ::unlink(copy.path.c_str()) == 0) --kept;
+    std::filesystem::path free;
+    for (int n = 1; n <= kDamagedNames && free.empty(); ++n)
+        if (struct stat held{}; ::lstat(damagedCopyName(file, n).c_str(), &held) != 0)
+            free = damagedCopyName(file, n);
+    if (free.empty()) return "cannot move the damaged " + file.string() + " aside: no free name beside it";
+    if (::rename(file.c_str(), free.c_str()) != 0)
+        return systemError("cannot move the damaged " + file.string() + " aside", errno);
+    log().warning("The damaged " + file.filename().string() + " is kept as " + free.string());
     dataWritten();
     return {};
 }

@@ -5,6 +5,7 @@
 // never opened), are flushed, renamed over the file, and the folder is flushed. Once a replacement
 // has succeeded, the temporaries that killed ones left beside the file are removed. A file that
 // could not be read is moved aside first, so that its replacement does not destroy it.
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -15,9 +16,12 @@ namespace engine {
 // /data/prefs.txt.tmp-a1B2c3: No space left on device"), and the file is as it was.
 std::string replaceFile(const std::filesystem::path& file, std::string_view bytes);
 
-// Moves a file that could not be read out of its replacement's way, to "NAME.damaged" (over an
-// older copy there), and logs where it went. Empty when done or when there is no file any more;
-// otherwise what failed.
+// Moves a file that could not be read out of its replacement's way, to the first free name of
+// "NAME.damaged", "NAME.damaged-2", … "NAME.damaged-20", and logs where it went. Earlier copies are
+// kept, up to kKeptDamagedCopies files: past that the oldest is removed. Nothing else at those names
+// (a folder, say) is touched. Empty when done or when there is no file any more; otherwise what failed.
+inline constexpr std::size_t kKeptDamagedCopies = 5;
+inline constexpr int kDamagedNames = 20;
 std::string setAsideDamaged(const std::filesystem::path& file);
 
 } // namespace engine

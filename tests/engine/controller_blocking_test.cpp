@@ -54,17 +54,15 @@ TEST(ControllerBlocking, SolidWallsStopAndSlideTriggersDoNot) {
     struct Row {
         const char* name;
         bool trigger;
-        float turn;
         glm::vec2 stick;
         float minX, maxX, minZ, maxZ;
     };
     const float stop = 3.0f - 0.3f; // the wall's face less the capsule's radius
     const Row rows[] = {
-        {"a wall stops it", false, 0.0f, {0, 1}, -0.01f, 0.01f, stop - 0.02f, stop + 0.001f},
-        {"a trigger does not", true, 0.0f, {0, 1}, -0.01f, 0.01f, 7.2f, 7.4f},
+        {"a wall stops it", false, {0, 1}, -0.01f, 0.01f, stop - 0.02f, stop + 0.001f},
+        {"a trigger does not", true, {0, 1}, -0.01f, 0.01f, 7.2f, 7.4f},
         {"walking into it at an angle slides along it",
          false,
-         0.0f,
          {1, 1},
          4.0f,
          6.0f,
@@ -73,7 +71,7 @@ TEST(ControllerBlocking, SolidWallsStopAndSlideTriggersDoNot) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        Fixture f(row.trigger, row.turn);
+        Fixture f(row.trigger);
         f.stick->set(row.stick);
         f.seconds(3.0); // 7.3 units at full stick, after speeding up
         const Vec3 p = f.player->position();

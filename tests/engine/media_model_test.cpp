@@ -158,10 +158,29 @@ struct Damaged {
     const char* reason;
 };
 
+// The triangle with `extras` added at the top and in "asset", as given.
+std::string triangleWithExtras(const std::string& extras, const std::string& assetExtras = "0") {
+    std::string json = triangleJson();
+    json.insert(1, R"("extras":)" + extras + ",");
+    const std::string asset = R"("asset":{)";
+    json.insert(json.find(asset) + asset.size(), R"("extras":)" + assetExtras + ",");
+    return json;
+}
+
+std::string nested(int depth, char open, const std::string& inner = "") {
+    const std::string close = open == '[' ? "]" : "}";
+    std::string text;
+    for (int i = 0; i < depth; ++i) text += open == '[' ? "[" : R"({"a":)";
+    text += inner.empty() ? (open == '[' ? "" : "0") : inner;
+    for (int i = 0; i < depth; ++i) text += close;
+    return text;
+}
+
 TEST(ModelFiles, DamagedFilesAreRefusedWithAReason) {
     const std::vector<std::uint8_t> real = fileBytes("assets/models/chair.glb");
     std::vector<std::uint8_t> badLength = real;
     badLength[8] = 0xff;
+    const char* tooDeep = "nests deeper than 64 levels";
     const std::vector<Damaged> cases = {
         {"no glTF at all", {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '!'}, "not a glTF binary"},
         {"cut short",
@@ -176,6 +195,15 @@ TEST(ModelFiles, DamagedFilesAreRefusedWithAReason) {
          glb(triangleJson(3, R"([{"mesh":0,"children":[1]},{"children":[0]}])"), triangleBin()), "loops"},
         {"larger than the limit", std::vector<std::uint8_t>(engine::ModelLimits::fileBytes + 1, 'g'),
          "larger than"},
+        // Nesting like this overflowed the stack inside tinygltf before it could refuse anything.
+        {"arrays 20000 deep in extras", glb(triangleWithExtras(nested(20000, '[')), triangleBin()), tooDeep},
+        {"arrays 20000 deep in asset.extras", glb(triangleWithExtras("0", nested(20000, '[')), triangleBin()),
+         tooDeep},
+        {"objects 20000 deep", glb(triangleWithExtras(nested(20000, '{')), triangleBin()), tooDeep},
+        {"one level too deep", glb(triangleWithExtras(nested(64, '[')), triangleBin()), tooDeep},
+        {"a JSON chunk over its limit",
+         glb(triangleWithExtras('"' + std::string(engine::ModelLimits::jsonBytes, 'x') + '"'), triangleBin()),
+         "the JSON is larger than 1 MiB"},
     };
     for (const Damaged& c : cases) {
         SCOPED_TRACE(c.what);
@@ -185,9 +213,13 @@ TEST(ModelFiles, DamagedFilesAreRefusedWithAReason) {
         EXPECT_NE(std::get<std::string>(read).find(c.reason), std::string::npos)
             << std::get<std::string>(read);
     }
-    // The fixture itself is sound: the refusals above come from the damage.
-    EXPECT_TRUE(
-        std::holds_alternative<engine::ModelAsset>(engine::readModel(glb(triangleJson(), triangleBin()))));
+    // The fixture itself is sound: the refusals above come from the damage. Nesting up to the limit
+    // reads, and brackets inside strings do not count.
+    for (const std::string& json : {triangleJson(), triangleWithExtras(nested(63, '[')),
+                                    triangleWithExtras('"' + std::string(100, '[') + R"(\"{{")")}) {
+        auto read = engine::readModel(glb(json, triangleBin()));
+        EXPECT_TRUE(std::holds_alternative<engine::ModelAsset>(read)) << std::get<std::string>(read);
+    }
 }
 
 TEST(ModelFiles, TheLoaderNamesTheFileAndStaysInsideTheResourceFolder) {

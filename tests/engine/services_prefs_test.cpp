@@ -83,6 +83,17 @@ TEST_F(PrefsFile, ADamagedFileIsReportedReadAsEmptyAndKeptAside) {
     }
 }
 
+TEST_F(PrefsFile, AFolderAtTheDamagedNameDoesNotStopTheSave) {
+    write("damaged");
+    fs::create_directory(fs::path(file) += ".damaged");
+    engine::Prefs prefs(file);
+    EXPECT_TRUE(prefs.setInt("PolicyAgreed", 1));
+    EXPECT_EQ(engine::Prefs(file).getInt("PolicyAgreed"), 1);
+    EXPECT_EQ(read(fs::path(file) += ".damaged-2"), "damaged");
+    fs::remove_all(fs::path(file) += ".damaged");
+    fs::remove(fs::path(file) += ".damaged-2");
+}
+
 TEST_F(PrefsFile, ANamedPipeInTheFilesPlaceIsReportedNotWaitedOn) {
     ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
     engine::MemoryLog log;

@@ -180,7 +180,7 @@ TEST_F(LevelSelection, StartUpEnablesTheUnlockedButtons) {
         startFresh();
         storeProgress(c.unlockLevel);
         launch();
-        EXPECT_EQ(game::GameSaveData::Instance().unlockLevel, c.unlockLevel);
+        EXPECT_EQ(game::GameSaveData::Instance().unlockLevel, c.enabled); // 11 is read as the last level
         EXPECT_EQ(play.enabledButtons(), c.enabled);
         EXPECT_EQ(play.hiddenLocks(), c.enabled);
         for (int i = 0; i < 10; ++i) EXPECT_EQ(play.buttons[i]->enabled(), i < c.enabled) << "button " << i;

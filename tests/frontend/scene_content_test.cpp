@@ -8,6 +8,8 @@
 #include "engine/ui/ui.h"
 #include "front_fixture.h"
 #include "frontend/character_selection.h"
+#include "frontend/end_screen.h"
+#include "frontend/main_menu_script.h"
 #include "level/world_scripts.h"
 
 namespace {
@@ -76,6 +78,56 @@ TEST_F(SceneContent, ShortContentIsRefusedWithTheFieldNamed) {
         const std::string error = engine::validateSceneText(c.text, "GamePlay.json", registry);
         EXPECT_NE(error.find(c.field), std::string::npos) << error;
     }
+}
+
+// The way out as the menu's scene file writes it: Yes quits on the desktop; a player that cannot
+// close (the browser's) shows the end screen instead, and Play again starts the menu anew.
+constexpr const char* kMenuWithEnd = R"({"objects": [
+  {"name": "Click", "components": [{"type": "AudioSource"}]},
+  {"name": "Canvas", "children": [
+    {"name": "Menu", "components": [{"type": "MainMenuScript", "exitpannel": "Canvas/ExitPanel"}]},
+    {"name": "ExitPanel", "active": false, "children": [
+      {"name": "YesButton", "components": [{"type": "Button", "onClick": [
+        {"target": "Canvas/Menu", "class": "MainMenuScript", "method": "yesbtn"}]}]}]},
+    {"name": "EndScreen", "active": false, "components": [{"type": "EndScreen"}], "children": [
+      {"name": "PlayAgainButton", "components": [{"type": "Button", "onClick": [
+        {"target": "Canvas/EndScreen", "class": "EndScreen", "method": "PlayAgainBtnFun"}]}]}]}]}
+]})";
+
+TEST_F(SceneContent, LeavingQuitsOrShowsTheEndScreenWhosePlayAgainStartsTheMenuAnew) {
+    for (const bool pageCannotClose : {false, true}) {
+        SCOPED_TRACE(pageCannotClose ? "browser" : "desktop");
+        relaunch();
+        world().addScene("MainMenu", [this](engine::Scene& scene) {
+            engine::loadSceneText(scene, kMenuWithEnd, "MainMenu.json", registry);
+        });
+        if (pageCannotClose) world().setQuitHandler([this] { return game::EndScreen::show(world()); });
+        ASSERT_TRUE(world().loadSceneNow(0));
+        frames(1);
+        engine::Scene* menu = world().currentScene();
+        const int menuLoad = menu->id();
+        world().find("Menu")->get<game::MainMenuScript>()->exitbtnfun();
+        ASSERT_TRUE(button("Canvas/ExitPanel/YesButton").press());
+        EXPECT_EQ(world().quitRequested(), !pageCannotClose);
+        EXPECT_EQ(menu->findPath("Canvas/EndScreen")->activeInHierarchy(), pageCannotClose);
+        if (!pageCannotClose) continue;
+        ASSERT_TRUE(button("Canvas/EndScreen/PlayAgainButton").press());
+        frames(1);
+        EXPECT_NE(world().currentScene()->id(), menuLoad) << "the menu is loaded anew";
+        EXPECT_EQ(world().currentScene()->name(), "MainMenu");
+        EXPECT_FALSE(world().currentScene()->findPath("Canvas/EndScreen")->activeSelf());
+        EXPECT_FALSE(world().quitRequested());
+    }
+}
+
+TEST_F(SceneContent, AScreenWithoutAnEndScreenStillQuits) {
+    world().addScene("SelectionScene", [this](engine::Scene& scene) {
+        engine::loadSceneText(scene, kCharacterScreen, "SelectionScene.json", registry);
+    });
+    world().setQuitHandler([this] { return game::EndScreen::show(world()); });
+    ASSERT_TRUE(world().loadSceneNow(0));
+    world().quit();
+    EXPECT_TRUE(world().quitRequested());
 }
 
 } // namespace

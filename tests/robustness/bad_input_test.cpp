@@ -82,6 +82,16 @@ TEST(BadInput, EndsWithOneMessageAndExitCode2) {
          "press Dialogues.NoSuchBtnFun\n",
          ":1: no operation named 'NoSuchBtnFun'"},
         {"a resource folder without the scene list", {"--headless", "--assets", "ASSETS"}, "", "build.json"},
+        // Bytes from outside are shown escaped: a NUL no longer cuts the message short, and control
+        // characters never reach the terminal.
+        {"an option holding raw bytes (UTF-8 stays as it is)",
+         {"--headless", "--bó\x01gus\xfe"},
+         "",
+         "studentday: unknown option '--bó\\x01gus\\xfe'"},
+        {"a command holding a NUL and a stray byte",
+         {"--headless", "--script", "SCRIPT"},
+         std::string("fo\0o\x1b[2J\xff bar\n", 14),
+         ":1: unknown command 'fo\\x00o\\x1b[2J\\xff'"},
     };
     for (const BadInput& c : cases) {
         SCOPED_TRACE(c.what);
@@ -101,6 +111,16 @@ TEST(BadInput, EndsWithOneMessageAndExitCode2) {
         EXPECT_NE(run.err.substr(0, run.err.find('\n')).find(c.message), std::string::npos) << run.err;
         EXPECT_TRUE(onlyUsageAfterFirstLine(run.err)) << run.err;
     }
+}
+
+// Answers that cannot be written (standard output on a full device) are no success.
+TEST(BadInput, OutputThatCannotBeWrittenEndsTheRunWithExitThree) {
+    ScratchFolder scratch;
+    const Finished run = runProgram(
+        STUDENTDAY_PATH, {"--headless", "--data-dir", (scratch.path() / "data").string(), "--script", "-"},
+        "print GameSaveData.unlockLevel\n", "/dev/full");
+    EXPECT_EQ(run.exitCode, 3);
+    EXPECT_EQ(run.err, "studentday: the output could not be written\n");
 }
 
 // A resource folder whose scene list is broken: the launch ends with exit 2 and one message naming
@@ -196,22 +216,37 @@ TEST(BadInput, AScriptOnStandardInputStopsAtItsBadLine) {
     }
 }
 
-// A model file of the resource folder cut short: the launch stops before the game starts, with one
+// A model file of the resource folder cut short, or whose JSON nests 20000 deep (which once
+// overflowed the stack in the glTF parser): the launch stops before the game starts, with one
 // message that names the file.
 TEST(BadInput, ADamagedModelStopsTheLaunchNamingTheFile) {
-    ScratchFolder scratch;
-    const auto assets = scratch.path() / "assets";
-    std::filesystem::copy("assets", assets, std::filesystem::copy_options::recursive);
-    const auto bed = assets / "models" / "bed.glb";
-    std::filesystem::resize_file(bed, std::filesystem::file_size(bed) / 2);
-    const Finished run = runProgram(STUDENTDAY_PATH,
-                                    {"--headless", "--data-dir", (scratch.path() / "data").string(),
-                                     "--assets", assets.string(), "--autoplay"},
-                                    "");
-    EXPECT_EQ(run.exitCode, 2);
-    EXPECT_EQ(run.out, "");
-    EXPECT_NE(run.err.find(bed.string() + ": "), std::string::npos) << run.err;
-    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
+    const std::pair<const char*, std::function<void(const std::filesystem::path&)>> cases[] = {
+        {"cut short",
+         [](const std::filesystem::path& bed) {
+             std::filesystem::resize_file(bed, std::filesystem::file_size(bed) / 2);
+         }},
+        {"nested 20000 deep",
+         [](const std::filesystem::path& bed) {
+             std::filesystem::copy_file("fuzz/corpus/model_reader_fuzz/deep-extras.glb", bed,
+                                        std::filesystem::copy_options::overwrite_existing);
+         }},
+    };
+    for (const auto& [what, damage] : cases) {
+        SCOPED_TRACE(what);
+        ScratchFolder scratch;
+        const auto assets = scratch.path() / "assets";
+        std::filesystem::copy("assets", assets, std::filesystem::copy_options::recursive);
+        const auto bed = assets / "models" / "bed.glb";
+        damage(bed);
+        const Finished run = runProgram(STUDENTDAY_PATH,
+                                        {"--headless", "--data-dir", (scratch.path() / "data").string(),
+                                         "--assets", assets.string(), "--autoplay"},
+                                        "");
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_NE(run.err.find(bed.string() + ": "), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
+    }
 }
 
 } // namespace

@@ -54,11 +54,13 @@ inline std::string readFile(const std::filesystem::path& file) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// Runs `program` with `args` in the current folder, `input` on its standard input.
+// Runs `program` with `args` in the current folder, `input` on its standard input; its standard
+// output goes to `outputFile` when one is given (then `out` stays empty).
 inline Finished runProgram(const std::string& program, const std::vector<std::string>& args,
-                           const std::string& input = "") {
+                           const std::string& input = "", const std::string& outputFile = "") {
     ScratchFolder io;
-    const std::string in = io.write("stdin", input).string(), out = (io.path() / "stdout").string(),
+    const std::string in = io.write("stdin", input).string(),
+                      out = outputFile.empty() ? (io.path() / "stdout").string() : outputFile,
                       err = (io.path() / "stderr").string();
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -81,7 +83,7 @@ inline Finished runProgram(const std::string& program, const std::vector<std::st
     }
     Finished done;
     done.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    done.out = readFile(out);
+    if (outputFile.empty()) done.out = readFile(out);
     done.err = readFile(err);
     return done;
 }

@@ -164,17 +164,19 @@ TEST_F(ProgressFile, AcceptsWhatTheFormatAllows) {
     }
 }
 
-TEST_F(ProgressFile, AStoredUnlockBelowOneIsReadAsOne) {
-    for (const std::int32_t stored : {0, -3, INT32_MIN}) {
+TEST_F(ProgressFile, AStoredUnlockOutsideTheLevelsIsReadAsTheNearestLevel) {
+    const std::pair<std::int32_t, std::int32_t> cases[] = {{0, 1},   {-3, 1},  {INT32_MIN, 1},
+                                                           {11, 10}, {99, 10}, {INT32_MAX, 10}};
+    for (const auto& [stored, read] : cases) {
         SCOPED_TRACE(stored);
         game::resetRun();
         write(Graph{.values = {stored, 7}}.bytes());
         engine::MemoryLog log;
         const auto result = game::GameDataHelper::LoadProgress();
         EXPECT_TRUE(result.ok) << result.reason;
-        EXPECT_EQ(record(), (game::ProgressValues{1, 7}));
+        EXPECT_EQ(record(), (game::ProgressValues{read, 7}));
         EXPECT_TRUE(log.contains(file().string() + " holds unlockLevel " + std::to_string(stored) +
-                                 "; it is read as 1"))
+                                 "; it is read as " + std::to_string(read)))
             << ::testing::PrintToString(log.texts());
     }
 }
@@ -212,6 +214,17 @@ TEST_F(ProgressFile, TheSaveAfterADamagedLoadKeepsTheDamagedFileAsideOnce) {
         EXPECT_EQ(fs::last_write_time(aside), keptSince);
         fs::remove_all(aside);
     }
+}
+
+TEST_F(ProgressFile, AFolderAtTheDamagedNameDoesNotStopTheSave) {
+    write(text("not a graph"));
+    fs::create_directory(fs::path(file()) += ".damaged");
+    EXPECT_FALSE(game::GameDataHelper::LoadProgress().ok);
+    game::GameSaveData::Instance().unlockLevel = 4;
+    ASSERT_TRUE(game::GameDataHelper::SaveProgess().ok);
+    EXPECT_EQ(read(), (Graph{.values = {4, 1}}.bytes()));
+    EXPECT_EQ(readWhole(fs::path(file()) += ".damaged-2"), "not a graph");
+    EXPECT_TRUE(fs::is_directory(fs::path(file()) += ".damaged"));
 }
 
 TEST_F(ProgressFile, DamagedFilesFailAndChangeNothing) {

@@ -1,0 +1,82 @@
+// Paths steer round the people in the way (NavObstacle), whom the bake leaves out: round the open side
+// of one who stands in the way, the other side of one against a wall; one who stands at the goal, off
+// to the side or hidden leaves the path as the mesh gives it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/core/world.h"
+#include "engine/motion/nav_obstacle.h"
+#include "engine/motion/navigation.h"
+#include "engine/physics/collider.h"
+#include "tools/navbake/bake.h"
+
+namespace {
+
+using engine::SceneObject;
+using engine::Vec3;
+
+// Horizontal distance from `p` to the nearest point of the path.
+float nearestOnPath(const std::vector<Vec3>& path, const Vec3& p) {
+    float best = 1e9f;
+    for (std::size_t i = 0; i + 1 < path.size(); ++i) {
+        const glm::vec2 a{path[i].x, path[i].z}, b{path[i + 1].x, path[i + 1].z}, q{p.x, p.z};
+        const glm::vec2 d = b - a;
+        const float t =
+            glm::dot(d, d) > 0 ? std::clamp(glm::dot(q - a, d) / glm::dot(d, d), 0.0f, 1.0f) : 0.0f;
+        best = std::min(best, glm::length(a + d * t - q));
+    }
+    return best;
+}
+
+struct Case {
+    const char* name;
+    Vec3 person;
+    bool shown;
+    bool wallNorth; // a wall just north of the way, from x -6 to 6
+    Vec3 goal;
+    float keepsClear; // the least distance from the person to the path
+    std::size_t mostCorners;
+};
+
+TEST(PeopleInTheWay, PathsGoRoundThemWhereTheyStand) {
+    const Case cases[] = {
+        {"in the way", {0, 0, 0}, true, false, {6, 0, 0}, 0.8f, 8},
+        {"against a wall", {0, 0, -0.1f}, true, true, {6, 0, 0}, 0.8f, 8},
+        {"at the goal", {6.4f, 0, 0}, true, false, {6, 0, 0}, 0.0f, 2},
+        {"off to the side", {0, 0, 2.5f}, true, false, {6, 0, 0}, 2.0f, 2},
+        {"hidden", {0, 0, 0}, false, false, {6, 0, 0}, 0.0f, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::World world;
+        world.navigation().setBaker(
+            [](const auto& geometry, const auto& settings) { return navbake::bake(geometry, settings); });
+        world.addScene("Fixture", [&](engine::Scene& scene) {
+            scene.createRoot("Floor").add<engine::NavSurface>().size = {20, 0, 20};
+            if (c.wallNorth) {
+                SceneObject& wall = scene.createRoot("Wall");
+                wall.setLocalPosition({0, 1, 0.9f});
+                wall.add<engine::BoxCollider>().size = {12, 2, 0.4f};
+            }
+            SceneObject& person = scene.createRoot("Person");
+            person.setLocalPosition(c.person);
+            auto& body = person.add<engine::CapsuleCollider>();
+            body.center = {0, 0.9f, 0};
+            person.add<engine::NavObstacle>();
+            person.setActive(c.shown);
+        });
+        ASSERT_TRUE(world.loadSceneNow(0));
+        const std::vector<Vec3> path = world.navigation().findPath({-6, 0, 0}, c.goal);
+        ASSERT_GE(path.size(), 2u);
+        EXPECT_LE(path.size(), c.mostCorners);
+        EXPECT_NEAR(glm::distance(path.back(), c.goal), 0.0f, 0.2f) << "it still gets there";
+        EXPECT_GE(nearestOnPath(path, c.person), c.keepsClear);
+        if (c.wallNorth) {
+            for (const Vec3& corner : path) EXPECT_LT(corner.z, 0.4f) << "round the open side";
+        }
+    }
+}
+
+} // namespace
