@@ -4,6 +4,7 @@
 #include "engine/core/world.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cxxabi.h>
 #include <exception>
@@ -298,6 +299,12 @@ void World::setTimeScale(float scale) {
     timeBase_ = time_;
     frameBase_ = frame_;
     timeScale_ = scale < 0.0f ? 0.0f : scale;
+}
+
+void World::setViewSize(float width, float height) {
+    if (!(width >= 1.0f) || !(height >= 1.0f) || !std::isfinite(width) || !std::isfinite(height)) return;
+    viewWidth_ = width;
+    viewHeight_ = height;
 }
 
 void World::runFrame(const std::function<void()>& render) {

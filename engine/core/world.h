@@ -106,6 +106,11 @@ public:
     // (poses, props on bones) is skipped.
     void noteFrameDrawn() { drawsFrames_ = true; }
     bool drawsFrames() const { return drawsFrames_; }
+    // The size in pixels of the view the world is seen on: the window or canvas a player draws on,
+    // the runner's view headless. Cameras frame by its shape, so a headless run and a drawn run of
+    // one size see the same.
+    void setViewSize(float width, float height);
+    float viewAspect() const { return viewWidth_ / viewHeight_; }
 
     // The game's quit. A player that cannot close (the browser's page) may take it with a handler
     // that shows its own end and returns true; otherwise the host sees quitRequested and ends the run.
@@ -212,6 +217,7 @@ private:
     bool quitRequested_ = false;
     std::function<bool()> quitHandler_;
     bool drawsFrames_ = false; // a player has drawn a frame
+    float viewWidth_ = 1280.0f, viewHeight_ = 720.0f;
     std::optional<std::string> fault_;
     std::function<void(const std::string&)> faultHandler_;
 

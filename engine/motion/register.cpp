@@ -33,10 +33,14 @@ void FollowCamera::bind(Binder<FollowCamera>& b) {
         .field("distance", &C::distance)
         .field("height", &C::height)
         .field("lookHeight", &C::lookHeight)
+        .field("nearest", &C::nearest)
         .field("dragDegrees", &C::dragDegrees)
+        .field("sensitivity", &C::sensitivity)
+        .field("invertPitch", &C::invertPitch)
         .field("minPitch", &C::minPitch)
         .field("maxPitch", &C::maxPitch)
         .field("followDelay", &C::followDelay)
+        .field("turnDelay", &C::turnDelay)
         .field("followRate", &C::followRate)
         .field("lookToward", &C::lookToward);
 }
