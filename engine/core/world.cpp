@@ -76,12 +76,15 @@ void World::loadScene(int index) {
     requestedLoad_ = index;
 }
 
-std::unique_ptr<Scene> World::build(int index) {
+std::unique_ptr<Scene> World::build(int index, std::string* error) {
     auto scene = std::make_unique<Scene>(*this, sceneList_.at(index).name, index);
     try {
         sceneList_[index].build(*scene);
     } catch (const SceneLoadError& e) {
-        log().error(e.what());
+        if (error)
+            *error = e.what();
+        else
+            log().error(e.what());
         // Objects of the half-built scene take no calls: they never ran.
         std::erase_if(scripts_, [&](Script* s) { return s->object().scene() == scene.get(); });
         return nullptr;
@@ -89,12 +92,12 @@ std::unique_ptr<Scene> World::build(int index) {
     return scene;
 }
 
-bool World::inspectScene(int index, const std::function<void(const Scene&)>& look) {
+bool World::inspectScene(int index, const std::function<void(const Scene&)>& look, std::string* error) {
     if (index < 0 || index >= sceneCount()) {
         log().error("Scene index " + std::to_string(index) + " is not in the scene list");
         return false;
     }
-    auto scene = build(index);
+    auto scene = build(index, error);
     if (!scene) return false;
     look(*scene);
     std::erase_if(scripts_, [&](Script* s) { return s->object().scene() == scene.get(); });

@@ -65,8 +65,9 @@ public:
     // Builds and starts a scene at once (the launch). False, with the error logged, when it fails.
     bool loadSceneNow(int index);
     // Builds a scene without starting it, shows it to `look` and drops it: none of its scripts runs.
-    // False, with the error logged, when it cannot be built. Launch checks and tools read scenes so.
-    bool inspectScene(int index, const std::function<void(const Scene&)>& look);
+    // False when it cannot be built, the error put in `error` when given, else logged. Launch checks
+    // and tools read scenes so.
+    bool inspectScene(int index, const std::function<void(const Scene&)>& look, std::string* error = nullptr);
     Scene* currentScene() const { return current_.get(); }
     int currentSceneIndex() const { return current_ ? current_->buildIndex() : -1; }
     Scene& persistentScene() { return *persistent_; }
@@ -188,7 +189,7 @@ private:
     bool takesPart(const Script& script) const;
     void markEnabled(Script& script);
     void markDisabled(Script& script);
-    std::unique_ptr<Scene> build(int index);
+    std::unique_ptr<Scene> build(int index, std::string* error = nullptr);
 
     std::vector<SceneEntry> sceneList_;
     std::unique_ptr<Scene> persistent_;

@@ -130,8 +130,8 @@ void SpringArm::findModels(World& world) {
 }
 
 void SpringArm::measure(SceneModel& entry, const Mat4& toWorld) {
-    const Vec3 &lo = entry.model->asset ? entry.model->asset->boundsMin : Vec3(0.0f),
-               &hi = entry.model->asset ? entry.model->asset->boundsMax : Vec3(0.0f);
+    const Vec3 &lo = entry.model->asset ? entry.model->asset->header().boundsMin : Vec3(0.0f),
+               &hi = entry.model->asset ? entry.model->asset->header().boundsMax : Vec3(0.0f);
     entry.centre = Vec3(toWorld * glm::vec4(0.5f * (lo + hi), 1.0f));
     const float grow = std::max(
         {glm::length(Vec3(toWorld[0])), glm::length(Vec3(toWorld[1])), glm::length(Vec3(toWorld[2]))});
@@ -168,7 +168,7 @@ void SpringArm::markModelsInTheWay(const Vec3& camera, const Vec3& seen, const S
         const Mat4 toWorld = o->localToWorld();
         measure(entry, toWorld);
         if (!nearSightLine(entry, 0.0f)) continue;
-        const Vec3 &lo = m.asset->boundsMin, &hi = m.asset->boundsMax;
+        const Vec3 &lo = m.asset->header().boundsMin, &hi = m.asset->header().boundsMax;
         // In the model's own space, where its bounds are a box.
         const Mat4 toLocal = glm::inverse(toWorld);
         const Vec3 eye{toLocal * glm::vec4(camera, 1.0f)}, target{toLocal * glm::vec4(seen, 1.0f)};

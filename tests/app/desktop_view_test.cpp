@@ -203,7 +203,7 @@ TEST(DesktopView, AFadedModelShowsWhatIsBehindItAndAWholeOneCoversIt) {
             .setLocalScale({14, 8, 0.2f});
         for (const float x : {-2.0f, 2.0f}) {
             auto& figure = s.createRoot(x < 0 ? "Whole" : "Faded");
-            figure.add<engine::Model>().asset = square;
+            figure.add<engine::Model>().asset = std::make_shared<const engine::ModelFile>(*square);
             figure.setLocalPosition({x, 0, 0});
             if (x > 0) figure.setFade(0.3f);
         }

@@ -172,7 +172,7 @@ TEST(ControllerBlocking, VehicleGetsInDrivesIntoTheWallAndGetsOut) {
         vehicle->driver = &driver;
         auto& worn = f.player->add<engine::Model>();
         worn.file = "models/the_player";
-        worn.asset = std::make_shared<engine::ModelAsset>();
+        worn.asset = std::make_shared<engine::ModelFile>(engine::ModelAsset{});
     }
     SceneObject& driver = car->child(0);
     f.stick->set({0, 1});

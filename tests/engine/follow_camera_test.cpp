@@ -225,7 +225,7 @@ TEST(FollowCamera, FadesAModelInTheWayButNotOneAroundTheBody) {
     shelter->boundsMax = {3.0f, 3.0f, 3.0f};
     auto model = [&](const char* name, std::shared_ptr<engine::ModelAsset> asset, Vec3 at) -> SceneObject& {
         SceneObject& o = s.world.currentScene()->createRoot(name);
-        o.add<engine::Model>().asset = std::move(asset);
+        o.add<engine::Model>().asset = std::make_shared<const engine::ModelFile>(*asset);
         o.setLocalPosition(at);
         return o;
     };
