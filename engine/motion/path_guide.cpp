@@ -139,7 +139,9 @@ void PathGuide::layMarks(const SceneObject& b) {
         const float near = std::clamp((want - startAhead) / spacing, 0.0f, 1.0f);
         const float far = std::clamp(1.0f - (want - startAhead) / (reach - startAhead), 0.0f, 1.0f);
         const float arriving = std::clamp((toGoal - kRing) / kRing, 0.0f, 1.0f);
-        mark.setFade(near * std::sqrt(far) * arriving);
+        const float fade = near * std::sqrt(far) * arriving;
+        mark.setFade(fade);
+        for (std::size_t part = 0; part < mark.childCount(); ++part) mark.child(part).setFade(fade);
     }
 }
 

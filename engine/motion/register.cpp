@@ -19,6 +19,8 @@ void ThirdPersonController::bind(Binder<ThirdPersonController>& b) {
     b.field("joystick", &C::joystick)
         .field("camera", &C::camera)
         .field("walkSpeed", &C::walkSpeed)
+        .field("deadZone", &C::deadZone)
+        .field("speedCurve", &C::speedCurve)
         .field("turnSpeed", &C::turnSpeed)
         .field("radius", &C::radius)
         .field("height", &C::height)

@@ -129,6 +129,24 @@ TEST(ControllerBlocking, MovedWallsBlockWhereTheyAre) {
     }
 }
 
+// Near a marker the stick gives fine control: a touch inside the dead zone stands still, a light push
+// steps in slowly, a full push runs.
+TEST(ControllerBlocking, TheWalkingSpeedFollowsHowFarTheStickIsPushed) {
+    struct Row {
+        float push;
+        float leastShare, mostShare; // of the walking speed
+    } const rows[] = {{0.08f, 0.0f, 0.0f}, {0.3f, 0.02f, 0.15f}, {0.6f, 0.3f, 0.55f}, {1.0f, 1.0f, 1.0f}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.push);
+        Fixture f;
+        f.wall->setLocalPosition({0, -100, 0});
+        f.stick->set({0, row.push});
+        f.seconds(1.0);
+        EXPECT_GE(f.controller->speed(), row.leastShare * f.controller->walkSpeed - 1e-4f);
+        EXPECT_LE(f.controller->speed(), row.mostShare * f.controller->walkSpeed + 1e-4f);
+    }
+}
+
 TEST(ControllerBlocking, InputStepRunsTheHookAndFeedsTheAnimator) {
     Fixture f;
     int hooks = 0;
@@ -139,7 +157,8 @@ TEST(ControllerBlocking, InputStepRunsTheHookAndFeedsTheAnimator) {
     f.stick->set({0, 0.5f});
     f.seconds(0.5);
     EXPECT_EQ(hooks, 30);
-    EXPECT_NEAR(f.controller->animator()->getFloat("Speed"), 1.25f, 1e-3f);
+    EXPECT_NEAR(f.controller->animator()->getFloat("Speed"), f.controller->speed(), 1e-6f);
+    EXPECT_GT(f.controller->speed(), 0.0f);
     EXPECT_EQ(f.controller->animator()->getFloat("MoveSet_ID"), 0.5f);
 
     f.panel->setActive(false); // a panel that is not live reads as no input; the step still runs
