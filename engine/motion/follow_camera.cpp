@@ -54,8 +54,13 @@ SceneObject* FollowCamera::followed() const {
 }
 
 float FollowCamera::skyPitch() const {
-    const float half = glm::radians(shownFieldOfView(lensOf(object()), world().viewAspect())) * 0.5f;
-    return glm::degrees(std::atan((1.0f - 2.0f * kSkyShare) * std::tan(half))) + kLookAbove;
+    const float aspect = world().viewAspect();
+    if (aspect != skyPitchAspect_) { // worked out again only when the view changes its shape
+        const float half = glm::radians(shownFieldOfView(lensOf(object()), aspect)) * 0.5f;
+        skyPitch_ = glm::degrees(std::atan((1.0f - 2.0f * kSkyShare) * std::tan(half))) + kLookAbove;
+        skyPitchAspect_ = aspect;
+    }
+    return skyPitch_;
 }
 
 float FollowCamera::lowestPitch() const {
@@ -116,7 +121,12 @@ Quat FollowCamera::viewRotation(float yaw) const {
 
 void FollowCamera::place(const Vec3& at) {
     object().setPosition(at);
-    object().setRotation(viewRotation(yaw_));
+    if (yaw_ != placedYaw_ || pitch_ != placedPitch_) {
+        placedRotation_ = viewRotation(yaw_);
+        placedYaw_ = yaw_;
+        placedPitch_ = pitch_;
+    }
+    object().setRotation(placedRotation_);
 }
 
 void FollowCamera::snap() {
@@ -184,7 +194,11 @@ void FollowCamera::easeBehind(const SceneObject& body, float dt) {
     // Standing, or with the thumb moved to another way, the stick means the view as it is now: a
     // thumb that keeps its way keeps its course while the view turns, one that steers by what it
     // sees steers by the view it sees.
-    const auto* walker = body.get<ThirdPersonController>();
+    if (walkerOf_.get() != &body) {
+        walkerOf_ = const_cast<SceneObject*>(&body);
+        walker_ = body.get<ThirdPersonController>();
+    }
+    const ThirdPersonController* walker = walker_.get();
     const Joystick* stick = walker ? walker->joystick.get() : nullptr;
     const glm::vec2 thumb = stick ? stick->value() : glm::vec2{0.0f};
     const bool thumbMoved =

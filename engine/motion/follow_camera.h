@@ -28,6 +28,7 @@ class Physics;
 namespace engine {
 
 template <class T> class Binder;
+class ThirdPersonController;
 
 class FollowCamera : public Script {
 public:
@@ -98,6 +99,8 @@ private:
 
     Ref<SceneObject> target_;
     Ref<SceneObject> lastFollowed_;
+    Ref<SceneObject> walkerOf_; // the body whose controller walker_ is
+    Ref<ThirdPersonController> walker_;
     float yaw_ = 0.0f;
     float pitch_ = 20.0f;
     bool placed_ = false; // false: the next late update snaps
@@ -118,6 +121,9 @@ private:
     float swingTo_ = 0.0f; // the heading with room, while swinging
     int framesToSwingSearch_ = 0;
     Vec3 heldSince_{0.0f}; // where the body stood when props in front were held faded
+    mutable float skyPitch_ = 0.0f, skyPitchAspect_ = 0.0f; // for the view's shape last asked for
+    Quat placedRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    float placedYaw_ = 1e9f, placedPitch_ = 1e9f; // what placedRotation_ was made for
     SpringArm arm_;
 };
 

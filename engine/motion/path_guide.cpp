@@ -78,11 +78,15 @@ bool PathGuide::steering(const SceneObject& b) const {
     return stick && stick->live();
 }
 
+bool PathGuide::leads() const {
+    const SceneObject* b = body();
+    return b && !path_.empty() && steering(*b);
+}
+
 void PathGuide::onUpdate() {
     refresh();
     const SceneObject* b = body();
-    leads_ = b && !path_.empty() && steering(*b);
-    if (!leads_ || !world().drawsFrames()) {
+    if (!world().drawsFrames() || !b || path_.empty() || !steering(*b)) {
         hideMarks();
         return;
     }

@@ -81,8 +81,8 @@ void unite(const SceneObject& o, const Lens& lens, float aspect, const Mat4& eye
            std::optional<ViewRect>& all) {
     if (!o.activeInHierarchy()) return;
     if (const Model* m = o.get<Model>(); m && m->enabled() && m->asset)
-        if (const auto r = lensBox(lens, aspect, eyeFromWorld * o.localToWorld(), m->asset->boundsMin,
-                                   m->asset->boundsMax))
+        if (const auto r = lensBox(lens, aspect, eyeFromWorld * o.localToWorld(),
+                                   m->asset->header().boundsMin, m->asset->header().boundsMax))
             all = all ? ViewRect{glm::min(all->min, r->min), glm::max(all->max, r->max)} : *r;
     for (std::size_t i = 0; i < o.childCount(); ++i) unite(o.child(i), lens, aspect, eyeFromWorld, all);
 }

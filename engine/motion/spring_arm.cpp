@@ -240,7 +240,7 @@ float SpringArm::propsInFront(World& world, const Vec3& camera, const Quat& rota
         if (entry.radius > kProp || glm::distance(entry.centre, camera) >= seenAt) continue;
         if (isSelfOrBelow(*o, ignore)) continue;
         const Mat4 toLocal = glm::inverse(toWorld);
-        const Vec3 &lo = entry.model->asset->boundsMin, &hi = entry.model->asset->boundsMax;
+        const Vec3 &lo = entry.model->asset->header().boundsMin, &hi = entry.model->asset->header().boundsMax;
         if (inside(Vec3(toLocal * glm::vec4(seen, 1.0f)), lo - Vec3(0.3f), hi + Vec3(0.3f)))
             continue; // what the body stands in or beside
         const auto outline = lensBox(lens, aspect, eyeFromWorld * toWorld, lo, hi);

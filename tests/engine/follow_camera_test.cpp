@@ -334,7 +334,7 @@ TEST(FollowCamera, TheStartFramingTurnsAsideFromAPostCloseInFront) {
     post->boundsMax = {0.1f, 5.0f, 0.1f};
     const Vec3 camera = s.camera->object().position();
     SceneObject& lamp = s.world.currentScene()->createRoot("Lamp");
-    lamp.add<engine::Model>().asset = post;
+    lamp.add<engine::Model>().asset = std::make_shared<const engine::ModelFile>(*post);
     lamp.setLocalPosition({camera.x + 1.0f, 0.0f, camera.z + 1.0f}); // ahead, to the left
     s.camera->snap();
     s.world.runFrame();

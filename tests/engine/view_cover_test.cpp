@@ -45,10 +45,10 @@ TEST(ViewCover, TheRectangleRoundTheShownBoxesClippedToTheView) {
             camera->add<engine::Camera>().fieldOfView = 60.0f;
             cube = &scene.createRoot("Cube");
             cube->setLocalPosition(row.at);
-            cube->add<engine::Model>().asset = box;
+            cube->add<engine::Model>().asset = std::make_shared<const engine::ModelFile>(*box);
             SceneObject& carried = cube->createChild("Carried");
             carried.setLocalPosition({1, 0, 0});
-            carried.add<engine::Model>().asset = box;
+            carried.add<engine::Model>().asset = std::make_shared<const engine::ModelFile>(*box);
             carried.setActive(row.childShown);
         });
         ASSERT_TRUE(world.loadSceneNow(0));
