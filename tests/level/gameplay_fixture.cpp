@@ -120,8 +120,6 @@ void GameplayTest::SetUp() {
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     dataDir = pattern;
     engine::setDataFolder(dataDir);
-    game::registerLevelResets();
-    game::addRunReset(&game::resetFrontendStatics);
     game::resetRun();
     game::registerAllClasses(registry);
     world.addScene("GamePlay",
