@@ -165,7 +165,47 @@
     window.addEventListener(type, firstTouch, { capture: true, passive: true });
 
   // ---- loading the game -----------------------------------------------------------------------
+  // The code (studentday.wasm) and the packed assets (studentday.data) download side by side; the
+  // bar shows the bytes of both that have arrived. The code compiles while it arrives. Once the
+  // offline cache answers (a second visit), the response goes to the compiler untouched, so that
+  // the browser can keep the compiled code beside the cached file and take it from there next time.
+  const arrived = { wasm: 0, wasmTotal: 0, data: 0, dataTotal: 0 };
+  function showProgress() {
+    const total = arrived.wasmTotal + arrived.dataTotal;
+    if (total > 0) bar.style.width = (100 * Math.min((arrived.wasm + arrived.data) / total, 1)).toFixed(1) + '%';
+  }
+  const wasmFile = 'studentday.wasm';
+  // The fetch starts now, not once studentday.js has arrived and asks for it.
+  const wasmResponse = fetch(wasmFile, { credentials: 'same-origin' });
+  async function compile(imports) {
+    const response = await wasmResponse;
+    if (!response.ok) throw new Error(`${wasmFile}: ${response.status} ${response.statusText}`);
+    const cached = navigator.serviceWorker && navigator.serviceWorker.controller;
+    if (cached || !response.body || typeof TransformStream !== 'function')
+      return WebAssembly.instantiateStreaming(response, imports);
+    arrived.wasmTotal = Number(response.headers.get('Content-Length')) || 0;
+    const counted = response.body.pipeThrough(new TransformStream({
+      transform(chunk, into) {
+        arrived.wasm += chunk.byteLength;
+        showProgress();
+        into.enqueue(chunk);
+      },
+    }));
+    return WebAssembly.instantiateStreaming(new Response(counted, { headers: { 'Content-Type': 'application/wasm' } }),
+                                            imports);
+  }
+
   window.Module = {
+    instantiateWasm: (imports, receive) => {
+      compile(imports)
+        .then((result) => receive(result.instance, result.module))
+        .catch((error) => {
+          message('The game could not be loaded: ' + error.message);
+          line('error: ' + error.message);
+          exit(4);
+        });
+      return {}; // the exports come later, through receive
+    },
     arguments: run.args,
     canvas,
     print: line,
@@ -187,9 +227,13 @@
       loading.hidden = true;
       startSound();
     },
+    // The packed assets' download: "Downloading data... (x/y)".
     setStatus: (text) => {
       const got = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(text);
-      if (got) bar.style.width = (100 * Number(got[1]) / Math.max(Number(got[2]), 1)).toFixed(1) + '%';
+      if (!got) return;
+      arrived.data = Number(got[1]);
+      arrived.dataTotal = Number(got[2]);
+      showProgress();
     },
     onAbort: (what) => {
       message('The game stopped: ' + what);
