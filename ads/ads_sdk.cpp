@@ -8,10 +8,12 @@
 #include "engine/core/object.h"
 #include "engine/core/world.h"
 #include "engine/services/device.h"
+#include "state/reset_run.h"
 
 namespace game {
 
 engine::Ref<AdsSDK> AdsSDK::instance;
+const StartValues adsStarts(AdsSDK::instance);
 
 namespace {
 

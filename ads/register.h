@@ -1,6 +1,5 @@
 #pragma once
-// Registers the ad manager with the class registry (its settings, operations and readable state), and
-// the reset of its statics with the run reset.
+// Registers the ad manager with the class registry (its settings, operations and readable state).
 namespace engine {
 class Registry;
 }
@@ -8,8 +7,5 @@ class Registry;
 namespace game {
 
 void registerAdsClasses(engine::Registry& registry);
-
-// Forgets the live manager (AdsSDK.instance), for tests that play several runs in one process.
-void resetAdsStatics();
 
 } // namespace game

@@ -29,7 +29,11 @@ std::variant<std::unique_ptr<Game>, std::string> Game::create(const GameSetup& s
     game->registry_ = std::make_unique<engine::Registry>();
     registerAllClasses(*game->registry_);
     const std::filesystem::path list = setup.assets / "scenes" / "build.json";
-    if (std::string error = engine::validateSceneList(*game->registry_, list); !error.empty()) return error;
+    // Without the navigation check every scene is validated here; with it, each is built once below,
+    // which validates it whole on the way.
+    if (!setup.checkNavigation)
+        if (std::string error = engine::validateSceneList(*game->registry_, list); !error.empty())
+            return error;
     game->world_ = std::make_unique<engine::World>();
     game->world_->setFrameStep(1.0 / setup.fps);
     game->world_->device().setDevelopmentBuild(setup.developmentBuild);
@@ -38,20 +42,26 @@ std::variant<std::unique_ptr<Game>, std::string> Game::create(const GameSetup& s
     } catch (const engine::SceneLoadError& e) {
         return std::string(e.what());
     }
+    // A scene that does not load is told before a name the list lacks, and that before a stale bake.
+    std::string staleBake;
+    if (setup.checkNavigation)
+        for (int i = 0; i < game->world_->sceneCount(); ++i) {
+            std::string error, problem;
+            const engine::NavSettings& settings = game->world_->navigation().settings;
+            if (!game->world_->inspectScene(
+                    i,
+                    [&](const engine::Scene& scene) {
+                        problem = engine::checkNavBake(scene, settings, setup.assets);
+                    },
+                    &error))
+                return error;
+            if (staleBake.empty()) staleBake = problem;
+        }
     // The scenes that the game's scripts load by name; the first scene is loaded by its place.
     for (const char* name : {"MainMenu", "SelectionScene", "GamePlay"})
         if (game->world_->sceneIndex(name) < 0)
             return list.string() + ": no scene is named \"" + name + "\", and the game loads it by that name";
-    if (setup.checkNavigation)
-        for (int i = 0; i < game->world_->sceneCount(); ++i) {
-            std::string problem;
-            const engine::NavSettings& settings = game->world_->navigation().settings;
-            if (!game->world_->inspectScene(i, [&](const engine::Scene& scene) {
-                    problem = engine::checkNavBake(scene, settings, setup.assets);
-                }))
-                return "Scene \"" + game->world_->sceneName(i) + "\" cannot be built";
-            if (!problem.empty()) return problem;
-        }
+    if (!staleBake.empty()) return staleBake;
     return game;
 }
 

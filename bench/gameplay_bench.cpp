@@ -4,20 +4,17 @@
 //
 // A frame is timed one by one; "median_us" is the median frame and "p99_us" the 99th percentile,
 // "allocs" the heap allocations a frame makes once the walk has gone round once (counted by the
-// replaced global operator new below), "walked_m_s" / "followed_m_s" how fast the player and the
+// counting allocator of tests/support), "walked_m_s" / "followed_m_s" how fast the player and the
 // crush moved. The game is brought to level 2 the way a player gets there, by the headless runner
 // pressing the buttons of the consent screen, the menus and the level selection; then the bench
 // holds the walking stick itself and walks the player back and forth along a path near the start.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <new>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -38,37 +35,7 @@
 #include "state/game_data_helper.h"
 #include "state/game_save_data.h"
 #include "state/reset_run.h"
-
-namespace {
-std::atomic<long> allocations{0};
-}
-
-// Counting replacements of the global allocation functions; they pair malloc with free.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-#pragma GCC diagnostic pop
+#include "tests/support/counting_allocator.h"
 
 namespace {
 
@@ -269,7 +236,7 @@ void GamePlayFrame(benchmark::State& state, bool follower) {
 
     std::vector<double> frames(1 << 20);
     std::size_t count = 0;
-    const long before = allocations.load();
+    const long before = testsupport::allocationCount();
     double walked = 0, followed = 0;
     for (auto _ : state) {
         const engine::Vec3 bodyWas = body.position(), crushWas = crush->position();
@@ -282,7 +249,7 @@ void GamePlayFrame(benchmark::State& state, bool follower) {
         walked += glm::distance(bodyWas, body.position());
         followed += glm::distance(crushWas, crush->position());
     }
-    const long made = allocations.load() - before;
+    const long made = testsupport::allocationCount() - before;
     if (count == 0) return;
     frames.resize(count);
     std::sort(frames.begin(), frames.end());

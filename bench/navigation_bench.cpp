@@ -4,36 +4,14 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
-#include <new>
 #include <variant>
 #include <vector>
 
 #include "engine/motion/nav_mesh.h"
 #include "engine/motion/nav_query.h"
-
-namespace {
-std::atomic<long> allocations{0};
-}
-
-// Counting replacements of the global allocation functions; they pair malloc with free.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-#pragma GCC diagnostic pop
+#include "tests/support/counting_allocator.h"
 
 namespace {
 
@@ -57,7 +35,7 @@ void PathAcrossTheTown(benchmark::State& state) {
     corners.reserve(256);
     std::vector<double> times;
     times.reserve(1 << 20);
-    const long before = allocations.load();
+    const long before = testsupport::allocationCount();
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         const auto a = query.nearest(from->position, {2, 4, 2});
@@ -68,7 +46,7 @@ void PathAcrossTheTown(benchmark::State& state) {
         state.SetIterationTime(seconds);
         if (times.size() < times.capacity()) times.push_back(seconds);
     }
-    const long made = allocations.load() - before;
+    const long made = testsupport::allocationCount() - before;
     if (times.empty()) return;
     std::sort(times.begin(), times.end());
     state.counters["median_us"] = times[times.size() / 2] * 1e6;

@@ -5,10 +5,7 @@
 // "allocs" counts heap allocations per iteration (none once the first frames have sized buffers).
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cmath>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
 #include "engine/core/world.h"
@@ -21,26 +18,8 @@
 #include "engine/motion/tween.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
+#include "tests/support/counting_allocator.h"
 #include "tools/navbake/bake.h"
-
-namespace {
-std::atomic<long> allocations{0};
-}
-
-// Counting replacements of the global allocation functions; they pair malloc with free.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    ++allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -92,13 +71,13 @@ void PhysicsStep(benchmark::State& state) {
         moveAll();
         world.physics().step(0.02f);
     }
-    const long before = allocations.load();
+    const long before = testsupport::allocationCount();
     for (auto _ : state) {
         moveAll();
         world.physics().step(0.02f);
     }
-    state.counters["allocs"] = benchmark::Counter(static_cast<double>(allocations.load() - before),
-                                                  benchmark::Counter::kAvgIterations);
+    state.counters["allocs"] = benchmark::Counter(
+        static_cast<double>(testsupport::allocationCount() - before), benchmark::Counter::kAvgIterations);
     state.counters["contacts"] = static_cast<double>(world.physics().contactCount());
 }
 
@@ -160,10 +139,10 @@ void WalkingFrame(benchmark::State& state) {
         world.runFrame();
     };
     for (int i = 0; i < 120; ++i) walk();
-    const long before = allocations.load();
+    const long before = testsupport::allocationCount();
     for (auto _ : state) walk();
-    state.counters["allocs"] = benchmark::Counter(static_cast<double>(allocations.load() - before),
-                                                  benchmark::Counter::kAvgIterations);
+    state.counters["allocs"] = benchmark::Counter(
+        static_cast<double>(testsupport::allocationCount() - before), benchmark::Counter::kAvgIterations);
 }
 
 } // namespace

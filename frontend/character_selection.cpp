@@ -5,10 +5,12 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "level/click_sound.h"
+#include "state/reset_run.h"
 
 namespace game {
 
 int CharacterSelection::selectednum = 0;
+const StartValues characterSelectionStarts(CharacterSelection::selectednum);
 
 void CharacterSelection::onStart() {
     engine::log().info("Banner Adds");

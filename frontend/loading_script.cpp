@@ -4,10 +4,12 @@
 #include "frontend/selection_scene.h"
 #include "level/text_changer_script.h"
 #include "state/game_manager.h"
+#include "state/reset_run.h"
 
 namespace game {
 
 bool LoadingScript::ischeckloadbar = false;
+const StartValues loadingScriptStarts(LoadingScript::ischeckloadbar);
 
 void LoadingScript::onEnable() {
     loadbar->setFillAmount(0.0f);

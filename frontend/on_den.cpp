@@ -3,10 +3,12 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/media/audio_source.h"
+#include "state/reset_run.h"
 
 namespace game {
 
 bool OnDen::IsSoundCreated = false;
+const StartValues onDenStarts(OnDen::IsSoundCreated);
 
 void OnDen::onCreate() {
     if (IsSoundCreated) return;

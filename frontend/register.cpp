@@ -10,7 +10,6 @@
 #include "frontend/privacy_policy_controller.h"
 #include "frontend/selection_scene.h"
 #include "frontend/settings_menu.h"
-#include "state/reset_run.h"
 
 namespace game {
 
@@ -24,15 +23,6 @@ void registerFrontendClasses(engine::Registry& registry) {
     registry.add<SettingsMenu>("SettingsMenu");
     registry.add<LockedLevelHint>("LockedLevelHint");
     registry.add<EndScreen>("EndScreen");
-    addRunReset(&resetFrontendStatics);
-}
-
-void resetFrontendStatics() {
-    CharacterSelection::selectednum = 0;
-    SelectionScene::levelNum = 0;
-    SelectionScene::boygirlMoedl = nullptr;
-    LoadingScript::ischeckloadbar = false;
-    OnDen::IsSoundCreated = false;
 }
 
 } // namespace game

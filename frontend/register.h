@@ -1,18 +1,13 @@
 #pragma once
-// The front end's scene classes and statics: registration with the class registry, and the reset of
-// the module's statics for tests that play several runs in one process.
+// The front end's scene classes: registration with the class registry.
 namespace engine {
 class Registry;
 }
 
 namespace game {
 
-// Registers PrivacyPolicyController, MainMenuScript, OnDen, CharacterSelection, SelectionScene and
-// LoadingScript, and adds resetFrontendStatics to the run reset.
+// Registers PrivacyPolicyController, MainMenuScript, OnDen, CharacterSelection, SelectionScene,
+// LoadingScript, SettingsMenu, LockedLevelHint and EndScreen.
 void registerFrontendClasses(engine::Registry& registry);
-
-// Restores the start values of CharacterSelection.selectednum, SelectionScene.levelNum and
-// boygirlMoedl, LoadingScript.ischeckloadbar and OnDen.IsSoundCreated.
-void resetFrontendStatics();
 
 } // namespace game

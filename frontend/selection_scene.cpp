@@ -9,11 +9,13 @@
 #include "state/game_data_helper.h"
 #include "state/game_manager.h"
 #include "state/game_save_data.h"
+#include "state/reset_run.h"
 
 namespace game {
 
 int SelectionScene::levelNum = 0;
 engine::Ref<engine::SceneObject> SelectionScene::boygirlMoedl;
+const StartValues selectionSceneStarts(SelectionScene::levelNum, SelectionScene::boygirlMoedl);
 
 void SelectionScene::onCreate() {
     walkModels->child(CharacterSelection::selectednum).setActive(true);

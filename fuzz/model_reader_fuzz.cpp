@@ -1,5 +1,6 @@
 // The model reader: any bytes are either refused with a reason or read into a model whose every
-// index, bone and key is in range, so that posing and drawing it cannot read out of bounds.
+// index, bone and key is in range, so that posing and drawing it cannot read out of bounds. What
+// the whole read accepts, the header read (what a launch reads) accepts too.
 #include <cstdint>
 #include <cstdlib>
 #include <span>
@@ -9,11 +10,15 @@
 #include "engine/media/pose.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    auto read = engine::readModel(std::span<const std::uint8_t>(data, size));
+    const std::span<const std::uint8_t> bytes(data, size);
+    auto header = engine::readModelHeader(bytes);
+    if (auto* why = std::get_if<std::string>(&header); why && why->empty()) std::abort();
+    auto read = engine::readModel(bytes);
     if (auto* why = std::get_if<std::string>(&read)) {
         if (why->empty()) std::abort();
         return 0;
     }
+    if (!std::holds_alternative<engine::ModelAsset>(header)) std::abort();
     const auto& model = std::get<engine::ModelAsset>(read);
     for (const auto& p : model.primitives) {
         if (p.indices.size() % 3 != 0) std::abort();

@@ -16,6 +16,7 @@
 #include "engine/physics/collider.h"
 #include "engine/ui/ui.h"
 #include "frontend/character_selection.h"
+#include "state/reset_run.h"
 
 namespace game {
 
@@ -30,14 +31,10 @@ float GameControllerScript::moveID = 0.0f;
 bool GameControllerScript::ischeckWalkdone = false;
 bool GameControllerScript::ischeckANimation = false;
 
-void GameControllerScript::resetStatics() {
-    counterOfCampos = 0;
-    handFood = nullptr;
-    boyChangemodel = nullptr;
-    moveID = 0.0f;
-    ischeckWalkdone = false;
-    ischeckANimation = false;
-}
+const StartValues gameControllerStarts(GameControllerScript::counterOfCampos, GameControllerScript::handFood,
+                                       GameControllerScript::boyChangemodel, GameControllerScript::moveID,
+                                       GameControllerScript::ischeckWalkdone,
+                                       GameControllerScript::ischeckANimation);
 
 engine::SceneObject& GameControllerScript::chosen(const engine::Ref<engine::SceneObject>& group) {
     return group->child(static_cast<std::size_t>(CharacterSelection::selectednum));

@@ -118,8 +118,6 @@ public:
     void onUpdate() override; // the control-set step
 
     static void bind(engine::Binder<GameControllerScript>& b);
-    // Restores the start values of the statics (for tests that play several runs).
-    static void resetStatics();
 
 private:
     // Child CharacterSelection::selectednum of a per-character group.

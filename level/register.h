@@ -1,6 +1,5 @@
 #pragma once
-// Registers every class of level play with the binder registry (fields, operations, statics), and
-// the resets of their statics for tests that play several runs in one process.
+// Registers every class of level play with the binder registry (fields, operations, statics).
 namespace engine {
 class Registry;
 }
@@ -8,10 +7,7 @@ class Registry;
 namespace game {
 
 // Dialogues, GameControllerScript and TaskTrigger, then the world scripts (registerLevelWorldScripts,
-// level/world_scripts.h). Also calls registerLevelResets.
+// level/world_scripts.h).
 void registerLevelClasses(engine::Registry& registry);
-
-// Adds the resets of the level statics to resetRun (state/reset_run.h). Calling it twice is harmless.
-void registerLevelResets();
 
 } // namespace game

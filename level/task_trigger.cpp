@@ -13,6 +13,7 @@
 #include "engine/ui/minimap.h"
 #include "frontend/character_selection.h"
 #include "frontend/selection_scene.h"
+#include "state/reset_run.h"
 
 namespace game {
 
@@ -22,11 +23,7 @@ namespace game {
 
 int TaskTrigger::counterOftask = 0;
 engine::Ref<engine::SceneObject> TaskTrigger::boygirlModel;
-
-void TaskTrigger::resetStatics() {
-    counterOftask = 0;
-    boygirlModel = nullptr;
-}
+const StartValues taskTriggerStarts(TaskTrigger::counterOftask, TaskTrigger::boygirlModel);
 
 engine::SceneObject& TaskTrigger::marker(int n) const {
     return *taskIndication[static_cast<std::size_t>(n)];

@@ -34,8 +34,6 @@ public:
     void onTriggerEnter(engine::Collider& other) override;
 
     static void bind(engine::Binder<TaskTrigger>& b);
-    // Restores the start values of the statics (for tests that play several runs).
-    static void resetStatics();
 
 private:
     engine::Sequence contactHandler(engine::Ref<engine::SceneObject> other);

@@ -6,6 +6,7 @@
 #include "level/door_open_triger.h"
 #include "level/follow_to_object.h"
 #include "level/food_pick_trigger.h"
+#include "level/objective_place.h"
 #include "level/for_arrow_direction.h"
 #include "level/looks_like.h"
 #include "level/task_hint_text.h"
@@ -17,6 +18,7 @@ namespace game {
 void registerLevelWorldScripts(engine::Registry& registry) {
     registry.add<TextChangerScript>("TextChangerScript");
     registry.add<TaskHintText>("TaskHintText");
+    registry.add<ObjectivePlace>("ObjectivePlace");
     registry.add<TaskMarkerGuide>("TaskMarkerGuide");
     registry.add<DoorOpenTriger>("DoorOpenTriger");
     registry.add<FoodPickTrigger>("FoodPickTrigger");

@@ -1,6 +1,5 @@
 #include "state/reset_run.h"
 
-#include <algorithm>
 #include <vector>
 
 #include "state/game_data_helper.h"
@@ -10,9 +9,10 @@
 namespace game {
 namespace {
 
-std::vector<void (*)()>& runResets() {
-    static std::vector<void (*)()> resets;
-    return resets;
+// Made on first use, so that the start values kept while the program starts find it.
+std::vector<std::function<void()>>& restores() {
+    static std::vector<std::function<void()>> all;
+    return all;
 }
 
 } // namespace
@@ -22,12 +22,11 @@ void resetRun() {
     GameSaveData::instance.reset();
     GameDataHelper::forgetFilePath();
     GameDataHelper::gameLoadData = GameLoadData();
-    for (auto* fn : runResets()) fn();
+    for (const auto& restore : restores()) restore();
 }
 
-void addRunReset(void (*fn)()) {
-    auto& resets = runResets();
-    if (fn && std::find(resets.begin(), resets.end(), fn) == resets.end()) resets.push_back(fn);
+void StartValues::addRestore(std::function<void()> restore) {
+    restores().push_back(std::move(restore));
 }
 
 } // namespace game

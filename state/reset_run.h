@@ -3,21 +3,31 @@
 // several runs of the app. The game itself never calls resetRun.
 //
 // This module resets its own classes (GameManager, GameSaveData, GameDataHelper; the data folder is
-// taken again from the engine on the next use). Every other module that owns statics registers one
-// function that restores them:
+// taken again from the engine on the next use). Every other static is defined with its start value,
+// once, and a StartValues beside the definitions keeps those values for resetRun:
 //
-//     void registerLevelResets() { game::addRunReset(&TaskTrigger::resetStatics); }
+//     int TaskTrigger::counterOftask = 0;
+//     engine::Ref<engine::SceneObject> TaskTrigger::boygirlModel;
+//     const game::StartValues taskTriggerStarts(TaskTrigger::counterOftask, TaskTrigger::boygirlModel);
 //
-// called once at start-up by the app and by that module's tests. Do not register from a static
-// initialiser: an object file of a static library that nothing else references is dropped by the
-// linker, and its initialiser with it. Registering the same function twice is harmless.
+// It is made while the program starts, after the definitions above it in the same file (the file
+// the linker keeps whenever the statics are used), so it keeps what they start with.
+#include <functional>
 
 namespace game {
 
-// Resets this module's classes, then calls every registered reset in the order they were added.
+// Resets this module's classes, then restores every kept start value.
 void resetRun();
 
-// Adds a reset for resetRun to call; a function already registered is not added again.
-void addRunReset(void (*fn)());
+class StartValues {
+public:
+    template <class... T> explicit StartValues(T&... statics) { (keep(statics), ...); }
+
+private:
+    template <class T> static void keep(T& variable) {
+        addRestore([&variable, start = T(variable)] { variable = start; });
+    }
+    static void addRestore(std::function<void()> restore);
+};
 
 } // namespace game

@@ -35,6 +35,7 @@ void GameView::turnView(engine::World& world, glm::vec2 dragPixels, float keys) 
 
 void GameView::draw(engine::World& world, Surface surface) {
     world.noteFrameDrawn();
+    world.setViewSize(static_cast<float>(surface.width), static_cast<float>(surface.height));
     const auto camera = activeCamera(world);
     scene_.render(world, camera ? &*camera : nullptr, surface.width, surface.height);
     const glm::vec2 screen{static_cast<float>(surface.width), static_cast<float>(surface.height)};

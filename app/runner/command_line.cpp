@@ -15,9 +15,8 @@ std::variant<AppOptions, std::string> parseCommandLine(const std::vector<std::st
     bool characterGiven = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        auto value = [&](const char* what) -> std::optional<std::string> {
+        auto value = [&]() -> std::optional<std::string> {
             if (i + 1 >= args.size() || args[i + 1].empty()) return std::nullopt;
-            (void)what;
             return args[++i];
         };
         if (a == "--headless") {
@@ -31,19 +30,19 @@ std::variant<AppOptions, std::string> parseCommandLine(const std::vector<std::st
         } else if (a == "--autoplay") {
             o.autoplay = true;
         } else if (a == "--data-dir") {
-            auto v = value("DIR");
+            auto v = value();
             if (!v) return "--data-dir needs a folder";
             o.dataDir = *v;
         } else if (a == "--assets") {
-            auto v = value("DIR");
+            auto v = value();
             if (!v) return "--assets needs a folder";
             o.assets = *v;
         } else if (a == "--script") {
-            auto v = value("FILE");
+            auto v = value();
             if (!v) return "--script needs a file, or - for standard input";
             o.script = *v;
         } else if (a == "--fps") {
-            auto v = value("N");
+            auto v = value();
             int fps = 0;
             if (v) {
                 const auto [end, ec] = std::from_chars(v->data(), v->data() + v->size(), fps);
@@ -52,7 +51,7 @@ std::variant<AppOptions, std::string> parseCommandLine(const std::vector<std::st
             if (fps < 1 || fps > kMaxFps) return "--fps needs a whole number of frames a second, 1 to 1000";
             o.fps = fps;
         } else if (a == "--size") {
-            auto v = value("WxH");
+            auto v = value();
             const std::size_t at = v ? v->find('x') : std::string::npos;
             auto readSide = [](std::string_view t, int& out) {
                 const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), out);
@@ -62,7 +61,7 @@ std::variant<AppOptions, std::string> parseCommandLine(const std::vector<std::st
                 !readSide(std::string_view(*v).substr(at + 1), o.viewHeight))
                 return "--size needs WIDTHxHEIGHT, each 64 to 8192";
         } else if (a == "--character") {
-            auto v = value("0|1");
+            auto v = value();
             if (!v || (*v != "0" && *v != "1")) return "--character needs 0 (the boy) or 1 (the girl)";
             o.character = *v == "1" ? 1 : 0;
             characterGiven = true;

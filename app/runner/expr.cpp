@@ -3,6 +3,7 @@
 // Sections: parsing · checking · evaluating
 #include "app/runner/expr.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 
@@ -26,9 +27,10 @@ namespace game::runner {
 
 namespace {
 
-constexpr std::array kProperties{
-    "active", "activeSelf", "localPosition", "position",       "localEuler", "text",  "fill",       "enabled",
-    "parent", "playing",    "count",         "screenPosition", "screenRect", "state", "pathCorner", "pin"};
+constexpr std::array kProperties{"active", "activeSelf",     "localPosition", "position", "localEuler",
+                                 "text",   "fill",           "enabled",       "parent",   "playing",
+                                 "count",  "screenPosition", "screenRect",    "state",    "pathCorner",
+                                 "pin",    "screenCover"};
 
 bool isProperty(std::string_view name) {
     for (const char* p : kProperties)
@@ -226,6 +228,12 @@ engine::Value property(const engine::Value& v, const std::string& name, const en
         if (!camera) fail(".screenPosition needs a camera on, and none is");
         const auto at = engine::viewPoint(*camera, o.position(), view.size);
         return at ? engine::Value{*at} : engine::Value{};
+    }
+    if (name == "screenCover") {
+        engine::SceneObject& o = needObject(v, what);
+        const engine::SceneObject* camera = engine::shownCamera(o.world());
+        if (!camera) fail(".screenCover needs a camera on, and none is");
+        return engine::viewCover(*camera, o, view.size.x / std::max(view.size.y, 1.0f));
     }
     if (name == "screenRect") {
         engine::SceneObject& o = needObject(v, what);

@@ -9,7 +9,8 @@
 //
 // Properties: .active (in the hierarchy) .activeSelf .localPosition .position .localEuler .text
 // .fill .enabled .parent .param(NAME) .playing .child(i) .count .screenPosition (a world object on
-// the view, pixels from the top left) .screenRect (a UI object's rect on the view) .stickToward(NAME)
+// the view, pixels from the top left) .screenCover (the fraction of the view a world object covers as
+// drawn, 0..1) .screenRect (a UI object's rect on the view) .stickToward(NAME)
 // (on a walking body, or a follow camera for the body it follows: the stick, of length 1, that walks
 // it along the navigation mesh towards the active object of that name, as `stick` takes it; none
 // when no path leads there); on a task marker .pathCorner (the next corner of the body's way to it,

@@ -27,6 +27,7 @@ Runner::Runner(engine::World& world, const engine::Registry& registry, std::ostr
                RunnerSettings settings)
     : world_(world), registry_(registry), out_(out), err_(err), settings_(settings),
       pilot_(std::make_unique<Pilot>(*this, settings.walkTimeout)) {
+    world_.setViewSize(static_cast<float>(settings_.viewWidth), static_cast<float>(settings_.viewHeight));
     logSink_ = engine::log().addSink([this](const engine::LogLine& line) {
         if (settings_.timestamps) {
             char stamp[32];

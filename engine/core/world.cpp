@@ -4,6 +4,7 @@
 #include "engine/core/world.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cxxabi.h>
 #include <exception>
@@ -26,7 +27,7 @@ namespace engine {
 
 World::World()
     : persistent_(std::make_unique<Scene>(*this, "persistent", -1)),
-      physics_(std::make_unique<Physics>(*this)), tweens_(std::make_unique<Tweens>(*this)),
+      physics_(std::make_unique<Physics>(*this)), tweens_(std::make_unique<Tweens>()),
       navigation_(std::make_unique<Navigation>(*this)), audio_(std::make_unique<AudioSystem>()),
       prefs_(std::make_unique<Prefs>()),
       settings_(std::make_unique<Settings>(*prefs_,
@@ -75,12 +76,15 @@ void World::loadScene(int index) {
     requestedLoad_ = index;
 }
 
-std::unique_ptr<Scene> World::build(int index) {
+std::unique_ptr<Scene> World::build(int index, std::string* error) {
     auto scene = std::make_unique<Scene>(*this, sceneList_.at(index).name, index);
     try {
         sceneList_[index].build(*scene);
     } catch (const SceneLoadError& e) {
-        log().error(e.what());
+        if (error)
+            *error = e.what();
+        else
+            log().error(e.what());
         // Objects of the half-built scene take no calls: they never ran.
         std::erase_if(scripts_, [&](Script* s) { return s->object().scene() == scene.get(); });
         return nullptr;
@@ -88,12 +92,12 @@ std::unique_ptr<Scene> World::build(int index) {
     return scene;
 }
 
-bool World::inspectScene(int index, const std::function<void(const Scene&)>& look) {
+bool World::inspectScene(int index, const std::function<void(const Scene&)>& look, std::string* error) {
     if (index < 0 || index >= sceneCount()) {
         log().error("Scene index " + std::to_string(index) + " is not in the scene list");
         return false;
     }
-    auto scene = build(index);
+    auto scene = build(index, error);
     if (!scene) return false;
     look(*scene);
     std::erase_if(scripts_, [&](Script* s) { return s->object().scene() == scene.get(); });
@@ -298,6 +302,12 @@ void World::setTimeScale(float scale) {
     timeBase_ = time_;
     frameBase_ = frame_;
     timeScale_ = scale < 0.0f ? 0.0f : scale;
+}
+
+void World::setViewSize(float width, float height) {
+    if (!(width >= 1.0f) || !(height >= 1.0f) || !std::isfinite(width) || !std::isfinite(height)) return;
+    viewWidth_ = width;
+    viewHeight_ = height;
 }
 
 void World::runFrame(const std::function<void()>& render) {

@@ -65,8 +65,9 @@ public:
     // Builds and starts a scene at once (the launch). False, with the error logged, when it fails.
     bool loadSceneNow(int index);
     // Builds a scene without starting it, shows it to `look` and drops it: none of its scripts runs.
-    // False, with the error logged, when it cannot be built. Launch checks and tools read scenes so.
-    bool inspectScene(int index, const std::function<void(const Scene&)>& look);
+    // False when it cannot be built, the error put in `error` when given, else logged. Launch checks
+    // and tools read scenes so.
+    bool inspectScene(int index, const std::function<void(const Scene&)>& look, std::string* error = nullptr);
     Scene* currentScene() const { return current_.get(); }
     int currentSceneIndex() const { return current_ ? current_->buildIndex() : -1; }
     Scene& persistentScene() { return *persistent_; }
@@ -106,6 +107,11 @@ public:
     // (poses, props on bones) is skipped.
     void noteFrameDrawn() { drawsFrames_ = true; }
     bool drawsFrames() const { return drawsFrames_; }
+    // The size in pixels of the view the world is seen on: the window or canvas a player draws on,
+    // the runner's view headless. Cameras frame by its shape, so a headless run and a drawn run of
+    // one size see the same.
+    void setViewSize(float width, float height);
+    float viewAspect() const { return viewWidth_ / viewHeight_; }
 
     // The game's quit. A player that cannot close (the browser's page) may take it with a handler
     // that shows its own end and returns true; otherwise the host sees quitRequested and ends the run.
@@ -183,7 +189,7 @@ private:
     bool takesPart(const Script& script) const;
     void markEnabled(Script& script);
     void markDisabled(Script& script);
-    std::unique_ptr<Scene> build(int index);
+    std::unique_ptr<Scene> build(int index, std::string* error = nullptr);
 
     std::vector<SceneEntry> sceneList_;
     std::unique_ptr<Scene> persistent_;
@@ -212,6 +218,7 @@ private:
     bool quitRequested_ = false;
     std::function<bool()> quitHandler_;
     bool drawsFrames_ = false; // a player has drawn a frame
+    float viewWidth_ = 1280.0f, viewHeight_ = 720.0f;
     std::optional<std::string> fault_;
     std::function<void(const std::string&)> faultHandler_;
 

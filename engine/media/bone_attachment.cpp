@@ -23,11 +23,13 @@ void BoneAttachment::onLateUpdate() {
     if (!model || !model->asset) return;
     const Animator* animator = model->animator();
     if (!animator) return;
-    const auto& joints = model->asset->joints;
+    const ModelAsset* whole = model->asset->whole();
+    if (!whole) return;
+    const auto& joints = whole->joints;
     std::size_t joint = 0;
     while (joint < joints.size() && joints[joint].name != bone) ++joint;
     if (joint == joints.size()) return;
-    poseModel(*model->asset, animator->pose(), pose_);
+    poseModel(*whole, animator->pose(), pose_);
     // The bone's skinning matrix takes a point of the rest pose to where the pose puts it.
     const Mat4& skin = pose_[joint];
     object().setLocalPosition(Vec3(skin * glm::vec4(restPosition_, 1.0f)));

@@ -52,4 +52,15 @@ Mat4 lensProjection(const Lens& lens, float aspect);
 // left; none when it lies nearer than the near clip or behind the eye.
 std::optional<glm::vec2> lensPoint(const Lens& lens, const Vec3& eyePoint, glm::vec2 viewSize);
 
+// The part of a view of `aspect` that a box covers: the rectangle round its outline, in fractions of
+// the view's width and height from the top left, clipped to the view. `eyeFromBox` takes the box's
+// own space to the eye's axes; `lo` and `hi` are its corners there. None when none of it is in view.
+struct ViewRect {
+    glm::vec2 min{0.0f};
+    glm::vec2 max{0.0f};
+    float area() const { return (max.x - min.x) * (max.y - min.y); }
+};
+std::optional<ViewRect> lensBox(const Lens& lens, float aspect, const Mat4& eyeFromBox, const Vec3& lo,
+                                const Vec3& hi);
+
 } // namespace engine

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <map>
 
+#include "engine/core/log.h"
 #include "engine/services/paths.h"
 
 namespace engine {
@@ -15,18 +16,30 @@ int ModelAsset::clipIndex(std::string_view name) const {
     return -1;
 }
 
+ModelFile::ModelFile(ModelAsset whole) : header_(std::move(whole)), headerIsWhole_(true) {}
+
+ModelFile::ModelFile(ModelAsset header, std::vector<std::uint8_t> bytes, std::string name)
+    : header_(std::move(header)), bytes_(std::move(bytes)), name_(std::move(name)) {}
+
+const ModelAsset* ModelFile::whole() const {
+    if (headerIsWhole_) return &header_;
+    if (!bytes_.empty()) {
+        auto read = readModel(bytes_);
+        std::vector<std::uint8_t>().swap(bytes_); // decoded once, whatever came of it
+        if (auto* why = std::get_if<std::string>(&read))
+            log().error(name_ + ": " + *why);
+        else
+            whole_ = std::make_unique<const ModelAsset>(std::move(std::get<ModelAsset>(read)));
+    }
+    return whole_.get();
+}
+
 namespace {
 
-struct Cached {
-    std::uintmax_t size = 0;
-    std::filesystem::file_time_type written;
-    std::shared_ptr<const ModelAsset> model;
-};
-
-// Models never change once read, so every object and scene load shares one copy per file; a file
-// changed on disk is read again.
-std::map<std::string, Cached>& cache() {
-    static std::map<std::string, Cached> files;
+// Every object and scene load shares one copy per file, read once per process: a launch checks the
+// same models for every scene that shows them.
+std::map<std::string, std::shared_ptr<const ModelFile>, std::less<>>& cache() {
+    static std::map<std::string, std::shared_ptr<const ModelFile>, std::less<>> files;
     return files;
 }
 
@@ -45,25 +58,23 @@ LoadedModel loadModel(std::string_view resourcePath) {
                     "model '" + std::string(resourcePath) + "': the path climbs out of the resource folder"};
     const std::filesystem::path file = resourceFolder() / relative;
     const std::string shown = file.string();
+    auto& files = cache();
+    if (auto it = files.find(shown); it != files.end()) return {it->second, {}};
     std::error_code error;
     if (!std::filesystem::is_regular_file(file, error)) return {nullptr, shown + ": no such model file"};
     const std::uintmax_t size = std::filesystem::file_size(file, error);
-    const auto written = std::filesystem::last_write_time(file, error);
     if (error) return {nullptr, shown + ": cannot be read"};
-    auto& files = cache();
-    if (auto it = files.find(shown);
-        it != files.end() && it->second.size == size && it->second.written == written)
-        return {it->second.model, {}};
     if (size > ModelLimits::fileBytes)
         return {nullptr, shown + ": larger than " + std::to_string(ModelLimits::fileBytes >> 20) + " MiB"};
     std::ifstream in(file, std::ios::binary);
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
     if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())))
         return {nullptr, shown + ": cannot be read"};
-    auto read = readModel(bytes);
+    auto read = readModelHeader(bytes);
     if (auto* why = std::get_if<std::string>(&read)) return {nullptr, shown + ": " + *why};
-    auto model = std::make_shared<const ModelAsset>(std::move(std::get<ModelAsset>(read)));
-    files[shown] = Cached{size, written, model};
+    auto model =
+        std::make_shared<const ModelFile>(std::move(std::get<ModelAsset>(read)), std::move(bytes), shown);
+    files[shown] = model;
     return {model, {}};
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Models: a mesh with vertex colours read from a glTF binary (.glb) of the resource folder, with the
 // skeleton it is skinned to and its animation clips. Files are outside input: a damaged, truncated or
-// oversized one is refused with one message that names it. A file is read once per process and shared.
+// oversized one is refused with one message that names it. A file is read once per process and shared;
+// its meshes and clip keys are decoded only when it is first drawn.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -77,13 +78,43 @@ struct ModelLimits {
     static constexpr int jsonNesting = 64; // the models of the game nest 6 deep
 };
 
-// Reads a glTF binary from memory: the model, or why it is refused (a message without the file name).
+// Reads a glTF binary from memory, whole: the model, or why it is refused (a message without the file
+// name).
 std::variant<ModelAsset, std::string> readModel(std::span<const std::uint8_t> bytes);
+// Reads what a launch checks and headless play uses: the container, the node tree, the skeleton, the
+// clips' names (no keys) and the bounds; no primitives. Far quicker than the whole: most of a figure's
+// file is its clips' keys and its mesh.
+std::variant<ModelAsset, std::string> readModelHeader(std::span<const std::uint8_t> bytes);
 
-// Loads "models/bed" (or "models/bed.glb") from the resource folder, once per process. The error text
-// names the file.
+// A model as the objects showing it share it: the header at once, and the whole model decoded from the
+// file's bytes the first time something draws it (headless nothing does).
+class ModelFile {
+public:
+    // A model that is whole already (made in code, or read whole).
+    explicit ModelFile(ModelAsset whole);
+    ModelFile(const ModelFile&) = delete;
+    ModelFile& operator=(const ModelFile&) = delete;
+    // A file's header (readModelHeader) and its bytes; `name` names the file in a message.
+    ModelFile(ModelAsset header, std::vector<std::uint8_t> bytes, std::string name);
+
+    // The skeleton, the clips' names and the bounds (a whole model's primitives and keys too).
+    const ModelAsset& header() const { return header_; }
+    // The whole model, decoded at the first call; none when its meshes or keys are damaged, which is
+    // logged once as an error naming the file.
+    const ModelAsset* whole() const;
+
+private:
+    ModelAsset header_;
+    bool headerIsWhole_ = false;
+    mutable std::vector<std::uint8_t> bytes_; // until decoded
+    mutable std::unique_ptr<const ModelAsset> whole_;
+    std::string name_;
+};
+
+// Loads "models/bed" (or "models/bed.glb") from the resource folder: its header, once per process.
+// The error text names the file.
 struct LoadedModel {
-    std::shared_ptr<const ModelAsset> model;
+    std::shared_ptr<const ModelFile> model;
     std::string error;
 };
 LoadedModel loadModel(std::string_view resourcePath);

@@ -2,7 +2,7 @@
 // Model: what the players draw for an object from a model file of the resource folder ("models/bed"),
 // in the object's local space; a skinned one is posed by the Animator on its object or the nearest
 // object above it. With `showWhile`, it is drawn only while that particle system plays (a figure
-// behind the shower's steam). Headless it is only loaded, so that a bad file stops the launch.
+// behind the shower's steam). Headless only its header is read, so that a bad file stops the launch.
 #include <memory>
 #include <string>
 
@@ -19,7 +19,7 @@ class ParticleSystem;
 class Model : public Component {
 public:
     std::string file;
-    std::shared_ptr<const ModelAsset> asset;
+    std::shared_ptr<const ModelFile> asset;
     Ref<ParticleSystem> showWhile;
 
     // The animator that poses it, or none.

@@ -85,6 +85,12 @@ glm::vec2 ThirdPersonController::stickToward(const Vec3& worldPoint) const {
     return {glm::dot(want, right), glm::dot(want, forward)};
 }
 
+float ThirdPersonController::speedShare(float amount) const {
+    const float zone = std::clamp(deadZone, 0.0f, 0.95f);
+    if (amount <= zone) return 0.0f;
+    return std::pow(std::min(1.0f, (amount - zone) / (1.0f - zone)), std::max(speedCurve, 0.1f));
+}
+
 BodyShape ThirdPersonController::shape() const {
     BodyShape s;
     s.kind = BodyShape::Kind::Capsule;
@@ -101,13 +107,14 @@ void ThirdPersonController::onUpdate() {
     const glm::vec2 stick = joystick ? joystick->value() : glm::vec2{0.0f};
     Vec3 direction = moveDirection(stick);
     const float amount = std::min(1.0f, glm::length(direction));
+    const float share = speedShare(amount);
     SceneObject& body = object();
-    const Vec3 want = amount > 1e-4f ? direction / glm::length(direction) * (walkSpeed * amount) : Vec3{0.0f};
+    const Vec3 want = share > 0.0f ? direction / glm::length(direction) * (walkSpeed * share) : Vec3{0.0f};
     // Speeding up along the stick, slowing down whatever is not along it.
     const bool faster =
         glm::dot(want, want) > glm::dot(velocity_, velocity_) && glm::dot(want, velocity_) >= 0.0f;
     velocity_ = approach(velocity_, want, (faster ? acceleration : deceleration) * dt);
-    if (amount > 1e-4f) {
+    if (share > 0.0f) {
         const float yaw = glm::degrees(std::atan2(direction.x, direction.z));
         Vec3 euler = body.eulerAngles();
         body.setRotation(fromEulerDegrees(Vec3{0.0f, turnToward(euler.y, yaw, turnSpeed, dt), 0.0f}));

@@ -32,6 +32,9 @@ public:
     Ref<Joystick> joystick;     // the touch panel's stick: x right, y forward
     Ref<SceneObject> camera;    // input is relative to this view (its heading); world axes when unset
     float walkSpeed = 2.5f;     // units per second at full stick
+    float deadZone = 0.12f;     // a stick pushed less than this far does not walk
+    float speedCurve = 1.6f;    // past the dead zone the speed grows as the push to this power, so
+                                // that a light push steps in and a full one runs
     float turnSpeed = 540.0f;   // degrees per second at most
     float acceleration = 16.0f; // units per second squared, speeding up
     float deceleration = 24.0f; // slowing down (the stick let go or turned away)
@@ -45,6 +48,9 @@ public:
     Animator* animator() const;
     // The world direction (on the ground, length up to 1) a stick value walks the body.
     Vec3 moveDirection(glm::vec2 stick) const;
+    // The share of the walking speed that a push of `amount` (0..1) asks for: none inside the dead
+    // zone, then rising along the curve to all of it at a full push.
+    float speedShare(float amount) const;
     // The stick value that walks the body straight towards a world point (zero when it is there).
     glm::vec2 stickToward(const Vec3& worldPoint) const;
     // The ground speed of the last input step, units per second.

@@ -1,4 +1,5 @@
-// The follow camera: its orbit, the player's turning, the slow ease behind, placement and the arm.
+// The follow camera. Sections: the orbit and the player's turns · placement and start framing ·
+// turning to follow · room for the arm · the frame
 #include "engine/motion/follow_camera.h"
 
 #include <algorithm>
@@ -6,6 +7,8 @@
 
 #include "engine/core/object.h"
 #include "engine/core/world.h"
+#include "engine/input/joystick.h"
+#include "engine/media/camera.h"
 #include "engine/motion/character_controller.h"
 
 namespace engine {
@@ -23,7 +26,16 @@ float headingDelta(float from, float to) {
 float headingOf(const Vec3& v) {
     return glm::degrees(std::atan2(v.x, v.z));
 }
+
+constexpr float kLookAbove = 6.0f; // degrees the view looks above the arm: the body stands low
+constexpr float kSkyShare = 0.22f; // of a flat world's view, at most this is sky (a quarter, less a margin)
+constexpr float kMaxTurnRate = 90.0f;   // degrees a second, its own turns to follow at most
+constexpr float kMaxSwingRate = 120.0f; // degrees a second, a swing away from a wall at most
+constexpr float kPlayersView = 1.0f;    // seconds after a turn by the player in which it swings for nothing
+constexpr int kRemeasureEvery = 10;     // frames: the arm is cast again at least this often, for movers
 } // namespace
+
+// --- the orbit and the player's turns -------------------------------------------------------------
 
 void FollowCamera::setTarget(SceneObject* target) {
     target_ = target;
@@ -41,25 +53,57 @@ SceneObject* FollowCamera::followed() const {
     return t;
 }
 
+float FollowCamera::skyPitch() const {
+    const float aspect = world().viewAspect();
+    if (aspect != skyPitchAspect_) { // worked out again only when the view changes its shape
+        const float half = glm::radians(shownFieldOfView(lensOf(object()), aspect)) * 0.5f;
+        skyPitch_ = glm::degrees(std::atan((1.0f - 2.0f * kSkyShare) * std::tan(half))) + kLookAbove;
+        skyPitchAspect_ = aspect;
+    }
+    return skyPitch_;
+}
+
+float FollowCamera::lowestPitch() const {
+    return std::min(maxPitch, std::max(minPitch, skyPitch()));
+}
+
 void FollowCamera::turn(float yawDegrees, float pitchDegrees) {
     if (!std::isfinite(yawDegrees) || !std::isfinite(pitchDegrees)) return;
     yaw_ = std::fmod(yaw_ + yawDegrees, 360.0f);
-    pitch_ = std::clamp(pitch_ + pitchDegrees, minPitch, maxPitch);
-    forwardTime_ = 0.0f; // the player chose this view: no easing away from it for a while
+    pitch_ = std::clamp(pitch_ + pitchDegrees, lowestPitch(), maxPitch);
+    // The player chose this view: no turning away from it for a while.
+    following_ = false;
+    walkTime_ = 0.0f;
+    swinging_ = false;
+    sinceTurned_ = 0.0f;
+    arm_.letGoOfProps();
 }
 
 void FollowCamera::drag(glm::vec2 fraction) {
-    turn(fraction.x * dragDegrees, fraction.y * dragDegrees * 0.5f);
+    const float scale = std::isfinite(sensitivity) ? std::clamp(sensitivity, 0.0f, 10.0f) : 1.0f;
+    turn(fraction.x * dragDegrees * scale,
+         fraction.y * dragDegrees * 0.5f * scale * (invertPitch ? -1.0f : 1.0f));
+}
+
+void FollowCamera::turnBy(float degrees) {
+    yaw_ = std::fmod(yaw_ + degrees, 360.0f);
+    eased_ += degrees;
 }
 
 Vec3 FollowCamera::head(const SceneObject& body) const {
     return body.position() + Vec3(0.0f, lookHeight, 0.0f);
 }
 
-Vec3 FollowCamera::back(float lift) const {
-    const float yaw = glm::radians(yaw_), pitch = glm::radians(std::min(pitch_ + lift, maxPitch));
-    return {-std::sin(yaw) * std::cos(pitch), std::sin(pitch), -std::cos(yaw) * std::cos(pitch)};
+Vec3 FollowCamera::back(float yaw, float pitch) const {
+    const float y = glm::radians(yaw), p = glm::radians(pitch);
+    return {-std::sin(y) * std::cos(p), std::sin(p), -std::cos(y) * std::cos(p)};
 }
+
+float FollowCamera::armLength() const {
+    return glm::length(Vec3{distance, height - lookHeight, 0.0f});
+}
+
+// --- placement and start framing -------------------------------------------------------------------
 
 void FollowCamera::onEnable() {
     placed_ = false;
@@ -67,14 +111,22 @@ void FollowCamera::onEnable() {
 
 void FollowCamera::onDisable() {
     arm_.clearFades();
-    showBody(nullptr);
 }
 
-void FollowCamera::showBody(SceneObject* body, float fade) {
-    SceneObject* was = faded_.get();
-    if (was && (was != body || fade >= 1.0f)) setFadeBelow(*was, 1.0f);
-    faded_ = fade < 1.0f ? body : nullptr;
-    if (body && fade < 1.0f) setFadeBelow(*body, fade);
+// The camera looks along its arm, a little above the head, so that the body stands low on the
+// screen with the way ahead above it; its heading is exactly the orbit's.
+Quat FollowCamera::viewRotation(float yaw) const {
+    return lookRotation(-back(yaw, pitch_ - kLookAbove));
+}
+
+void FollowCamera::place(const Vec3& at) {
+    object().setPosition(at);
+    if (yaw_ != placedYaw_ || pitch_ != placedPitch_) {
+        placedRotation_ = viewRotation(yaw_);
+        placedYaw_ = yaw_;
+        placedPitch_ = pitch_;
+    }
+    object().setRotation(placedRotation_);
 }
 
 void FollowCamera::snap() {
@@ -86,67 +138,160 @@ void FollowCamera::snap() {
     if (glm::dot(ahead, ahead) < 0.25f) ahead = Vec3{body->forward().x, 0.0f, body->forward().z};
     if (glm::dot(ahead, ahead) > 1e-8f) yaw_ = headingOf(ahead);
     const float rise = height - lookHeight;
-    pitch_ = std::clamp(glm::degrees(std::atan2(rise, std::max(0.1f, distance))), minPitch, maxPitch);
+    pitch_ = std::clamp(glm::degrees(std::atan2(rise, std::max(0.1f, distance))), lowestPitch(), maxPitch);
     lastBodyPosition_ = body->position();
     lastFollowed_ = body;
-    forwardTime_ = 0.0f;
+    following_ = false;
+    walkTime_ = 0.0f;
     eased_ = 0.0f;
+    easeSign_ = 0.0f;
+    swinging_ = false;
+    arm_.minLength = nearest;
+    arm_.letGoOfProps();
     Physics& physics = world().physics();
-    lift_ = wantedLift(physics, *body, arm_.reach(physics, head(*body), back(), armLength(), body));
-    place(arm_.snap(physics, head(*body), back(lift_), armLength(), body));
+    yaw_ = clearHeading(*body, roomiestHeading(physics, *body, yaw_));
+    measureRoom(physics, *body, true);
+    place(arm_.snap(head(*body), back(), reach_));
     placed_ = true;
-    showBody(nullptr);
 }
 
-// Raised by steps until the arm has room enough; failing that, to the step with the most room.
-// `low` and the reaches compared are the room along the arm before its least length is applied.
-float FollowCamera::wantedLift(Physics& physics, const SceneObject& body, float low) {
-    const float wanted = armLength();
-    const float roomy = 0.6f * wanted;
-    if (low >= roomy) return 0.0f;
-    float best = 0.0f, bestReach = low + 0.3f; // not worth rising for less
-    const float top = std::max(0.0f, std::min(maxPitch, kSqueezedPitch) - pitch_);
-    for (int step = 1; step <= 4; ++step) {
-        const float lift = top * static_cast<float>(step) / 4.0f;
-        const float reach = arm_.reach(physics, head(body), back(lift), wanted, &body);
-        if (reach > bestReach) {
-            best = lift;
-            bestReach = reach;
-        }
-        if (reach >= roomy) break;
+// A prop close in front of a new placement (a lamp post, a tree) would stand across the whole view,
+// over the level's title: a turn of a few degrees puts it aside, so long as that clears it and
+// costs no room. One that no such turn clears (it stands beside the body) stays faded until the
+// body has walked away from it or the player turns the view.
+float FollowCamera::clearHeading(const SceneObject& body, float yaw) {
+    constexpr float kClear = 0.025f; // of the view, what props close in front may hide: a sliver at a side
+    Physics& physics = world().physics();
+    const Vec3 at = head(body);
+    const Lens lens = lensOf(object());
+    const float aspect = world().viewAspect(), wanted = armLength();
+    const auto look = [&](float heading, float reach) {
+        return arm_.propsInFront(world(), at + back(heading, pitch_) * reach, viewRotation(heading), lens,
+                                 aspect, at, &body);
+    };
+    const float room = std::max(nearest, arm_.reach(physics, at, back(yaw, pitch_), wanted, &body));
+    if (look(yaw, room) < kClear) return yaw;
+    for (const float offset : {10.0f, -10.0f, 20.0f, -20.0f, 30.0f, -30.0f}) {
+        const float heading = yaw + offset;
+        const float reach = std::max(nearest, arm_.reach(physics, at, back(heading, pitch_), wanted, &body));
+        if (reach >= room - 0.3f && look(heading, reach) < kClear) return heading;
     }
-    // Pressed against a wall, no rise finds room: the arm keeps its least length through the wall
-    // (which fades), looking down over the shoulder as from three-quarters high.
-    if (best == 0.0f && low < arm_.minLength) best = std::max(0.0f, kPressedPitch - pitch_);
-    return best;
+    look(yaw, room);
+    arm_.holdPropsFaded();
+    heldSince_ = body.position();
+    return yaw;
 }
 
-float FollowCamera::armLength() const {
-    return glm::length(Vec3{distance, height - lookHeight, 0.0f});
-}
-
-// The camera looks along its arm, a little above the head, so that the body stands low on the
-// screen with the way ahead above it; its heading is exactly the orbit's.
-void FollowCamera::place(const Vec3& at) {
-    constexpr float kLookAbove = 6.0f; // degrees
-    object().setPosition(at);
-    object().setRotation(lookRotation(-back(lift_ - kLookAbove)));
-}
+// --- turning to follow -----------------------------------------------------------------------------
 
 // Walking forward for a while (away from the camera, within 45 degrees), the view eases round to
-// the body's heading; any other walk, a stop or a turn by the player starts the wait again.
+// the body's heading; walking across or towards it, it does so sooner. Standing, or a turn by the
+// player, starts the wait again.
 void FollowCamera::easeBehind(const SceneObject& body, float dt) {
     Vec3 moved = body.position() - lastBodyPosition_;
     moved.y = 0.0f;
     const float speed = dt > 0.0f ? glm::length(moved) / dt : 0.0f;
-    if (speed < 0.1f) eased_ = 0.0f; // standing: the stick means the view as it is
-    const bool forward = speed > 0.5f && std::abs(headingDelta(yaw_, headingOf(moved))) < 45.0f;
-    forwardTime_ = forward ? forwardTime_ + dt : 0.0f;
-    if (forwardTime_ < followDelay) return;
-    const float step = headingDelta(yaw_, headingOf(body.forward())) * (1.0f - std::exp(-followRate * dt));
-    yaw_ += step;
-    eased_ += step;
+    // Standing, or with the thumb moved to another way, the stick means the view as it is now: a
+    // thumb that keeps its way keeps its course while the view turns, one that steers by what it
+    // sees steers by the view it sees.
+    if (walkerOf_.get() != &body) {
+        walkerOf_ = const_cast<SceneObject*>(&body);
+        walker_ = body.get<ThirdPersonController>();
+    }
+    const ThirdPersonController* walker = walker_.get();
+    const Joystick* stick = walker ? walker->joystick.get() : nullptr;
+    const glm::vec2 thumb = stick ? stick->value() : glm::vec2{0.0f};
+    const bool thumbMoved =
+        glm::length(thumb) < 0.2f || glm::length(heldThumb_) < 0.2f ||
+        glm::dot(glm::normalize(thumb), glm::normalize(heldThumb_)) < std::cos(glm::radians(20.0f));
+    if (speed < 0.1f || thumbMoved) {
+        eased_ = 0.0f;
+        easeSign_ = 0.0f;
+        heldThumb_ = thumb;
+    }
+    if (speed <= 0.5f) {
+        following_ = false;
+        walkTime_ = 0.0f;
+        return;
+    }
+    if (!following_) {
+        const bool forward = std::abs(headingDelta(yaw_, headingOf(moved))) < 45.0f;
+        if (forward != walkedForward_) walkTime_ = 0.0f;
+        walkedForward_ = forward;
+        walkTime_ += dt;
+        following_ = walkTime_ >= (forward ? followDelay : turnDelay);
+        if (!following_) return;
+    }
+    float d = headingDelta(yaw_, headingOf(body.forward()));
+    // Walking straight back at the camera, keep going round the way it started.
+    if (easeSign_ != 0.0f && std::abs(d) > 150.0f && (d > 0.0f) != (easeSign_ > 0.0f))
+        d += easeSign_ * 360.0f;
+    if (d != 0.0f) easeSign_ = d > 0.0f ? 1.0f : -1.0f;
+    const float most = kMaxTurnRate * dt;
+    turnBy(std::clamp(d * (1.0f - std::exp(-followRate * dt)), -most, most));
 }
+
+// --- room for the arm -------------------------------------------------------------------------------
+
+float FollowCamera::roomiestHeading(Physics& physics, const SceneObject& body, float from) {
+    const float wanted = armLength(), roomy = 0.85f * wanted;
+    const Vec3 at = head(body);
+    const float here = arm_.reach(physics, at, back(from, pitch_), wanted, &body);
+    if (here >= roomy) return from;
+    float best = from, bestReach = here + 0.5f; // not worth a swing for less
+    for (const float offset : {20.0f, 40.0f, 60.0f, 90.0f, 120.0f, 150.0f})
+        for (const float side : {1.0f, -1.0f}) {
+            const float heading = from + side * offset;
+            const float reach = arm_.reach(physics, at, back(heading, pitch_), wanted, &body);
+            if (reach >= roomy) return heading;
+            if (reach > bestReach) {
+                best = heading;
+                bestReach = reach;
+            }
+        }
+    const float reach = arm_.reach(physics, at, back(from + 180.0f, pitch_), wanted, &body);
+    return reach >= roomy || reach > bestReach ? from + 180.0f : best;
+}
+
+// Cast again only when the head or the orbit moved since the last cast (or now and then, for a door
+// or a bus that moves by itself): standing still, the last reach holds.
+void FollowCamera::measureRoom(Physics& physics, const SceneObject& body, bool now) {
+    const Vec3 at = head(body);
+    const bool still = glm::all(glm::lessThan(glm::abs(at - measuredHead_), Vec3(1e-4f))) &&
+                       yaw_ == measuredYaw_ && pitch_ == measuredPitch_;
+    if (!now && still && ++framesSinceMeasured_ < kRemeasureEvery) return;
+    reach_ = arm_.reach(physics, at, back(), armLength(), &body);
+    measuredHead_ = at;
+    measuredYaw_ = yaw_;
+    measuredPitch_ = pitch_;
+    framesSinceMeasured_ = 0;
+}
+
+// Where the wall behind leaves the arm too little room, it swings round towards the way with room,
+// rather than pressing in on the head or rising over it.
+void FollowCamera::swingToRoom(Physics& physics, const SceneObject& body, float dt) {
+    if (sinceTurned_ < kPlayersView) {
+        swinging_ = false;
+        return;
+    }
+    if (swinging_ && reach_ >= 0.85f * armLength()) swinging_ = false; // room enough already
+    if (!swinging_ && reach_ < 0.6f * armLength() && framesToSwingSearch_-- <= 0) {
+        framesToSwingSearch_ = 5; // a search casts a dozen times: not every frame of a long squeeze
+        swingTo_ = roomiestHeading(physics, body, yaw_);
+        swinging_ = std::abs(headingDelta(yaw_, swingTo_)) > 1.0f;
+    }
+    if (!swinging_) return;
+    const float d = headingDelta(yaw_, swingTo_);
+    const float most = kMaxSwingRate * dt;
+    if (std::abs(d) <= std::min(0.5f, most)) {
+        turnBy(d);
+        swinging_ = false;
+        return;
+    }
+    turnBy(std::clamp(d * (1.0f - std::exp(-3.0f * dt)), -most, most));
+}
+
+// --- the frame ---------------------------------------------------------------------------------------
 
 void FollowCamera::onLateUpdate() {
     SceneObject* body = followed();
@@ -161,25 +306,23 @@ void FollowCamera::onLateUpdate() {
         return;
     }
     const float dt = world().deltaTime();
+    sinceTurned_ += dt;
     if (body != lastFollowed_.get()) { // a change of clothes: the new variant stands elsewhere
         lastFollowed_ = body;
         lastBodyPosition_ = body->position();
     }
     easeBehind(*body, dt);
     lastBodyPosition_ = body->position();
+    pitch_ = std::max(pitch_, lowestPitch()); // the view may have been turned upright
+    arm_.minLength = nearest;
     Physics& physics = world().physics();
-    const float low = arm_.reach(physics, head(*body), back(), armLength(), body);
-    lift_ += (wantedLift(physics, *body, low) - lift_) * (1.0f - std::exp(-3.0f * dt));
-    if (lift_ < 0.01f) lift_ = 0.0f;
-    const Vec3 at = lift_ == 0.0f ? arm_.place(head(*body), back(), low, dt)
-                                  : arm_.place(physics, head(*body), back(lift_), armLength(), dt, body);
+    swingToRoom(physics, *body, dt);
+    measureRoom(physics, *body, false);
+    const Vec3 at = arm_.place(head(*body), back(), reach_, dt);
     place(at);
-    arm_.fadeHiders(world(), at, body->position() + Vec3(0.0f, lookHeight * 0.5f, 0.0f), body, dt);
-    // Pressed close, the body's own figure would fill the view: it fades as the camera nears.
-    const float near = glm::distance(at, head(*body));
-    showBody(body, std::clamp(fadedBody + (1.0f - fadedBody) * (near - arm_.minLength) /
-                                              std::max(0.01f, fadeBodyWithin - arm_.minLength),
-                              fadedBody, 1.0f));
+    if (arm_.holdsProps() && glm::distance(body->position(), heldSince_) > 2.0f) arm_.letGoOfProps();
+    if (world().drawsFrames())
+        arm_.fadeHiders(world(), at, body->position() + Vec3(0.0f, lookHeight * 0.5f, 0.0f), body, dt);
 }
 
 } // namespace engine

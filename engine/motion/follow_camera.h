@@ -1,14 +1,19 @@
 #pragma once
 // FollowCamera: the third-person camera. It orbits the followed body's head at a heading and a pitch
-// of its own, which only the player turns (drag, keys) - steering the body never turns it, so the
-// stick stays relative to a steady view. After the body has walked forward for a while it eases
-// behind it, slowly (without steering the body along). A spring arm keeps it in front of the solids
-// between it and the head and fades those that still hide the body; where a wall close behind pulls
-// the arm in, the camera rises to look down from nearer its distance, and it never comes nearer the
-// head than the arm's least length; close to it, the body itself fades. It places itself behind the
-// body, looking past it towards `lookToward`, whenever it or the body is shown or it is given a
-// target (a level start, the end of a cut scene, getting out of the car). Works in late update
-// (after everything has moved); with no target it stays where it is.
+// of its own, which the player turns (drag, keys); steering the body never turns it, so the stick
+// stays relative to a steady view. It turns to follow by itself: behind the body after it has walked
+// forward for a while, round towards the way it walks after a shorter while walking across or
+// towards the view, and away from a wall behind it that leaves the arm too little room (the way with
+// the most room, nearest the current one). It never comes nearer the head than `nearest`: where no
+// way has that much room it stays at that length and the solids in between fade. On a tall view it
+// looks down far enough that at most a quarter of the view is sky.
+// It places itself behind the body, looking past it towards `lookToward`, whenever it or the body is
+// shown or it is given a target (a level start, the end of a cut scene, getting out of the car); that
+// placement turns a little aside from props close in front of it (a lamp post across the view), or,
+// where no small turn clears them, keeps them faded until the body walks on.
+// Works in late update (after everything has moved); with no target it stays where it is. Where it
+// stands depends only on the world, never on whether frames are drawn; fading what hides the body is
+// done only in drawn frames.
 #include <glm/vec2.hpp>
 
 #include "engine/core/math.h"
@@ -23,19 +28,22 @@ class Physics;
 namespace engine {
 
 template <class T> class Binder;
+class ThirdPersonController;
 
 class FollowCamera : public Script {
 public:
     float distance = 4.0f;      // the arm's length when nothing is in the way
     float height = 2.2f;        // above the target's origin at the arm's full length: sets the pitch
     float lookHeight = 1.6f;    // the point looked at (the head), above the target's origin
+    float nearest = 2.5f;       // never nearer the head than this, whatever is in the way
     float dragDegrees = 200.0f; // heading turned by a drag across the whole view's width
+    float sensitivity = 1.0f;   // the player's setting: scales drags
+    bool invertPitch = false;   // the player's setting: a drag up looks down
     float minPitch = 5.0f;      // degrees below the horizon
     float maxPitch = 65.0f;
     float followDelay = 1.5f;    // seconds of walking forward before the camera eases behind
+    float turnDelay = 1.0f;      // seconds of walking across or towards the view before it turns to follow
     float followRate = 0.8f;     // how fast it then eases (per second)
-    float fadeBodyWithin = 2.2f; // the body starts to fade when the camera is nearer its head than this
-    float fadedBody = 0.35f;     // and is this faded at the arm's least length
     Ref<SceneObject> lookToward; // where a placement looks past the body (the task trigger)
 
     void setTarget(SceneObject* target);
@@ -45,12 +53,14 @@ public:
     SceneObject* followed() const;
     // Turns the view by degrees: heading to the right, pitch down.
     void turn(float yawDegrees, float pitchDegrees);
-    // A drag over the view by fractions of its width and height (x right, y down).
+    // A drag over the view by fractions of its width and height (x right, y down), as the player
+    // turns it: scaled by `sensitivity`, its pitch flipped by `invertPitch`.
     void drag(glm::vec2 fraction);
     // The view's heading (degrees about y, 0 along +z) and pitch (degrees below the horizon).
     float heading() const { return yaw_; }
-    // The heading the stick is relative to: the view's, less what it eased round by itself during
-    // the current walk, so that the ease never steers the body (the two would chase each other).
+    // The heading the stick is relative to: the view's, less what it turned by itself while the
+    // thumb held its way, so that its own turns never steer the body (the two would chase each
+    // other); a thumb moved to another way, or a stop, means the view as it is.
     float steeringHeading() const { return yaw_ - eased_; }
     float pitch() const { return pitch_; }
     // Puts the camera behind the body, looking past it towards `lookToward`, at once.
@@ -64,31 +74,56 @@ public:
 
 private:
     Vec3 head(const SceneObject& body) const;
-    // Unit, from the head towards the camera, at the orbit's pitch raised by `lift` degrees.
-    Vec3 back(float lift = 0.0f) const;
-    // How much to raise the camera: in a tight spot, where a wall behind pulls the arm in, a higher
-    // camera looks down from nearer the wanted distance instead of sitting on the body's back.
-    // `low` is the arm's reach at the orbit's own pitch.
-    float wantedLift(Physics& physics, const SceneObject& body, float low);
-    void easeBehind(const SceneObject& body, float dt);
-    void place(const Vec3& at);
+    // Unit, from the head towards the camera, at `yaw` and `pitch` degrees (at the orbit's own).
+    Vec3 back(float yaw, float pitch) const;
+    Vec3 back() const { return back(yaw_, pitch_); }
     float armLength() const;
-    // Fades `body` (and what it carries) to `fade`, restoring the one faded before.
-    void showBody(SceneObject* body, float fade = 1.0f);
-    static constexpr float kPressedPitch = 40.0f;  // its pitch against a wall that leaves no room
-    static constexpr float kSqueezedPitch = 45.0f; // the steepest a squeeze raises it: the way ahead
-                                                   // stays in view, not only the top of the head
+    // The least pitch at which a view of the world's shape shows at most a quarter sky, and the
+    // least the orbit takes.
+    float skyPitch() const;
+    float lowestPitch() const;
+    Quat viewRotation(float yaw) const;
+    void place(const Vec3& at);
+    // Of the headings near `yaw`, the nearest whose view is not crossed by props close in front;
+    // `yaw` itself, holding those props faded, when none near it is.
+    float clearHeading(const SceneObject& body, float yaw);
+    // Turns round to follow the way the body walks, once it has walked so for a while.
+    void easeBehind(const SceneObject& body, float dt);
+    void turnBy(float degrees); // a turn of its own: the stick keeps its meaning meanwhile
+    // The heading nearest `from` with room for the arm, else the one with clearly the most room;
+    // `from` itself when it has room or no other has clearly more.
+    float roomiestHeading(Physics& physics, const SceneObject& body, float from);
+    // The arm's reach at the orbit now, into reach_.
+    void measureRoom(Physics& physics, const SceneObject& body, bool now);
+    void swingToRoom(Physics& physics, const SceneObject& body, float dt);
 
     Ref<SceneObject> target_;
     Ref<SceneObject> lastFollowed_;
+    Ref<SceneObject> walkerOf_; // the body whose controller walker_ is
+    Ref<ThirdPersonController> walker_;
     float yaw_ = 0.0f;
     float pitch_ = 20.0f;
     bool placed_ = false; // false: the next late update snaps
     Vec3 lastBodyPosition_{0.0f};
-    float forwardTime_ = 0.0f;
-    float eased_ = 0.0f;     // degrees the view eased round by itself since the body last stood still
-    float lift_ = 0.0f;      // degrees the camera is raised above the orbit's pitch just now
-    Ref<SceneObject> faded_; // the body, while faded
+    float walkTime_ = 0.0f; // seconds of walking the same kind of way (forward, or else)
+    bool walkedForward_ = false;
+    bool following_ = false;    // the wait is over: it turns to follow while the walk goes on
+    float easeSign_ = 0.0f;     // the way round a turn to follow goes, kept for a walk straight back
+    float eased_ = 0.0f;        // degrees the view turned by itself since the stick last took its meaning
+    glm::vec2 heldThumb_{0.0f}; // the stick then
+    float sinceTurned_ = 1e9f;  // seconds since the player last turned the view
+    // The last cast of the arm, and the head and orbit it was cast for.
+    float reach_ = 0.0f;
+    Vec3 measuredHead_{1e9f};
+    float measuredYaw_ = 0.0f, measuredPitch_ = 0.0f;
+    int framesSinceMeasured_ = 0;
+    bool swinging_ = false;
+    float swingTo_ = 0.0f; // the heading with room, while swinging
+    int framesToSwingSearch_ = 0;
+    Vec3 heldSince_{0.0f}; // where the body stood when props in front were held faded
+    mutable float skyPitch_ = 0.0f, skyPitchAspect_ = 0.0f; // for the view's shape last asked for
+    Quat placedRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    float placedYaw_ = 1e9f, placedPitch_ = 1e9f; // what placedRotation_ was made for
     SpringArm arm_;
 };
 

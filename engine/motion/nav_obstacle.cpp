@@ -20,6 +20,8 @@ void NavObstacle::onAttach() {
 }
 
 bool NavObstacle::footprint(Vec3& centre, float& radius) const {
+    // Most people are in a cut scene that is not playing: the cheap test first.
+    if (!object().activeInHierarchy()) return false;
     for (const auto& c : object().components()) {
         const auto* solid = dynamic_cast<const Collider*>(c.get());
         if (!solid || solid->isTrigger || !solid->participating()) continue;

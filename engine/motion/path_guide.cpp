@@ -78,11 +78,15 @@ bool PathGuide::steering(const SceneObject& b) const {
     return stick && stick->live();
 }
 
+bool PathGuide::leads() const {
+    const SceneObject* b = body();
+    return b && !path_.empty() && steering(*b);
+}
+
 void PathGuide::onUpdate() {
     refresh();
     const SceneObject* b = body();
-    leads_ = b && !path_.empty() && steering(*b);
-    if (!leads_ || !world().drawsFrames()) {
+    if (!world().drawsFrames() || !b || path_.empty() || !steering(*b)) {
         hideMarks();
         return;
     }
@@ -139,7 +143,9 @@ void PathGuide::layMarks(const SceneObject& b) {
         const float near = std::clamp((want - startAhead) / spacing, 0.0f, 1.0f);
         const float far = std::clamp(1.0f - (want - startAhead) / (reach - startAhead), 0.0f, 1.0f);
         const float arriving = std::clamp((toGoal - kRing) / kRing, 0.0f, 1.0f);
-        mark.setFade(near * std::sqrt(far) * arriving);
+        const float fade = near * std::sqrt(far) * arriving;
+        mark.setFade(fade);
+        for (std::size_t part = 0; part < mark.childCount(); ++part) mark.child(part).setFade(fade);
     }
 }
 

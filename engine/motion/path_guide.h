@@ -41,9 +41,10 @@ public:
     std::optional<Vec3> nextCorner() const;
     // True when the next corner is not the goal: something stands between the body and the goal.
     bool bends() const;
-    // True while the body is steered through the follow camera (as of the last update): the way
-    // leads it. The trail is on the ground then, in the frames that are drawn.
-    bool leads() const { return leads_; }
+    // True while the body is steered through the follow camera: the way leads it. The trail is on
+    // the ground then, in the frames that are drawn. (Asked, not kept: finding the shown camera
+    // walks the whole scene, too dear for every headless frame.)
+    bool leads() const;
 
     // Plans the way now if it is stale: the goal changed, the body moved on, or a while passed.
     void refresh();
@@ -65,7 +66,6 @@ private:
     Vec3 plannedTo_{0.0f};
     double plannedAt_ = -1.0;
     float flow_ = 0.0f; // metres the marks have flowed, modulo the spacing
-    bool leads_ = false;
     bool marksHidden_ = false;
 };
 

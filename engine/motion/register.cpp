@@ -3,6 +3,7 @@
 #include "engine/motion/camera_subject.h"
 #include "engine/motion/character_controller.h"
 #include "engine/motion/engine_sound.h"
+#include "engine/motion/figure_framing.h"
 #include "engine/motion/follow_camera.h"
 #include "engine/motion/nav_agent.h"
 #include "engine/motion/nav_obstacle.h"
@@ -19,6 +20,8 @@ void ThirdPersonController::bind(Binder<ThirdPersonController>& b) {
     b.field("joystick", &C::joystick)
         .field("camera", &C::camera)
         .field("walkSpeed", &C::walkSpeed)
+        .field("deadZone", &C::deadZone)
+        .field("speedCurve", &C::speedCurve)
         .field("turnSpeed", &C::turnSpeed)
         .field("radius", &C::radius)
         .field("height", &C::height)
@@ -33,10 +36,14 @@ void FollowCamera::bind(Binder<FollowCamera>& b) {
         .field("distance", &C::distance)
         .field("height", &C::height)
         .field("lookHeight", &C::lookHeight)
+        .field("nearest", &C::nearest)
         .field("dragDegrees", &C::dragDegrees)
+        .field("sensitivity", &C::sensitivity)
+        .field("invertPitch", &C::invertPitch)
         .field("minPitch", &C::minPitch)
         .field("maxPitch", &C::maxPitch)
         .field("followDelay", &C::followDelay)
+        .field("turnDelay", &C::turnDelay)
         .field("followRate", &C::followRate)
         .field("lookToward", &C::lookToward);
 }
@@ -77,6 +84,12 @@ void CameraSubject::bind(Binder<CameraSubject>& b) {
     b.field("camera", &CameraSubject::camera);
 }
 
+void FigureFraming::bind(Binder<FigureFraming>& b) {
+    b.field("designAspect", &FigureFraming::designAspect)
+        .field("maxTurn", &FigureFraming::maxTurn)
+        .field("reach", &FigureFraming::reach);
+}
+
 void EngineSound::bind(Binder<EngineSound>& b) {
     using C = EngineSound;
     b.field("vehicle", &C::vehicle)
@@ -108,6 +121,7 @@ void registerMotionClasses(Registry& registry) {
     registry.add<NavSurface>("NavSurface");
     registry.add<NavObstacle>("NavObstacle");
     registry.add<CameraSubject>("CameraSubject");
+    registry.add<FigureFraming>("FigureFraming");
     registry.add<EngineSound>("EngineSound");
     registry.add<PathGuide>("PathGuide");
 }

@@ -4,9 +4,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "engine/core/object.h"
 #include "engine/core/world.h"
 #include "engine/media/camera.h"
+#include "engine/media/model_component.h"
 #include "engine/motion/follow_camera.h"
 #include "engine/motion/vehicle.h"
 #include "engine/services/settings.h"
@@ -71,6 +74,26 @@ bool turnShownCamera(World& world, glm::vec2 dragFraction, float yawDegrees) {
 std::optional<glm::vec2> viewPoint(const SceneObject& camera, const Vec3& point, glm::vec2 viewSize) {
     return lensPoint(lensOf(camera), glm::conjugate(camera.rotation()) * (point - camera.position()),
                      viewSize);
+}
+
+namespace {
+void unite(const SceneObject& o, const Lens& lens, float aspect, const Mat4& eyeFromWorld,
+           std::optional<ViewRect>& all) {
+    if (!o.activeInHierarchy()) return;
+    if (const Model* m = o.get<Model>(); m && m->enabled() && m->asset)
+        if (const auto r = lensBox(lens, aspect, eyeFromWorld * o.localToWorld(),
+                                   m->asset->header().boundsMin, m->asset->header().boundsMax))
+            all = all ? ViewRect{glm::min(all->min, r->min), glm::max(all->max, r->max)} : *r;
+    for (std::size_t i = 0; i < o.childCount(); ++i) unite(o.child(i), lens, aspect, eyeFromWorld, all);
+}
+} // namespace
+
+float viewCover(const SceneObject& camera, const SceneObject& object, float aspect) {
+    const Mat4 eyeFromWorld =
+        glm::mat4_cast(glm::conjugate(camera.rotation())) * glm::translate(Mat4(1.0f), -camera.position());
+    std::optional<ViewRect> all;
+    unite(object, lensOf(camera), aspect, eyeFromWorld, all);
+    return all ? all->area() : 0.0f;
 }
 
 } // namespace engine

@@ -29,4 +29,8 @@ bool turnShownCamera(World& world, glm::vec2 dragFraction, float yawDegrees = 0.
 // left; none when it lies behind the camera (or nearer than its near clip).
 std::optional<glm::vec2> viewPoint(const SceneObject& camera, const Vec3& point, glm::vec2 viewSize);
 
+// The fraction of a view of `aspect` (width / height) seen through `camera` that `object` covers as
+// drawn, 0..1: the rectangle round the boxes of its shown models and of those below it.
+float viewCover(const SceneObject& camera, const SceneObject& object, float aspect);
+
 } // namespace engine

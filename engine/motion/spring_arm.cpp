@@ -4,8 +4,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "engine/core/object.h"
 #include "engine/core/world.h"
+#include "engine/media/camera.h"
 #include "engine/media/model_component.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
@@ -48,16 +51,25 @@ void setFadeBelow(SceneObject& o, float fade) {
     for (std::size_t i = 0; i < o.childCount(); ++i) setFadeBelow(o.child(i), fade);
 }
 
+// How far from `from` towards `to` the camera's sphere goes before it meets a solid. A head that
+// brushes a solid (the body sliding along a wall) has the sphere overlap it at the start, whichever
+// way it goes: then a line says whether the way leads into the solid or away from it.
+float SpringArm::clearLength(Physics& physics, const Vec3& from, const Vec3& to, const SceneObject* ignore) {
+    const float length = glm::distance(from, to);
+    const float free = length * physics.cast(from, to, probeRadius, ignore).fraction;
+    if (free >= probeRadius) return free;
+    return std::max(free, length * physics.cast(from, to, 0.0f, ignore).fraction - probeRadius);
+}
+
 // Along the arm, and level from the head under it: a camera that rises over a wall's top would
 // still stand on its far side, outside the room, looking in through the wall.
 float SpringArm::reach(Physics& physics, const Vec3& pivot, const Vec3& direction, float wanted,
                        const SceneObject* ignore) {
-    float fraction = physics.cast(pivot, pivot + direction * wanted, probeRadius, ignore).fraction;
+    float free = clearLength(physics, pivot, pivot + direction * wanted, ignore);
     const Vec3 level{direction.x, 0.0f, direction.z};
     if (glm::dot(level, level) > 1e-6f)
-        fraction =
-            std::min(fraction, physics.cast(pivot, pivot + level * wanted, probeRadius, ignore).fraction);
-    return wanted * fraction;
+        free = std::min(free, clearLength(physics, pivot, pivot + level * wanted, ignore));
+    return free;
 }
 
 Vec3 SpringArm::place(Physics& physics, const Vec3& pivot, const Vec3& direction, float wanted, float dt,
@@ -76,7 +88,11 @@ Vec3 SpringArm::place(const Vec3& pivot, const Vec3& direction, float reach, flo
 
 Vec3 SpringArm::snap(Physics& physics, const Vec3& pivot, const Vec3& direction, float wanted,
                      const SceneObject* ignore) {
-    length_ = std::max(minLength, reach(physics, pivot, direction, wanted, ignore));
+    return snap(pivot, direction, reach(physics, pivot, direction, wanted, ignore));
+}
+
+Vec3 SpringArm::snap(const Vec3& pivot, const Vec3& direction, float reach) {
+    length_ = std::max(minLength, reach);
     return pivot + direction * length_;
 }
 
@@ -94,9 +110,8 @@ void SpringArm::markHiding(SceneObject& o, float alpha) {
 void SpringArm::findModels(World& world) {
     Scene* scene = world.currentScene();
     const std::size_t roots = scene ? scene->rootCount() : 0;
-    const bool stale =
-        std::any_of(models_.begin(), models_.end(), [](const SceneModel& m) { return !m.object; });
-    if (scene == modelsOf_ && roots == modelRoots_ && !stale) return;
+    if (scene == modelsOf_ && roots == modelRoots_ && !modelGone_) return;
+    modelGone_ = false;
     modelsOf_ = scene;
     modelRoots_ = roots;
     models_.clear();
@@ -115,8 +130,8 @@ void SpringArm::findModels(World& world) {
 }
 
 void SpringArm::measure(SceneModel& entry, const Mat4& toWorld) {
-    const Vec3 &lo = entry.model->asset ? entry.model->asset->boundsMin : Vec3(0.0f),
-               &hi = entry.model->asset ? entry.model->asset->boundsMax : Vec3(0.0f);
+    const Vec3 &lo = entry.model->asset ? entry.model->asset->header().boundsMin : Vec3(0.0f),
+               &hi = entry.model->asset ? entry.model->asset->header().boundsMax : Vec3(0.0f);
     entry.centre = Vec3(toWorld * glm::vec4(0.5f * (lo + hi), 1.0f));
     const float grow = std::max(
         {glm::length(Vec3(toWorld[0])), glm::length(Vec3(toWorld[1])), glm::length(Vec3(toWorld[2]))});
@@ -145,13 +160,15 @@ void SpringArm::markModelsInTheWay(const Vec3& camera, const Vec3& seen, const S
     };
     for (SceneModel& entry : models_) {
         SceneObject* o = entry.object.get();
+        modelGone_ = modelGone_ || !o;
+        if (!o) continue;
         const Model& m = *entry.model;
-        if (!o || !m.asset || !nearSightLine(entry, movedSinceMeasured)) continue;
+        if (!m.asset || !nearSightLine(entry, movedSinceMeasured)) continue;
         if (!o->activeInHierarchy() || !m.enabled() || isSelfOrBelow(*o, ignore)) continue;
         const Mat4 toWorld = o->localToWorld();
         measure(entry, toWorld);
         if (!nearSightLine(entry, 0.0f)) continue;
-        const Vec3 &lo = m.asset->boundsMin, &hi = m.asset->boundsMax;
+        const Vec3 &lo = m.asset->header().boundsMin, &hi = m.asset->header().boundsMax;
         // In the model's own space, where its bounds are a box.
         const Mat4 toLocal = glm::inverse(toWorld);
         const Vec3 eye{toLocal * glm::vec4(camera, 1.0f)}, target{toLocal * glm::vec4(seen, 1.0f)};
@@ -185,6 +202,8 @@ void SpringArm::fadeHiders(World& world, const Vec3& camera, const Vec3& seen, c
     }
     for (const Hider& h : modelsInTheWay_)
         if (SceneObject* o = h.object.get()) markHiding(*o, h.alpha);
+    for (const Ref<SceneObject>& held : heldProps_)
+        if (SceneObject* o = held.get()) markHiding(*o, fadedAlpha);
     // Towards faded while hiding, back to opaque after; gone from the list once opaque again.
     const float step = std::min(1.0f, 6.0f * dt);
     for (Faded& f : faded_) {
@@ -198,11 +217,63 @@ void SpringArm::fadeHiders(World& world, const Vec3& camera, const Vec3& seen, c
                   [](const Faded& f) { return !f.object || (!f.hidingNow && f.object->fade() >= 1.0f); });
 }
 
+// For each prop, rays through a grid over the rectangle round its outline, each reaching a little
+// past `seen`: the share of them that meet its box is the share of the rectangle it covers. (The
+// rectangle alone round a tall post seen from close by takes in much of the view beside it, and
+// rays over the whole view slip past a thin post.)
+float SpringArm::propsInFront(World& world, const Vec3& camera, const Quat& rotation, const Lens& lens,
+                              float aspect, const Vec3& seen, const SceneObject* ignore) {
+    constexpr float kProp = 4.0f; // a larger model is the place itself: a building, the ground, a room
+    constexpr int kColumns = 32, kRows = 12;
+    findModels(world);
+    constexpr float kBeyond = 3.0f; // a prop this far beyond `seen` still stands across the view
+    const float seenAt = glm::distance(camera, seen) + kBeyond;
+    const Mat4 eyeFromWorld = glm::mat4_cast(glm::conjugate(rotation)) * glm::translate(Mat4(1.0f), -camera);
+    const float tanY = std::tan(glm::radians(shownFieldOfView(lens, aspect)) * 0.5f), tanX = tanY * aspect;
+    props_.clear();
+    float cover = 0.0f;
+    for (SceneModel& entry : models_) {
+        SceneObject* o = entry.object.get();
+        if (!o || !entry.model->asset || !o->activeInHierarchy() || !entry.model->enabled()) continue;
+        const Mat4 toWorld = o->localToWorld();
+        measure(entry, toWorld);
+        if (entry.radius > kProp || glm::distance(entry.centre, camera) >= seenAt) continue;
+        if (isSelfOrBelow(*o, ignore)) continue;
+        const Mat4 toLocal = glm::inverse(toWorld);
+        const Vec3 &lo = entry.model->asset->header().boundsMin, &hi = entry.model->asset->header().boundsMax;
+        if (inside(Vec3(toLocal * glm::vec4(seen, 1.0f)), lo - Vec3(0.3f), hi + Vec3(0.3f)))
+            continue; // what the body stands in or beside
+        const auto outline = lensBox(lens, aspect, eyeFromWorld * toWorld, lo, hi);
+        if (!outline) continue;
+        const Vec3 eye{toLocal * glm::vec4(camera, 1.0f)};
+        int met = 0;
+        for (int row = 0; row < kRows; ++row)
+            for (int column = 0; column < kColumns; ++column) {
+                const glm::vec2 at = glm::mix(outline->min, outline->max,
+                                              glm::vec2((static_cast<float>(column) + 0.5f) / kColumns,
+                                                        (static_cast<float>(row) + 0.5f) / kRows));
+                const Vec3 ray{(2.0f * at.x - 1.0f) * tanX, (1.0f - 2.0f * at.y) * tanY, 1.0f};
+                const Vec3 end = camera + rotation * glm::normalize(ray) * seenAt;
+                met += crosses(eye, Vec3(toLocal * glm::vec4(end, 1.0f)), lo, hi);
+            }
+        if (met == 0) continue;
+        props_.push_back(o);
+        cover += outline->area() * static_cast<float>(met) / (kColumns * kRows);
+    }
+    return cover;
+}
+
+void SpringArm::holdPropsFaded() {
+    heldProps_.clear();
+    for (SceneObject* o : props_) heldProps_.emplace_back(o);
+}
+
 void SpringArm::clearFades() {
     for (Faded& f : faded_)
         if (SceneObject* o = f.object.get()) setFadeBelow(*o, 1.0f);
     faded_.clear();
     modelsInTheWay_.clear();
+    heldProps_.clear();
 }
 
 } // namespace engine

@@ -19,6 +19,7 @@ class Model;
 class Physics;
 class Scene;
 class SceneObject;
+struct Lens;
 class World;
 
 // Sets the fade of `o` and of everything below it (what it wears and carries).
@@ -47,6 +48,17 @@ public:
     // Places at once, with no easing (a cut, a level start).
     Vec3 snap(Physics& physics, const Vec3& pivot, const Vec3& direction, float wanted,
               const SceneObject* ignore);
+    Vec3 snap(const Vec3& pivot, const Vec3& direction, float reach);
+    // How much of a view from `camera`, turned by `rotation`, props close in front hide (0..1): the
+    // small models up to a little beyond `seen` and not around it; `ignore` and what is below it
+    // never count.
+    float propsInFront(World& world, const Vec3& camera, const Quat& rotation, const Lens& lens, float aspect,
+                       const Vec3& seen, const SceneObject* ignore);
+    // Keeps the props that the last look found in front (propsInFront) faded, until let go of (a placement
+    // that could not turn aside from them).
+    void holdPropsFaded();
+    void letGoOfProps() { heldProps_.clear(); }
+    bool holdsProps() const { return !heldProps_.empty(); }
     // Fades what lies between the camera and `seen` (a point of the body) or right at the camera,
     // restores the rest; `ignore` and what is below it (the body and its models) never fade.
     void fadeHiders(World& world, const Vec3& camera, const Vec3& seen, const SceneObject* ignore, float dt);
@@ -55,6 +67,7 @@ public:
     float length() const { return length_; }
 
 private:
+    float clearLength(Physics& physics, const Vec3& from, const Vec3& to, const SceneObject* ignore);
     void markHiding(SceneObject& o, float alpha);
     // The objects with a Model in the loaded scenes, found again when the scene changes (the game
     // makes none at run time).
@@ -83,6 +96,7 @@ private:
     std::vector<SceneModel> models_;
     const Scene* modelsOf_ = nullptr; // the scene models_ was found in
     std::size_t modelRoots_ = 0;
+    bool modelGone_ = false;       // a listed model's object was destroyed: list them again
     std::size_t nextMeasured_ = 0; // the model whose sphere is measured next
     // What the last look at the models found in the way; the models are looked at every few frames.
     struct Hider {
@@ -90,6 +104,8 @@ private:
         float alpha;
     };
     std::vector<Hider> modelsInTheWay_;
+    std::vector<SceneObject*> props_; // those the last look for props in front found in the view
+    std::vector<Ref<SceneObject>> heldProps_;
     int framesToModelLook_ = 0;
 };
 

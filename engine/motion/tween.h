@@ -11,7 +11,6 @@
 
 namespace engine {
 
-class World;
 class SceneObject;
 
 enum class Ease { Linear, Spring };
@@ -32,7 +31,7 @@ struct TweenSpec {
 
 class Tweens {
 public:
-    explicit Tweens(World& world) : world_(world) {}
+    Tweens() = default;
     void moveLocal(SceneObject& object, const TweenSpec& tween);
     void rotateLocal(SceneObject& object, const TweenSpec& tween);
     // Ends the object's tween of that property where it stands.
@@ -62,7 +61,6 @@ private:
     void start(SceneObject& object, TweenProperty property, const TweenSpec& tween);
     void apply(Tween& t, float amount);
 
-    [[maybe_unused]] World& world_;
     std::vector<Tween> tweens_;
 };
 

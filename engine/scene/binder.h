@@ -159,11 +159,9 @@ template <class F> void fromValue(F& f, const Value& v) {
 
 } // namespace binding
 
-class Registry;
-
 template <class T> class Binder {
 public:
-    explicit Binder(ClassInfo& info, const Registry& registry) : info_(info), registry_(registry) {}
+    explicit Binder(ClassInfo& info) : info_(info) {}
 
     template <class F> Binder& field(std::string_view name, F T::*member, Need need = {}) {
         FieldInfo f;
@@ -245,7 +243,6 @@ private:
     }
 
     ClassInfo& info_;
-    [[maybe_unused]] const Registry& registry_;
 };
 
 class Registry {
@@ -262,7 +259,7 @@ public:
         }
         info->isInstance = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
         types_.push_back({&typeid(T), info.get()});
-        Binder<T> binder(*info, *this);
+        Binder<T> binder(*info);
         if constexpr (requires { T::bind(binder); }) T::bind(binder);
         classes_.push_back(std::move(info));
         return *classes_.back();

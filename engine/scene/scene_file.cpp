@@ -843,15 +843,32 @@ void Planner::link(PlanObject& p) {
     for (auto& child : p.children) link(*child);
 }
 
-// Parse, plan and check; the planner keeps pointers into `root`, which the caller holds.
-void prepare(Planner& planner, Json& root, std::string_view text, const std::string& file) {
+// Plan and check; the planner keeps pointers into `root`, which the caller holds.
+void prepare(Planner& planner, const Json& root, const std::string& file) {
     try {
-        root = parseText(text, file, Limits::maxBytes);
         planner.plan(root);
         planner.check();
     } catch (const Json::exception& e) {
         fail(file + ": " + e.what());
     }
+}
+
+// A scene file's JSON, parsed once for as long as the file says the same: a launch validates every
+// scene, checks its navigation bake and loads the first, each from the same files.
+std::shared_ptr<const Json> parsedFile(const std::filesystem::path& file) {
+    struct Parsed {
+        std::string text;
+        std::shared_ptr<const Json> root;
+    };
+    static std::map<std::string, Parsed> files;
+    std::string text = readFile(file, Limits::maxBytes);
+    Parsed& kept = files[file.string()];
+    if (!kept.root || kept.text != text) {
+        kept.root.reset(); // a file that no longer parses keeps nothing
+        auto root = std::make_shared<const Json>(parseText(text, file.string(), Limits::maxBytes));
+        kept = {std::move(text), std::move(root)};
+    }
+    return kept.root;
 }
 
 } // namespace
@@ -861,21 +878,24 @@ void prepare(Planner& planner, Json& root, std::string_view text, const std::str
 void loadSceneText(Scene& scene, std::string_view text, std::string_view fileName, const Registry& registry) {
     const std::string file(fileName);
     Planner planner(file, registry);
-    Json root;
-    prepare(planner, root, text, file);
+    const Json root = parseText(text, file, Limits::maxBytes);
+    prepare(planner, root, file);
     planner.build(scene);
 }
 
 void loadSceneFile(Scene& scene, const std::filesystem::path& file, const Registry& registry) {
-    loadSceneText(scene, readFile(file, Limits::maxBytes), file.string(), registry);
+    const std::shared_ptr<const Json> root = parsedFile(file);
+    Planner planner(file.string(), registry);
+    prepare(planner, *root, file.string());
+    planner.build(scene);
 }
 
 std::string validateSceneText(std::string_view text, std::string_view fileName, const Registry& registry) {
     try {
         const std::string file(fileName);
         Planner planner(file, registry);
-        Json root;
-        prepare(planner, root, text, file);
+        const Json root = parseText(text, file, Limits::maxBytes);
+        prepare(planner, root, file);
     } catch (const SceneLoadError& e) {
         return e.what();
     }
@@ -883,13 +903,14 @@ std::string validateSceneText(std::string_view text, std::string_view fileName, 
 }
 
 std::string validateSceneFile(const std::filesystem::path& file, const Registry& registry) {
-    std::string text;
     try {
-        text = readFile(file, Limits::maxBytes);
+        const std::shared_ptr<const Json> root = parsedFile(file);
+        Planner planner(file.string(), registry);
+        prepare(planner, *root, file.string());
     } catch (const SceneLoadError& e) {
         return e.what();
     }
-    return validateSceneText(text, file.string(), registry);
+    return "";
 }
 
 SceneBuilder sceneFileBuilder(const Registry& registry, std::filesystem::path file) {

@@ -15,15 +15,16 @@
 #include "engine/core/world.h"
 #include "engine/scene/binder.h"
 #include "engine/services/device.h"
+#include "state/reset_run.h"
 
 namespace adstest {
 
 struct AdsRun {
     AdsRun() {
-        game::resetAdsStatics();
+        game::resetRun();
         game::registerAdsClasses(registry);
     }
-    ~AdsRun() { game::resetAdsStatics(); }
+    ~AdsRun() { game::resetRun(); }
     AdsRun(const AdsRun&) = delete;
     AdsRun& operator=(const AdsRun&) = delete;
 

@@ -40,9 +40,10 @@ std::string blockerOfView(Play& play) {
 }
 
 // The body faces the way the stick says from the view and walks there unless a wall is in the way
-// (then it slides); the view keeps its heading. A walk into the task trigger ends the measure there,
-// as the cut scene takes over.
-TEST(GameFeel, FromEveryLevelStartTheStickWalksTheWayTheViewSaysAndTheViewHolds) {
+// (then it slides); the stick keeps the meaning it had when pushed, whatever the view turns by itself
+// meanwhile (away from a wall, round to follow). A walk into the task trigger ends the measure
+// there, as the cut scene takes over.
+TEST(GameFeel, FromEveryLevelStartTheStickWalksTheWayTheViewSaysWhileItIsHeld) {
     Play play;
     play.toLevelSelection();
     const glm::vec2 directions[] = {{0, 1}, {1, 1}, {1, 0}, {1, -1}, {0, -1}, {-1, -1}, {-1, 0}, {-1, 1}};
@@ -57,12 +58,12 @@ TEST(GameFeel, FromEveryLevelStartTheStickWalksTheWayTheViewSaysAndTheViewHolds)
             const int task = game::TaskTrigger::counterOftask;
             const Vec3 from = play.body().position();
             Vec3 to = from;
-            float facing = 0.0f, viewTurn = 0.0f;
+            float facing = 0.0f, stickTurn = 0.0f;
             play.hold(stick, 60, [&] {
                 if (game::TaskTrigger::counterOftask != task) return;
                 to = play.body().position();
                 facing = play.body().eulerAngles().y;
-                viewTurn = headingDelta(heading, play.camera().heading());
+                stickTurn = headingDelta(heading, play.camera().steeringHeading());
             });
             const float want = heading + glm::degrees(std::atan2(stick.x, stick.y));
             EXPECT_LT(std::abs(headingDelta(want, facing)), 20.0f) << "the body's facing";
@@ -71,7 +72,7 @@ TEST(GameFeel, FromEveryLevelStartTheStickWalksTheWayTheViewSaysAndTheViewHolds)
                 EXPECT_LT(std::abs(headingDelta(want, glm::degrees(std::atan2(moved.x, moved.z)))), 20.0f);
             }
             EXPECT_GT(glm::length(moved), 0.3f);
-            EXPECT_LT(std::abs(viewTurn), 20.0f);
+            EXPECT_LT(std::abs(stickTurn), 1.0f) << "what the stick means";
         }
 }
 

@@ -54,17 +54,15 @@ TEST(ControllerBlocking, SolidWallsStopAndSlideTriggersDoNot) {
     struct Row {
         const char* name;
         bool trigger;
-        float turn;
         glm::vec2 stick;
         float minX, maxX, minZ, maxZ;
     };
     const float stop = 3.0f - 0.3f; // the wall's face less the capsule's radius
     const Row rows[] = {
-        {"a wall stops it", false, 0.0f, {0, 1}, -0.01f, 0.01f, stop - 0.02f, stop + 0.001f},
-        {"a trigger does not", true, 0.0f, {0, 1}, -0.01f, 0.01f, 7.2f, 7.4f},
+        {"a wall stops it", false, {0, 1}, -0.01f, 0.01f, stop - 0.02f, stop + 0.001f},
+        {"a trigger does not", true, {0, 1}, -0.01f, 0.01f, 7.2f, 7.4f},
         {"walking into it at an angle slides along it",
          false,
-         0.0f,
          {1, 1},
          4.0f,
          6.0f,
@@ -73,7 +71,7 @@ TEST(ControllerBlocking, SolidWallsStopAndSlideTriggersDoNot) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        Fixture f(row.trigger, row.turn);
+        Fixture f(row.trigger);
         f.stick->set(row.stick);
         f.seconds(3.0); // 7.3 units at full stick, after speeding up
         const Vec3 p = f.player->position();
@@ -131,6 +129,24 @@ TEST(ControllerBlocking, MovedWallsBlockWhereTheyAre) {
     }
 }
 
+// Near a marker the stick gives fine control: a touch inside the dead zone stands still, a light push
+// steps in slowly, a full push runs.
+TEST(ControllerBlocking, TheWalkingSpeedFollowsHowFarTheStickIsPushed) {
+    struct Row {
+        float push;
+        float leastShare, mostShare; // of the walking speed
+    } const rows[] = {{0.08f, 0.0f, 0.0f}, {0.3f, 0.02f, 0.15f}, {0.6f, 0.3f, 0.55f}, {1.0f, 1.0f, 1.0f}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.push);
+        Fixture f;
+        f.wall->setLocalPosition({0, -100, 0});
+        f.stick->set({0, row.push});
+        f.seconds(1.0);
+        EXPECT_GE(f.controller->speed(), row.leastShare * f.controller->walkSpeed - 1e-4f);
+        EXPECT_LE(f.controller->speed(), row.mostShare * f.controller->walkSpeed + 1e-4f);
+    }
+}
+
 TEST(ControllerBlocking, InputStepRunsTheHookAndFeedsTheAnimator) {
     Fixture f;
     int hooks = 0;
@@ -141,7 +157,8 @@ TEST(ControllerBlocking, InputStepRunsTheHookAndFeedsTheAnimator) {
     f.stick->set({0, 0.5f});
     f.seconds(0.5);
     EXPECT_EQ(hooks, 30);
-    EXPECT_NEAR(f.controller->animator()->getFloat("Speed"), 1.25f, 1e-3f);
+    EXPECT_NEAR(f.controller->animator()->getFloat("Speed"), f.controller->speed(), 1e-6f);
+    EXPECT_GT(f.controller->speed(), 0.0f);
     EXPECT_EQ(f.controller->animator()->getFloat("MoveSet_ID"), 0.5f);
 
     f.panel->setActive(false); // a panel that is not live reads as no input; the step still runs
@@ -174,7 +191,7 @@ TEST(ControllerBlocking, VehicleGetsInDrivesIntoTheWallAndGetsOut) {
         vehicle->driver = &driver;
         auto& worn = f.player->add<engine::Model>();
         worn.file = "models/the_player";
-        worn.asset = std::make_shared<engine::ModelAsset>();
+        worn.asset = std::make_shared<engine::ModelFile>(engine::ModelAsset{});
     }
     SceneObject& driver = car->child(0);
     f.stick->set({0, 1});

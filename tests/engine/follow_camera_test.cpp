@@ -10,6 +10,7 @@
 #include "engine/media/model_component.h"
 #include "engine/motion/character_controller.h"
 #include "engine/motion/follow_camera.h"
+#include "engine/motion/shown_camera.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
 
@@ -145,10 +146,11 @@ TEST(FollowCamera, SteeringNeverTurnsTheViewAndADragDoes) {
     Street s;
     const float heading = s.camera->heading();
     for (const glm::vec2 stick : {glm::vec2{1, 0}, glm::vec2{0, -1}, glm::vec2{-1, 1}}) {
-        s.stick->set(stick);
-        for (int i = 0; i < 60; ++i) s.world.runFrame();
+        s.stick->set(stick); // each push shorter than the wait before the view turns to follow
+        for (int i = 0; i < 45; ++i) s.world.runFrame();
+        s.stick->release();
+        for (int i = 0; i < 30; ++i) s.world.runFrame();
     }
-    s.stick->release();
     EXPECT_EQ(s.camera->heading(), heading);
     s.camera->drag({0.25f, 0.0f});
     EXPECT_NEAR(s.camera->heading(), heading + 0.25f * s.camera->dragDegrees, 1e-3f);
@@ -180,6 +182,7 @@ TEST(FollowCamera, AfterWalkingForwardAWhileItEasesBehindTheBody) {
 
 TEST(FollowCamera, FadesWhatStillHidesTheBodyOrCrowdsTheCameraAndRestoresItAfter) {
     Street s;
+    s.world.noteFrameDrawn();
     // A low wall just behind the body: under the arm, but between the camera and the body's middle.
     SceneObject& low = s.world.currentScene()->createRoot("Low");
     low.setLocalPosition({-0.4f, 0.6f, 0.0f});
@@ -213,6 +216,7 @@ TEST(FollowCamera, FadesWhatStillHidesTheBodyOrCrowdsTheCameraAndRestoresItAfter
 // same (a follower stepping between, a parked bus), but not one the body stands in (a floor, a shelter).
 TEST(FollowCamera, FadesAModelInTheWayButNotOneAroundTheBody) {
     Street s;
+    s.world.noteFrameDrawn();
     auto figure = std::make_shared<engine::ModelAsset>();
     figure->boundsMin = {-0.3f, 0.0f, -0.3f};
     figure->boundsMax = {0.3f, 1.8f, 0.3f};
@@ -221,7 +225,7 @@ TEST(FollowCamera, FadesAModelInTheWayButNotOneAroundTheBody) {
     shelter->boundsMax = {3.0f, 3.0f, 3.0f};
     auto model = [&](const char* name, std::shared_ptr<engine::ModelAsset> asset, Vec3 at) -> SceneObject& {
         SceneObject& o = s.world.currentScene()->createRoot(name);
-        o.add<engine::Model>().asset = std::move(asset);
+        o.add<engine::Model>().asset = std::make_shared<const engine::ModelFile>(*asset);
         o.setLocalPosition(at);
         return o;
     };
@@ -238,49 +242,124 @@ TEST(FollowCamera, FadesAModelInTheWayButNotOneAroundTheBody) {
     EXPECT_EQ(follower.fade(), 1.0f);
 }
 
-// Backed into a corner of two tall walls, the camera rises to look down over the body rather than
-// sit on the back of its head: never nearer the head than the arm's least length, and the body
-// fades while the camera is that close; turned to the open side, it goes back out and the body shows.
-TEST(FollowCamera, InACornerItRisesKeepsItsDistanceAndFadesTheBody) {
+// Backed into a corner of two tall walls, the camera swings round towards the open side rather than
+// press in on the head or rise over it: never nearer the head than `nearest`, never above its orbit.
+TEST(FollowCamera, InACornerItSwingsRoundToTheOpenSideAndKeepsItsDistance) {
     engine::World world;
     SceneObject* body = nullptr;
     engine::FollowCamera* camera = nullptr;
     world.addScene("Corner", [&](engine::Scene& scene) {
         camera = &scene.createRoot("Camera").add<engine::FollowCamera>();
+        camera->distance = 4.5f;
+        camera->height = 3.4f;
         body = &scene.createRoot("Body");
         body->add<engine::ThirdPersonController>();
         body->add<engine::CapsuleCollider>().center = {0, 0.9f, 0};
-        body->createChild("Snack");
         for (const Vec3 at : {Vec3{0, 2, -0.7f}, Vec3{-0.7f, 2, 0}}) {
             SceneObject& wall = scene.createRoot("Wall");
             wall.setLocalPosition(at);
-            wall.add<engine::BoxCollider>().size = at.x == 0 ? Vec3{6, 4, 0.2f} : Vec3{0.2f, 4, 6};
+            wall.add<engine::BoxCollider>().size = at.x == 0 ? Vec3{12, 4, 0.2f} : Vec3{0.2f, 4, 12};
         }
     });
     ASSERT_TRUE(world.loadSceneNow(0));
     camera->setTarget(body);
     world.runFrame();
     const Vec3 head = body->position() + Vec3(0, camera->lookHeight, 0);
-    float nearest = 1e9f;
     for (const float heading : {0.0f, 45.0f, 90.0f}) { // the back wall, the corner, the side wall
         SCOPED_TRACE(heading);
         camera->turn(heading - camera->heading(), 0.0f);
-        for (int i = 0; i < 120; ++i) {
+        const float pitch = camera->pitch();
+        for (int i = 0; i < 180; ++i) {
             world.runFrame();
-            ASSERT_GE(glm::distance(camera->object().position(), head), 1.5f - 1e-3f) << "frame " << i;
+            const Vec3 at = camera->object().position();
+            ASSERT_GE(glm::distance(at, head), camera->nearest - 1e-3f) << "frame " << i;
+            ASSERT_LE(at.y - head.y, glm::distance(at, head) * std::sin(glm::radians(pitch)) + 1e-3f)
+                << "frame " << i;
         }
-        EXPECT_GT(camera->object().position().y, head.y + 0.5f) << "looks down from above";
-        const float near = glm::distance(camera->object().position(), head);
-        EXPECT_EQ(body->fade() < 1.0f, near < camera->fadeBodyWithin) << near;
-        EXPECT_EQ(body->child(0).fade(), body->fade());
-        nearest = std::min(nearest, near);
+        const Vec3 at = camera->object().position();
+        EXPECT_GT(glm::distance(at, head), 3.5f) << "room found";
+        EXPECT_FALSE(world.physics().cast(head, at, 0.0f, body).collider);
+        EXPECT_GT(at.x, -0.5f);
+        EXPECT_GT(at.z, -0.5f);
     }
-    EXPECT_LT(nearest, camera->fadeBodyWithin) << "against a wall the body fades";
-    camera->turn(180.0f - camera->heading(), 0.0f);
-    for (int i = 0; i < 180; ++i) world.runFrame();
-    EXPECT_GT(glm::distance(camera->object().position(), head), 3.0f);
-    EXPECT_EQ(body->fade(), 1.0f);
-    EXPECT_EQ(body->child(0).fade(), 1.0f);
+}
+
+// Walking back towards the camera, the view turns round to follow after a short while; the body
+// keeps its way meanwhile, as the stick still means the view it was pushed in.
+TEST(FollowCamera, WalkingTowardsTheViewItTurnsToFollowAfterAShortWhile) {
+    Street s;
+    s.wall->setActive(false);
+    const float heading = s.camera->heading();
+    s.stick->set({0.0f, -1.0f});
+    for (int i = 0; i < 50; ++i) s.world.runFrame();
+    EXPECT_EQ(s.camera->heading(), heading) << "no turn before the delay";
+    const float way = s.body->eulerAngles().y;
+    EXPECT_NEAR(std::abs(std::remainder(way - heading, 360.0f)), 180.0f, 2.0f);
+    for (int i = 0; i < 300; ++i) s.world.runFrame();
+    EXPECT_NEAR(std::remainder(s.body->eulerAngles().y - way, 360.0f), 0.0f, 1.0f);
+    EXPECT_LT(std::abs(std::remainder(s.camera->heading() - way, 360.0f)), 10.0f) << "now behind";
+    EXPECT_GE(glm::distance(s.camera->object().position(), s.head()), s.camera->nearest - 1e-3f);
+}
+
+// On every shape of view the horizon stays in the top quarter while walking: on an upright phone
+// the camera looks down further.
+TEST(FollowCamera, OnEveryShapeOfViewTheSkyTakesAtMostAQuarter) {
+    for (const glm::vec2 view : {glm::vec2{1280, 720}, glm::vec2{844, 390}, glm::vec2{390, 844}}) {
+        SCOPED_TRACE(std::to_string(view.x) + "x" + std::to_string(view.y));
+        Street s;
+        s.wall->setActive(false);
+        s.world.setViewSize(view.x, view.y);
+        s.camera->snap();
+        s.camera->drag({0.0f, -1.0f}); // the player tries to look up
+        s.stick->set({0.3f, 1.0f});
+        for (int i = 0; i < 120; ++i) {
+            s.world.runFrame();
+            const SceneObject& eye = s.camera->object();
+            Vec3 ahead = eye.forward();
+            ahead.y = 0.0f;
+            const auto horizon = engine::viewPoint(eye, eye.position() + glm::normalize(ahead) * 1e4f, view);
+            ASSERT_TRUE(horizon);
+            ASSERT_LE(horizon->y / view.y, 0.25f) << "frame " << i;
+        }
+    }
+}
+
+// A prop close in front of the placement (a lamp post) would stand across the whole view: the start
+// framing turns a little aside from it.
+TEST(FollowCamera, TheStartFramingTurnsAsideFromAPostCloseInFront) {
+    Street s;
+    s.wall->setActive(false);
+    auto post = std::make_shared<engine::ModelAsset>();
+    post->boundsMin = {-0.1f, 0.0f, -0.1f};
+    post->boundsMax = {0.1f, 5.0f, 0.1f};
+    const Vec3 camera = s.camera->object().position();
+    SceneObject& lamp = s.world.currentScene()->createRoot("Lamp");
+    lamp.add<engine::Model>().asset = std::make_shared<const engine::ModelFile>(*post);
+    lamp.setLocalPosition({camera.x + 1.0f, 0.0f, camera.z + 1.0f}); // ahead, to the left
+    s.camera->snap();
+    s.world.runFrame();
+    EXPECT_NE(s.camera->heading(), 90.0f);
+    EXPECT_LE(std::abs(s.camera->heading() - 90.0f), 40.0f);
+    for (float y = 0.0f; y <= 5.0f; y += 0.25f) {
+        const auto at = engine::viewPoint(s.camera->object(), lamp.position() + Vec3(0, y, 0), {1280, 720});
+        EXPECT_TRUE(!at || at->x < 0.1f * 1280 || at->x > 0.9f * 1280 || at->y < 0 || at->y > 720)
+            << "out of the way at " << y;
+    }
+}
+
+// Headless nothing fades, and the camera stands where it would in drawn frames.
+TEST(FollowCamera, ItStandsInTheSamePlaceWhetherFramesAreDrawnOrNot) {
+    Street drawn, headless;
+    drawn.world.noteFrameDrawn();
+    for (const glm::vec2 stick : {glm::vec2{0, 1}, glm::vec2{1, -1}, glm::vec2{-1, 0}}) {
+        drawn.stick->set(stick);
+        headless.stick->set(stick);
+        for (int i = 0; i < 90; ++i) {
+            drawn.world.runFrame();
+            headless.world.runFrame();
+            ASSERT_EQ(drawn.camera->object().position(), headless.camera->object().position()) << i;
+        }
+    }
 }
 
 TEST(FollowCamera, TrailsTheOutfitShownInTheTargetsPlace) {

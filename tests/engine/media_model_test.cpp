@@ -96,6 +96,32 @@ TEST(ModelFiles, EveryCommittedModelReadsAndItsBonesRestAtTheirBindPlace) {
     EXPECT_GT(people, 10);
 }
 
+// A launch reads only a model's header; drawing decodes the rest. Both must tell the same model.
+TEST(ModelFiles, TheHeaderAgreesWithTheWholeModel) {
+    for (const auto& entry : std::filesystem::directory_iterator("assets/models")) {
+        if (entry.path().extension() != ".glb") continue;
+        SCOPED_TRACE(entry.path().string());
+        const std::vector<std::uint8_t> bytes = fileBytes(entry.path());
+        auto header = engine::readModelHeader(bytes);
+        auto whole = engine::readModel(bytes);
+        ASSERT_TRUE(std::holds_alternative<engine::ModelAsset>(header)) << std::get<std::string>(header);
+        ASSERT_TRUE(std::holds_alternative<engine::ModelAsset>(whole));
+        const auto& h = std::get<engine::ModelAsset>(header);
+        const auto& w = std::get<engine::ModelAsset>(whole);
+        EXPECT_TRUE(h.primitives.empty());
+        EXPECT_EQ(h.boundsMin, w.boundsMin);
+        EXPECT_EQ(h.boundsMax, w.boundsMax);
+        ASSERT_EQ(h.joints.size(), w.joints.size());
+        for (std::size_t j = 0; j < h.joints.size(); ++j) {
+            EXPECT_EQ(h.joints[j].name, w.joints[j].name);
+            EXPECT_EQ(h.joints[j].parent, w.joints[j].parent);
+            EXPECT_EQ(h.joints[j].inverseBind, w.joints[j].inverseBind);
+        }
+        ASSERT_EQ(h.clips.size(), w.clips.size());
+        for (std::size_t c = 0; c < h.clips.size(); ++c) EXPECT_EQ(h.clips[c].name, w.clips[c].name);
+    }
+}
+
 TEST(ModelFiles, AClipMovesTheBonesItNames) {
     auto read = engine::readModel(fileBytes("assets/models/boy_casual.glb"));
     const auto& model = std::get<engine::ModelAsset>(read);
@@ -117,7 +143,7 @@ TEST(ModelFiles, AClipMovesTheBonesItNames) {
 
 TEST(ModelFiles, APropOnTheHandBoneGoesWhereTheHandIsPosed) {
     auto read = engine::readModel(fileBytes("assets/models/boy_casual.glb"));
-    auto asset = std::make_shared<const engine::ModelAsset>(std::get<engine::ModelAsset>(std::move(read)));
+    auto asset = std::make_shared<const engine::ModelFile>(std::get<engine::ModelAsset>(std::move(read)));
     engine::World world;
     engine::Animator* animator = nullptr;
     engine::SceneObject* snack = nullptr;
@@ -156,6 +182,7 @@ struct Damaged {
     const char* what;
     std::vector<std::uint8_t> bytes;
     const char* reason;
+    bool inTheHeader = true; // a launch, reading the header only, refuses it too
 };
 
 // The triangle with `extras` added at the top and in "asset", as given.
@@ -190,7 +217,12 @@ TEST(ModelFiles, DamagedFilesAreRefusedWithAReason) {
         {"positions past their buffer view", glb(triangleJson(4), triangleBin()),
          "runs past its buffer view"},
         {"indices past the vertices", glb(triangleJson(2, R"([{"mesh":0}])"), triangleBin()),
-         "vertex past the end"},
+         "vertex past the end", false},
+        {"JSON nested past the limit, where nothing reads it",
+         glb(R"({"asset":{"version":"2.0","extras":)" + std::string(20000, '[') + std::string(20000, ']') +
+                 "}}",
+             {}),
+         "nests deeper"},
         {"a node tree that loops",
          glb(triangleJson(3, R"([{"mesh":0,"children":[1]},{"children":[0]}])"), triangleBin()), "loops"},
         {"larger than the limit", std::vector<std::uint8_t>(engine::ModelLimits::fileBytes + 1, 'g'),
@@ -212,6 +244,7 @@ TEST(ModelFiles, DamagedFilesAreRefusedWithAReason) {
         EXPECT_FALSE(std::get<std::string>(read).empty());
         EXPECT_NE(std::get<std::string>(read).find(c.reason), std::string::npos)
             << std::get<std::string>(read);
+        EXPECT_EQ(std::holds_alternative<std::string>(engine::readModelHeader(c.bytes)), c.inTheHeader);
     }
     // The fixture itself is sound: the refusals above come from the damage. Nesting up to the limit
     // reads, and brackets inside strings do not count.
@@ -230,6 +263,9 @@ TEST(ModelFiles, TheLoaderNamesTheFileAndStaysInsideTheResourceFolder) {
         .write(reinterpret_cast<const char*>(real.data()), static_cast<std::streamsize>(real.size() / 3));
     std::ofstream(folder / "models" / "chair.glb", std::ios::binary)
         .write(reinterpret_cast<const char*>(real.data()), static_cast<std::streamsize>(real.size()));
+    const std::vector<std::uint8_t> badMesh = glb(triangleJson(2), triangleBin()); // a sound header
+    std::ofstream(folder / "models" / "bad_mesh.glb", std::ios::binary)
+        .write(reinterpret_cast<const char*>(badMesh.data()), static_cast<std::streamsize>(badMesh.size()));
     const std::filesystem::path before = engine::resourceFolder();
     engine::setResourceFolder(folder);
     const engine::LoadedModel broken = engine::loadModel("models/broken");
@@ -237,6 +273,7 @@ TEST(ModelFiles, TheLoaderNamesTheFileAndStaysInsideTheResourceFolder) {
     const engine::LoadedModel outside = engine::loadModel("../models/chair");
     const engine::LoadedModel first = engine::loadModel("models/chair");
     const engine::LoadedModel again = engine::loadModel("models/chair.glb");
+    const engine::LoadedModel meshLater = engine::loadModel("models/bad_mesh");
     engine::setResourceFolder(before);
     std::filesystem::remove_all(folder);
     EXPECT_EQ(broken.model, nullptr);
@@ -245,6 +282,12 @@ TEST(ModelFiles, TheLoaderNamesTheFileAndStaysInsideTheResourceFolder) {
     EXPECT_NE(outside.error.find("climbs out"), std::string::npos) << outside.error;
     ASSERT_NE(first.model, nullptr) << first.error;
     EXPECT_EQ(first.model, again.model) << "read once, shared";
+    // The meshes wait for the first draw, from the bytes read at launch (the file is gone by now).
+    EXPECT_TRUE(first.model->header().primitives.empty());
+    ASSERT_NE(first.model->whole(), nullptr);
+    EXPECT_FALSE(first.model->whole()->primitives.empty());
+    ASSERT_NE(meshLater.model, nullptr) << meshLater.error;
+    EXPECT_EQ(meshLater.model->whole(), nullptr) << "damaged meshes draw nothing";
 }
 
 } // namespace

@@ -84,8 +84,6 @@ protected:
     }
     void relaunch() {
         world_.reset();
-        game::addRunReset(&game::resetFrontendStatics);
-        game::registerLevelResets();
         game::resetRun();
         world_ = std::make_unique<engine::World>();
     }

@@ -1,7 +1,8 @@
 #pragma once
-// The level-play test fixture: a small gameplay scene built in code with every object the director,
-// the task chain, the dialogs, the level selection and the loading bar name, a fresh data folder and
-// fresh statics per test. Objects are reached through `cast`; `frames` runs the clock at 60 fps.
+// The level-play test fixture: a small gameplay scene file (tests/level/gameplay_fixture.json, built
+// and validated by the scene loader like the game's own) with every object the director, the task
+// chain, the dialogs, the level selection and the loading bar name, a fresh data folder and fresh
+// statics per test. Objects are reached through `cast`; `frames` runs the clock at 60 fps.
 //
 // Layout: the task markers and the task trigger sit under "Tasks", high above the ground, so the
 // walking bodies (tagged "Player", each with a capsule and a third-person controller) never touch
@@ -18,6 +19,7 @@
 #include "engine/core/world.h"
 #include "engine/media/animator.h"
 #include "engine/physics/collider.h"
+#include "engine/scene/binder.h"
 #include "engine/ui/minimap.h"
 #include "engine/ui/ui.h"
 #include "frontend/loading_script.h"
@@ -95,6 +97,7 @@ protected:
     // Puts the chain at the start of `level`, as the level set-up does.
     void startLevel(int level);
 
+    engine::Registry registry; // before the world, whose scene builders read it
     engine::World world;
     Cast cast;
     engine::MemoryLog log;

@@ -5,7 +5,7 @@
 // static that still holds a scene's objects) would add up here.
 //
 // What the game holds is counted exactly: the bytes allocated through operator new and not yet
-// deleted (this program replaces the global operator new and delete to count them). The
+// deleted (the counting allocator of tests/support replaces the global operator new and delete). The
 // allocator's own caches do not count: glibc keeps freed blocks in per-thread caches that fill over
 // dozens of runs, and its "in use" figure takes them for a leak. After a few warm-up runs (the
 // first creates the files; the pool of sequence frames grows to its high-water mark) the count
@@ -13,12 +13,8 @@
 // CI makes; STUDENTDAY_SOAK_RUNS makes more by hand (three hundred hold the same bytes to the byte).
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstddef>
 #include <cstdlib>
-#include <malloc.h>
 #include <memory>
-#include <new>
 #include <sstream>
 #include <string>
 #include <variant>
@@ -28,73 +24,7 @@
 #include "app/runner/runner.h"
 #include "child_process.h"
 #include "state/reset_run.h"
-
-namespace {
-
-std::atomic<std::size_t> liveBytes{0};
-
-void* allocate(std::size_t size, std::size_t alignment = 0) {
-    void* p = alignment > alignof(std::max_align_t)
-                  ? std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment)
-                  : std::malloc(size ? size : 1);
-    if (p) liveBytes += ::malloc_usable_size(p);
-    return p;
-}
-
-// Out of line: inlined into operator delete, it reads to the compiler as a free() of memory from new.
-[[gnu::noinline]] void release(void* p) {
-    if (!p) return;
-    liveBytes -= ::malloc_usable_size(p);
-    std::free(p);
-}
-
-} // namespace
-
-// --- the counting operator new and delete ----------------------------------------------------------
-void* operator new(std::size_t size) {
-    if (void* p = allocate(size)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    return operator new(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    return allocate(size);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    return allocate(size);
-}
-void* operator new(std::size_t size, std::align_val_t alignment) {
-    if (void* p = allocate(size, static_cast<std::size_t>(alignment))) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size, std::align_val_t alignment) {
-    return operator new(size, alignment);
-}
-void operator delete(void* p) noexcept {
-    release(p);
-}
-void operator delete[](void* p) noexcept {
-    release(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    release(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    release(p);
-}
-void operator delete(void* p, std::align_val_t) noexcept {
-    release(p);
-}
-void operator delete[](void* p, std::align_val_t) noexcept {
-    release(p);
-}
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
-    release(p);
-}
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
-    release(p);
-}
+#include "tests/support/counting_allocator.h"
 
 namespace {
 
@@ -141,7 +71,7 @@ TEST(Soak, AutoplayRunsInOneProcessHoldNoMoreAfterEachRun) {
         ASSERT_NE(out.find("autoplay: level 10 complete"), std::string::npos) << "run " << run;
         game::resetRun();
         std::string().swap(out); // the test's own, not counted
-        heap.push_back(liveBytes.load());
+        heap.push_back(testsupport::liveBytes());
     }
     std::ostringstream trail;
     for (int run = 0; run < kRuns; ++run) trail << heap[run] << (run + 1 < kRuns ? " " : " bytes");

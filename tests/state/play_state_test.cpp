@@ -1,5 +1,5 @@
 // The play state of one run: the singletons are created once and resetRun starts a new run, with the
-// resets other modules registered and the data folder taken afresh.
+// other modules' statics back at their start values and the data folder taken afresh.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -16,12 +16,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-int otherModuleStatic = 0;
-int resetCalls = 0;
-void resetOtherModule() {
-    otherModuleStatic = 0;
-    ++resetCalls;
-}
+// Statics of another module, as it defines them.
+int otherModuleCount = 5;
+std::string otherModuleText = "start";
+const game::StartValues otherModuleStarts(otherModuleCount, otherModuleText);
 
 TEST(PlayState, ResetRunRestoresEveryStartValue) {
     game::GameManager& manager = game::GameManager::Instance();
@@ -30,17 +28,16 @@ TEST(PlayState, ResetRunRestoresEveryStartValue) {
     manager.currentLevel = 4;
     game::GameSaveData::Instance().unlockLevel = 6;
     game::GameSaveData::Instance().vehicleOne = 2;
-    otherModuleStatic = 7;
-    game::addRunReset(&resetOtherModule);
-    game::addRunReset(&resetOtherModule);
+    otherModuleCount = 7;
+    otherModuleText = "played";
 
     game::resetRun();
     EXPECT_FALSE(game::GameManager::Instance().gameDataInit);
     EXPECT_EQ(game::GameManager::Instance().currentLevel, 0);
     EXPECT_EQ(game::GameSaveData::Instance().unlockLevel, 1);
     EXPECT_EQ(game::GameSaveData::Instance().vehicleOne, 1);
-    EXPECT_EQ(otherModuleStatic, 0);
-    EXPECT_EQ(resetCalls, 1);
+    EXPECT_EQ(otherModuleCount, 5);
+    EXPECT_EQ(otherModuleText, "start");
 }
 
 TEST(PlayState, TheDataFolderIsTakenOnFirstUseForTheWholeRun) {

@@ -1,9 +1,8 @@
 #include "app/desktop/ui/inspector.h"
 
-#include <cstdio>
-
 #include <imgui.h>
 
+#include "app/runner/value_text.h"
 #include "engine/core/world.h"
 #include "engine/scene/binder.h"
 #include "engine/scene/value.h"
@@ -11,40 +10,11 @@
 namespace desktop {
 namespace {
 
+using game::runner::formatValue; // values read as `print` shows them
+
 constexpr std::size_t kLogLines = 200;
 
-std::string number(float f) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%g", static_cast<double>(f));
-    return buffer;
-}
-
 } // namespace
-
-std::string formatValue(const engine::Value& value) {
-    struct Visit {
-        std::string operator()(std::monostate) const { return "none"; }
-        std::string operator()(bool b) const { return b ? "true" : "false"; }
-        std::string operator()(int i) const { return std::to_string(i); }
-        std::string operator()(float f) const { return number(f); }
-        std::string operator()(const std::string& s) const { return "\"" + s + "\""; }
-        std::string operator()(glm::vec2 v) const { return "(" + number(v.x) + ", " + number(v.y) + ")"; }
-        std::string operator()(engine::Vec3 v) const {
-            return "(" + number(v.x) + ", " + number(v.y) + ", " + number(v.z) + ")";
-        }
-        std::string operator()(glm::vec4 v) const {
-            return "(" + number(v.x) + ", " + number(v.y) + ", " + number(v.z) + ", " + number(v.w) + ")";
-        }
-        std::string operator()(engine::SceneObject* o) const { return o ? o->path() : "none"; }
-        std::string operator()(engine::Component* c) const { return c ? c->object().path() : "none"; }
-        std::string operator()(const engine::ValueList& list) const {
-            std::string out = "[";
-            for (std::size_t i = 0; i < list.size(); ++i) out += (i ? ", " : "") + formatValue(list[i]);
-            return out + "]";
-        }
-    };
-    return std::visit(Visit{}, value.v);
-}
 
 Inspector::Inspector(const engine::Registry& registry) : registry_(registry) {
     sink_ = engine::log().addSink([this](const engine::LogLine& line) {

@@ -10,14 +10,9 @@ namespace engine {
 class Registry;
 class World;
 class SceneObject;
-struct Value;
 } // namespace engine
 
 namespace desktop {
-
-// A value as the inspector prints it: true/false, numbers, vectors "(x, y, z)", texts in quotes,
-// objects by their path, lists in brackets, none.
-std::string formatValue(const engine::Value& value);
 
 class Inspector {
 public:

@@ -201,7 +201,9 @@ void ModelRenderer::begin() {
 
 void ModelRenderer::add(const engine::SceneObject& object, const engine::Model& model, float distance,
                         bool inMap) {
-    const engine::ModelAsset& asset = *model.asset;
+    const engine::ModelAsset* whole = model.asset->whole(); // decoded at its first draw
+    if (!whole) return;                                     // damaged meshes: logged, drawn as nothing
+    const engine::ModelAsset& asset = *whole;
     if (!uploaded_.count(&asset)) keep_.push_back(model.asset);
     Item item{
         &upload(asset), object.localToWorld(), -1, 0, distance, inMap, std::clamp(object.fade(), 0.0f, 1.0f)};

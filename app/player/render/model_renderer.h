@@ -91,7 +91,7 @@ private:
     Program depth_;
     // Keyed by the asset, which the model cache keeps alive for the whole run.
     std::unordered_map<const engine::ModelAsset*, Gpu> uploaded_;
-    std::vector<std::shared_ptr<const engine::ModelAsset>> keep_;
+    std::vector<std::shared_ptr<const engine::ModelFile>> keep_;
     std::vector<Item> items_;
     std::vector<engine::Mat4> bones_;
     std::vector<engine::Mat4> pose_;

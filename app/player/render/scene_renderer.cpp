@@ -258,13 +258,14 @@ void SceneRenderer::render(engine::World& world, const CameraView* camera, int w
         if (const auto* m = o.get<engine::Model>();
             m && m->enabled() && m->asset && (!m->showWhile || m->showWhile->isPlaying())) {
             const engine::Mat4 place = o.localToWorld();
-            const engine::Vec3 middle = 0.5f * (m->asset->boundsMin + m->asset->boundsMax);
+            const engine::ModelAsset& header = m->asset->header();
+            const engine::Vec3 middle = 0.5f * (header.boundsMin + header.boundsMax);
             const engine::Vec3 centre{place * glm::vec4(middle, 1.0f)};
             const float grow =
                 std::max({glm::length(engine::Vec3(place[0])), glm::length(engine::Vec3(place[1])),
                           glm::length(engine::Vec3(place[2]))});
             // Posed limbs reach a little past the bind-pose bounds.
-            const float radius = 0.5f * glm::length(m->asset->boundsMax - m->asset->boundsMin) * grow + 0.5f;
+            const float radius = 0.5f * glm::length(header.boundsMax - header.boundsMin) * grow + 0.5f;
             if (frustum.touches(centre, radius))
                 models_.add(o, *m, glm::length(centre - camera->position),
                             shadowed && sunFrustum.touches(centre, radius));
