@@ -1,9 +1,11 @@
 // The town's light. Sections: the GLSL chunk · the shadow map · the uniforms · the sky
 #include "app/player/render/lighting.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
+#include <glm/gtc/matrix_access.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -136,6 +138,49 @@ const engine::Mat4& ShadowMap::aim(const CameraView& camera, const Daylight& lig
     viewProj_ =
         glm::orthoRH_NO(-kHalfWidth, kHalfWidth, -kHalfWidth, kHalfWidth, 1.0f, 2.0f * kSunDistance) * view;
     return viewProj_;
+}
+
+void ShadowMap::frameView(const engine::Mat4& cameraViewProj) {
+    // The view volume's corners, its far ones drawn in to where the map ends at most.
+    constexpr float kReach = kAhead + 2.0f * kHalfWidth;
+    const engine::Mat4 fromCamera = glm::inverse(cameraViewProj);
+    const auto corner = [&](float x, float y, float z) {
+        const glm::vec4 p = fromCamera * glm::vec4(x, y, z, 1.0f);
+        return engine::Vec3(p) / p.w;
+    };
+    viewMin_ = glm::vec2{1.0f};
+    viewMax_ = glm::vec2{-1.0f};
+    viewFarthest_ = -1.0f;
+    for (const float x : {-1.0f, 1.0f})
+        for (const float y : {-1.0f, 1.0f}) {
+            const engine::Vec3 nearCorner = corner(x, y, -1.0f);
+            engine::Vec3 farCorner = corner(x, y, 1.0f);
+            const float length = glm::length(farCorner - nearCorner);
+            if (length > kReach) farCorner = nearCorner + (farCorner - nearCorner) * (kReach / length);
+            for (const engine::Vec3& p : {nearCorner, farCorner}) {
+                const glm::vec4 seen = viewProj_ * glm::vec4(p, 1.0f);
+                viewMin_ = glm::min(viewMin_, glm::vec2(seen));
+                viewMax_ = glm::max(viewMax_, glm::vec2(seen));
+                viewFarthest_ = std::max(viewFarthest_, seen.z);
+            }
+        }
+    // A shadow falls only inside the map.
+    viewMin_ = glm::max(viewMin_, glm::vec2{-1.0f});
+    viewMax_ = glm::min(viewMax_, glm::vec2{1.0f});
+}
+
+bool ShadowMap::castsIntoView(const engine::Vec3& centre, float radius) const {
+    // The sun's view is a turn and a scale per axis: a sphere stays a sphere scaled per axis. The
+    // margin covers the filtered edge and the lookup's offset along the normal.
+    constexpr float kMargin = 0.5f;
+    const glm::vec4 seen = viewProj_ * glm::vec4(centre, 1.0f);
+    const glm::mat3 turn{viewProj_};
+    const glm::vec3 reach =
+        (radius + kMargin) * glm::vec3{glm::length(glm::row(turn, 0)), glm::length(glm::row(turn, 1)),
+                                       glm::length(glm::row(turn, 2))};
+    return seen.x + reach.x >= viewMin_.x && seen.x - reach.x <= viewMax_.x &&
+           seen.y + reach.y >= viewMin_.y && seen.y - reach.y <= viewMax_.y &&
+           seen.z - reach.z <= viewFarthest_;
 }
 
 void ShadowMap::begin(GlState& gl) {

@@ -47,6 +47,12 @@ public:
     void begin(GlState& gl);
     void end(GlState& gl, int screenWidth, int screenHeight);
 
+    // After aim(): takes the camera's view volume as the sun sees it, so that castsIntoView() can
+    // leave out what casts no shadow on anything in view (behind the camera, off to its sides).
+    void frameView(const engine::Mat4& cameraViewProj);
+    // Whether a solid of this bounding sphere may shade something in view, inside the map.
+    bool castsIntoView(const engine::Vec3& centre, float radius) const;
+
     GLuint texture() const { return texture_; }
     int size() const { return size_; }
     const engine::Mat4& lightViewProj() const { return viewProj_; }
@@ -55,6 +61,10 @@ private:
     GLuint texture_ = 0, framebuffer_ = 0;
     int size_ = 0;
     engine::Mat4 viewProj_{1.0f};
+    // The camera's view volume in the sun's clip space: its bounds across the sun's view (inside the
+    // map) and how far from the sun its farthest point lies.
+    glm::vec2 viewMin_{-1.0f}, viewMax_{1.0f};
+    float viewFarthest_ = 1.0f;
 };
 
 // Where a program's lighting uniforms are; apply() sets them for a frame.

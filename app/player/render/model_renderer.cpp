@@ -10,7 +10,6 @@
 #include "engine/core/object.h"
 #include "engine/media/animator.h"
 #include "engine/media/model_component.h"
-#include "engine/media/pose.h"
 
 namespace player {
 namespace {
@@ -200,7 +199,7 @@ void ModelRenderer::begin() {
 }
 
 void ModelRenderer::add(const engine::SceneObject& object, const engine::Model& model, float distance,
-                        bool inMap, GlState& gl) {
+                        bool inMap, bool casts, GlState& gl) {
     const engine::ModelAsset* whole = model.asset->whole(); // decoded at its first draw
     if (!whole) return;                                     // damaged meshes: logged, drawn as nothing
     const engine::ModelAsset& asset = *whole;
@@ -211,13 +210,14 @@ void ModelRenderer::add(const engine::SceneObject& object, const engine::Model& 
               0,
               distance,
               inMap,
+              casts,
               std::clamp(object.fade(), 0.0f, 1.0f)};
     if (!asset.joints.empty()) {
-        const engine::Animator* animator = model.animator();
-        engine::poseModel(asset, animator ? animator->pose() : engine::AnimatorPose{}, pose_);
+        // The frame's one pose of the figure, which its bone attachments took already.
+        const std::vector<engine::Mat4>& pose = model.pose();
         item.firstBone = static_cast<int>(bones_.size());
-        item.boneCount = static_cast<int>(std::min<std::size_t>(pose_.size(), kPalette));
-        bones_.insert(bones_.end(), pose_.begin(), pose_.begin() + item.boneCount);
+        item.boneCount = static_cast<int>(std::min<std::size_t>(pose.size(), kPalette));
+        bones_.insert(bones_.end(), pose.begin(), pose.begin() + item.boneCount);
     }
     items_.push_back(item);
 }
@@ -235,10 +235,10 @@ void ModelRenderer::drawDepth(const engine::Mat4& lightViewProj, GlState& gl) {
     if (items_.empty()) return;
     gl.program(depth_.program);
     glUniformMatrix4fv(depth_.viewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
-    // What lies outside the sun's map casts nothing into it. The sun sees a closed solid's near side
-    // first, so its far side adds nothing to the map.
+    // Only what may shade something in view goes into the map. The sun sees a closed solid's near
+    // side first, so its far side adds nothing to the map.
     for (const Item& item : items_)
-        if (item.inMap) draw(depth_, item, kOpaqueParts, GL_FRONT, gl);
+        if (item.casts) draw(depth_, item, kOpaqueParts, GL_FRONT, gl);
 }
 
 void ModelRenderer::draw(const Program& with, const Item& item, Parts parts, GLenum cull, GlState& gl) {

@@ -248,6 +248,7 @@ void SceneRenderer::render(engine::World& world, const CameraView* camera, int w
         viewMatrix(*camera);
     const Frustum frustum(viewProj);
     const Frustum sunFrustum(shadows_.aim(*camera, light_));
+    shadows_.frameView(viewProj);
     // Low quality (slow phones) draws no shadows: nothing lies in the sun's map then.
     const bool shadowed = world.settings().shadows();
     opaque_.clear();
@@ -269,7 +270,8 @@ void SceneRenderer::render(engine::World& world, const CameraView* camera, int w
             const float radius = 0.5f * glm::length(header.boundsMax - header.boundsMin) * grow + 0.5f;
             if (frustum.touches(centre, radius))
                 models_.add(o, *m, glm::length(centre - camera->position),
-                            shadowed && sunFrustum.touches(centre, radius), gl);
+                            shadowed && sunFrustum.touches(centre, radius),
+                            shadowed && shadows_.castsIntoView(centre, radius), gl);
         }
         const auto* shape = o.get<engine::Shape>();
         if (!shape || !shape->enabled() || shape->colour.a <= 0.0f) return;
@@ -282,7 +284,8 @@ void SceneRenderer::render(engine::World& world, const CameraView* camera, int w
         const float radius = 0.5f * glm::length(extent);
         const bool inView = frustum.touches(centre, radius);
         const bool inMap = shadowed && sunFrustum.touches(centre, radius);
-        const bool casts = shape->kind != engine::ShapeKind::Plane && shape->colour.a >= kCastsFrom && inMap;
+        const bool casts = shape->kind != engine::ShapeKind::Plane && shape->colour.a >= kCastsFrom &&
+                           inMap && shadows_.castsIntoView(centre, radius);
         if (!inView && !casts) return;
 
         const float distance = glm::length(centre - camera->position);
