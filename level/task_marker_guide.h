@@ -7,7 +7,8 @@
 // on, the current marker's look is hidden too: a fixed camera that stands near the marker would look
 // through its beam, and a tall portrait view takes in the ring at its feet (the wake-up scene does).
 // Nor does any marker show behind an open panel of `hiddenWhile` (a result, the pause panel).
-// The trail is led to the current marker.
+// The trail is led to the current marker. The parts that stand up (the beam, the beacon) are hidden
+// while the follow camera stands within a few metres of the marker, so that they never fill the view.
 #include <vector>
 
 #include "engine/core/ref.h"
@@ -24,6 +25,8 @@ public:
     std::vector<engine::Ref<engine::SceneObject>> hiddenWhile;
     engine::Ref<engine::PathGuide> trail; // led to the current marker
 
+    static constexpr float kClearWithin = 2.5f; // metres from the camera to the marker, on the ground
+
     void onUpdate() override;
     static void bind(engine::Binder<TaskMarkerGuide>& b);
 
@@ -31,6 +34,7 @@ private:
     // What the markers were last set for: nothing else changes their parts.
     int shownTask_ = -1;
     bool shownInCutScene_ = false;
+    bool shownCameraClose_ = false;
     bool shownCovered_ = false;
 };
 

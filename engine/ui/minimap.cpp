@@ -8,6 +8,7 @@
 #include "engine/core/world.h"
 #include "engine/media/shape.h"
 #include "engine/motion/follow_camera.h"
+#include "engine/motion/path_guide.h"
 #include "engine/motion/vehicle.h"
 
 namespace engine {
@@ -183,6 +184,26 @@ MapPicture MapDisplay::picture(World& world) const {
         for (Footprint& p : footprints) picture.town.push_back(std::move(p.area));
     }
     picture.blips = blips(world);
+    if (const PathGuide* way = route.get(); way && way->leads() && way->body() == f.body) {
+        // From the body along the way, up to where it leaves the map's disc.
+        const std::vector<Vec3>& path = way->path();
+        glm::vec2 last = map(flat(f.body->position()));
+        picture.route.push_back(last);
+        for (std::size_t i = nextCornerIndex(path, f.body->position()); i < path.size(); ++i) {
+            const glm::vec2 p = map(flat(path[i]));
+            if (glm::length(p) >= 1.0f) {
+                // Where the segment crosses the rim: last + t (p - last) at length 1.
+                const glm::vec2 d = p - last;
+                const float a = glm::dot(d, d), b = 2.0f * glm::dot(last, d), c = glm::dot(last, last) - 1.0f;
+                const float t =
+                    a > 0.0f ? (-b + std::sqrt(std::max(0.0f, b * b - 4 * a * c))) / (2 * a) : 0.0f;
+                picture.route.push_back(last + d * std::clamp(t, 0.0f, 1.0f));
+                break;
+            }
+            picture.route.push_back(p);
+            last = p;
+        }
+    }
     if (f.body) picture.heading = map.direction(f.body->forward());
     return picture;
 }

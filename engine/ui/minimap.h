@@ -2,9 +2,9 @@
 // The minimap: markers carried by world objects, shown and hidden by the game, and the map display
 // (a UI object) that pictures the town round the player: the ground, roads and buildings (the boxes
 // and planes under its `town` object, seen from above), the shown markers of active objects (pinned
-// to the rim when out of range) and the player's heading. It follows what the follow camera trails,
-// or the car while it is driven, and turns with the camera in use so that up on the map is ahead on
-// the screen. The players draw what `picture` gives; headless nothing is drawn.
+// to the rim when out of range), the way to the current marker and the player's heading. It follows what the
+// follow camera trails, or the car while it is driven, and turns with the camera in use so that up on the map
+// is ahead on the screen. The players draw what `picture` gives; headless nothing is drawn.
 #include <vector>
 
 #include "engine/core/component.h"
@@ -16,6 +16,7 @@ namespace engine {
 template <class T> class Binder;
 class World;
 class VehicleController;
+class PathGuide;
 
 class MinimapMarker : public Component {
 public:
@@ -50,6 +51,7 @@ struct MapArea {
 struct MapPicture {
     std::vector<MapArea> town;
     std::vector<MapBlip> blips;
+    std::vector<glm::vec2> route;  // the way to the current marker from the map's centre, cut at the rim
     glm::vec2 heading{0.0f, 1.0f}; // where the followed body (or car) faces, a unit vector
 };
 
@@ -60,6 +62,7 @@ public:
     Ref<SceneObject> centre;  // the follow camera, or any object; none: the world origin
     Ref<VehicleController> vehicle;
     Ref<SceneObject> town; // none: no town is drawn
+    Ref<PathGuide> route;  // the way drawn while it leads the body; none: no way is drawn
 
     // Where the map is centred and which way is up on it (a horizontal unit vector), and its range.
     struct Frame {

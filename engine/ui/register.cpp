@@ -77,7 +77,8 @@ void MapDisplay::bind(Binder<MapDisplay>& b) {
             [positive](MapDisplay& m, const float& r) { positive(m.driveRange, r); })
         .field("centre", &MapDisplay::centre)
         .field("vehicle", &MapDisplay::vehicle)
-        .field("town", &MapDisplay::town);
+        .field("town", &MapDisplay::town)
+        .field("route", &MapDisplay::route);
 }
 
 void ScreenPin::bind(Binder<ScreenPin>& b) {

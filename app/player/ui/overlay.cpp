@@ -187,6 +187,10 @@ void Overlay::drawMinimap(const Node& n, engine::World& world, const engine::Map
         n.list->convex(outline, {c.r * 0.85f, c.g * 0.85f, c.b * 0.85f, 0.95f});
     }
     n.list->ring(centre, radius, {1, 1, 1, 0.8f}, 64, 2.5f * n.scale);
+    // The way to the marker, as the trail on the ground shows it.
+    for (std::size_t i = 0; i + 1 < picture.route.size(); ++i)
+        n.list->line(at(picture.route[i]), at(picture.route[i + 1]), {1.0f, 0.85f, 0.2f, 0.9f},
+                     3.0f * n.scale);
 
     for (const engine::MapBlip& b : picture.blips) {
         if (!b.pinned) {
