@@ -27,8 +27,8 @@ void showShare(engine::World& world, Setting setting, engine::Image* bar, engine
     if (text) text->text = std::to_string(value) + "%";
 }
 
-void showLabel(engine::Button* button, const char* label) {
-    if (button) button->label = label;
+void showLabel(engine::Text* text, const char* label) {
+    if (text) text->text = label;
 }
 
 } // namespace
@@ -89,10 +89,10 @@ void SettingsMenu::refresh() {
     showShare(w, Setting::SoundVolume, soundBar.get(), soundText.get());
     showShare(w, Setting::CameraSensitivity, sensitivityBar.get(), sensitivityText.get());
     engine::Settings& settings = w.settings();
-    showLabel(invertButton.get(), settings.invertCamera() ? "On" : "Off");
-    showLabel(leftHandedButton.get(), settings.leftHanded() ? "On" : "Off");
+    showLabel(invertText.get(), settings.invertCamera() ? "On" : "Off");
+    showLabel(leftHandedText.get(), settings.leftHanded() ? "On" : "Off");
     constexpr std::array<const char*, 3> kQuality{"Low", "Medium", "High"};
-    showLabel(qualityButton.get(), kQuality[static_cast<std::size_t>(settings.get(Setting::Quality))]);
+    showLabel(qualityText.get(), kQuality[static_cast<std::size_t>(settings.get(Setting::Quality))]);
 }
 
 void SettingsMenu::bind(engine::Binder<SettingsMenu>& b) {
@@ -103,9 +103,9 @@ void SettingsMenu::bind(engine::Binder<SettingsMenu>& b) {
         .field("musicText", &SettingsMenu::musicText)
         .field("soundText", &SettingsMenu::soundText)
         .field("sensitivityText", &SettingsMenu::sensitivityText)
-        .field("invertButton", &SettingsMenu::invertButton)
-        .field("leftHandedButton", &SettingsMenu::leftHandedButton)
-        .field("qualityButton", &SettingsMenu::qualityButton)
+        .field("invertText", &SettingsMenu::invertText)
+        .field("leftHandedText", &SettingsMenu::leftHandedText)
+        .field("qualityText", &SettingsMenu::qualityText)
         .method("open", &SettingsMenu::open)
         .method("close", &SettingsMenu::close)
         .method("changeMusic", &SettingsMenu::changeMusic)

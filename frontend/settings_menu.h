@@ -21,9 +21,9 @@ public:
     engine::Ref<engine::Text> musicText; // the value, in per cent
     engine::Ref<engine::Text> soundText;
     engine::Ref<engine::Text> sensitivityText;
-    engine::Ref<engine::Button> invertButton; // labelled with the value
-    engine::Ref<engine::Button> leftHandedButton;
-    engine::Ref<engine::Button> qualityButton;
+    engine::Ref<engine::Text> invertText; // on its button: "On" or "Off"
+    engine::Ref<engine::Text> leftHandedText;
+    engine::Ref<engine::Text> qualityText; // "Low", "Medium" or "High"
 
     void open();
     void close();

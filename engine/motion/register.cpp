@@ -3,6 +3,7 @@
 #include "engine/motion/camera_subject.h"
 #include "engine/motion/character_controller.h"
 #include "engine/motion/engine_sound.h"
+#include "engine/motion/figure_framing.h"
 #include "engine/motion/follow_camera.h"
 #include "engine/motion/nav_agent.h"
 #include "engine/motion/nav_obstacle.h"
@@ -83,6 +84,12 @@ void CameraSubject::bind(Binder<CameraSubject>& b) {
     b.field("camera", &CameraSubject::camera);
 }
 
+void FigureFraming::bind(Binder<FigureFraming>& b) {
+    b.field("designAspect", &FigureFraming::designAspect)
+        .field("maxTurn", &FigureFraming::maxTurn)
+        .field("reach", &FigureFraming::reach);
+}
+
 void EngineSound::bind(Binder<EngineSound>& b) {
     using C = EngineSound;
     b.field("vehicle", &C::vehicle)
@@ -114,6 +121,7 @@ void registerMotionClasses(Registry& registry) {
     registry.add<NavSurface>("NavSurface");
     registry.add<NavObstacle>("NavObstacle");
     registry.add<CameraSubject>("CameraSubject");
+    registry.add<FigureFraming>("FigureFraming");
     registry.add<EngineSound>("EngineSound");
     registry.add<PathGuide>("PathGuide");
 }

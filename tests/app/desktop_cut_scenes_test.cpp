@@ -1,6 +1,7 @@
 // Every cut scene in the desktop player, through a real window (under a virtual X server): the game
 // is played headless into the scene, then drawn. The scene's figure must be drawn where its camera
-// shows it (the picture changes there when it is taken away) and must move (two moments differ).
+// shows it (the picture changes there when it is taken away) and must move (two moments differ);
+// on an upright phone's view it must be in view as well.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -137,6 +138,16 @@ TEST(DesktopCutScenes, EachShowsItsFigureMovingFromItsCameraSpot) {
             << "the figure is drawn where its camera shows it";
         // Nothing else moves there (a still frame changes no pixel); a hand's stroke changes dozens.
         EXPECT_GT(changed(first, later, *at, c.around), 40) << "it moves";
+
+        // On an upright phone the figure is in view too: the camera turns to it where it stood aside.
+        figure->setActive(true);
+        g.world().setViewSize(390, 844);
+        g.world().runFrame();
+        const auto upright =
+            engine::viewPoint(*camera, figure->position() + engine::Vec3(0, 1.0f, 0), {390, 844});
+        ASSERT_TRUE(upright) << "upright, the figure is behind the camera";
+        EXPECT_TRUE(upright->x > 0 && upright->x < 390 && upright->y > 0 && upright->y < 844)
+            << "upright: " << upright->x << ", " << upright->y;
     }
     fs::remove_all(folder);
 }

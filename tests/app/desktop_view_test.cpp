@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <string>
 
 #include <stb_image.h>
@@ -20,6 +21,7 @@
 #include "engine/media/model_component.h"
 #include "engine/media/shape.h"
 #include "engine/scene/binder.h"
+#include "engine/services/settings.h"
 #include "engine/ui/ui.h"
 
 namespace {
@@ -225,6 +227,44 @@ TEST(DesktopView, AFadedModelShowsWhatIsBehindItAndAWholeOneCoversIt) {
     EXPECT_EQ(pic.count(0.2f, 0.4f, 0.48f, 0.8f, mixed), 0);
     EXPECT_EQ(pic.count(0.52f, 0.4f, 0.8f, 0.8f, green), 0);
     EXPECT_GT(pic.count(0.52f, 0.4f, 0.8f, 0.8f, mixed), 2000);
+}
+
+// Graphics quality: a pillar on a pale floor casts the sun's shadow at high quality; at low quality
+// (for slow phones) no shadow is drawn and the floor is evenly lit.
+TEST(DesktopView, LowQualityDrawsNoShadows) {
+    std::map<int, int> shaded; // floor pixels darker than the lit floor, by quality
+    for (const int quality : {engine::Settings::kQualityHigh, engine::Settings::kQualityLow}) {
+        engine::World world;
+        engine::Registry registry;
+        world.addScene("Fixture", [](engine::Scene& s) {
+            auto& camera = s.createRoot("Camera");
+            camera.add<engine::Camera>();
+            camera.setLocalPosition({0, 9, -9});
+            camera.setLocalRotation(engine::fromEulerDegrees({45, 0, 0}));
+            shape(s, "Floor", engine::ShapeKind::Plane, {0, 0, 0}, {0.85f, 0.85f, 0.85f, 1})
+                .setLocalScale({30, 1, 30});
+            shape(s, "Pillar", engine::ShapeKind::Box, {0, 2, 0}, {0.9f, 0.05f, 0.05f, 1})
+                .setLocalScale({1, 4, 1});
+        });
+        ASSERT_TRUE(world.loadSceneNow(0));
+        world.settings().setStartingQuality(quality); // not stored: no preference file is written
+        const auto file = std::filesystem::temp_directory_path() /
+                          ("studentday_quality_test_" + std::to_string(quality) + ".png");
+        std::filesystem::remove(file);
+        desktop::Options options;
+        options.screenshot = file.string();
+        options.frames = 3;
+        options.fast = true;
+        const int status = desktop::run(world, registry, options);
+        if (status == 4) GTEST_SKIP() << "no window can be opened here (no display or no OpenGL 3.3)";
+        ASSERT_EQ(status, 0);
+        const Picture pic = Picture::read(file);
+        ASSERT_FALSE(pic.rgb.empty()) << "no screenshot in " << file;
+        // The floor lies pale under the sky's blue; in shadow it is a dark blue-grey (the pillar is red).
+        shaded[quality] = pic.count(0, 0, 1, 1, [](int r, int, int b) { return r < 130 && b > r + 20; });
+    }
+    EXPECT_GT(shaded[engine::Settings::kQualityHigh], 2000) << "no shadow at high quality";
+    EXPECT_LT(shaded[engine::Settings::kQualityLow], 200) << "a shadow at low quality";
 }
 
 } // namespace
