@@ -25,7 +25,7 @@ public:
     std::vector<engine::Ref<engine::SceneObject>> hiddenWhile;
     engine::Ref<engine::PathGuide> trail; // led to the current marker
 
-    static constexpr float kClearWithin = 2.5f; // metres from the camera to the marker, on the ground
+    static constexpr float kClearWithin = 4.0f; // metres from the camera to the marker, on the ground
 
     void onUpdate() override;
     static void bind(engine::Binder<TaskMarkerGuide>& b);

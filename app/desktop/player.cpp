@@ -95,6 +95,10 @@ int run(engine::World& world, const engine::Registry& registry, const Options& o
     }
     Inspector inspector(registry);
     if (options.inspector) inspector.toggle();
+    // A save that fails is told on the screen, not only in the log.
+    engine::setDataNotWrittenHook(
+        [&view](const std::filesystem::path& file, const std::string& why) { view.saveFailed(file, why); });
+    engine::setDataWrittenHook([&view](const std::filesystem::path& file) { view.saved(file); });
 
     if (auto card = openSoundCard(error)) {
         // The app launched its first scene before the window opened: what that scene started to
@@ -193,6 +197,8 @@ int run(engine::World& world, const engine::Registry& registry, const Options& o
     world.audio().setBackend(nullptr);
     world.device().setOpener({});
     if (!between) view.releaseAds(world);
+    engine::setDataNotWrittenHook({});
+    engine::setDataWrittenHook({});
     return shotStatus;
 }
 

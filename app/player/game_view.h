@@ -46,13 +46,25 @@ public:
     // A touch screen's words name no keys; the desktop's name them.
     void setTouchScreen(bool touch);
 
+    // A save that failed is told over the game for a few seconds, and no more once that file is
+    // written again (the platform passes the data folder's written / not-written hooks here).
+    void saveFailed(const std::filesystem::path& file, const std::string& why);
+    void saved(const std::filesystem::path& file);
+    // What the player is told now; empty when nothing.
+    const std::string& notice() const { return notice_; }
+
     const Overlay& overlay() const { return overlay_; }
     const AdScreen& adScreen() const { return ads_; }
 
 private:
     void turnView(engine::World& world, glm::vec2 dragPixels, float keys);
 
+    void drawNotice(glm::vec2 screen);
+
     glm::vec2 screen_{1.0f}; // the surface last drawn on
+    std::filesystem::path noticeFile_;
+    std::string notice_;
+    double noticeSince_ = -1.0; // game time when it was first drawn
     Font font_;
     std::unique_ptr<DrawList> list_;
     SceneRenderer scene_;

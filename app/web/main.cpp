@@ -6,6 +6,7 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -137,7 +138,7 @@ int start(PageGame& p, const std::vector<std::string>& args) {
     if (auto* failure = std::get_if<game::SessionFailure>(&prepared)) return notStarted(p, *failure);
     p.session = std::move(std::get<std::unique_ptr<game::Session>>(prepared));
     engine::World& world = p.session->world();
-    engine::setDataWrittenHook(web::syncData);
+    engine::setDataWrittenHook([](const std::filesystem::path&) { web::syncData(); });
     world.settings().setStartingQuality(web::startingQuality());
 
     // Taps and screen places are measured on the canvas (headless, on the runner's own view).

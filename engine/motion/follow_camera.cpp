@@ -80,9 +80,7 @@ void FollowCamera::turn(float yawDegrees, float pitchDegrees) {
 }
 
 void FollowCamera::drag(glm::vec2 fraction) {
-    const float scale = std::isfinite(sensitivity) ? std::clamp(sensitivity, 0.0f, 10.0f) : 1.0f;
-    turn(fraction.x * dragDegrees * scale,
-         fraction.y * dragDegrees * 0.5f * scale * (invertPitch ? -1.0f : 1.0f));
+    turn(fraction.x * dragDegrees, fraction.y * dragDegrees * 0.5f);
 }
 
 void FollowCamera::turnBy(float degrees) {

@@ -37,8 +37,6 @@ public:
     float lookHeight = 1.6f;    // the point looked at (the head), above the target's origin
     float nearest = 2.5f;       // never nearer the head than this, whatever is in the way
     float dragDegrees = 200.0f; // heading turned by a drag across the whole view's width
-    float sensitivity = 1.0f;   // the player's setting: scales drags
-    bool invertPitch = false;   // the player's setting: a drag up looks down
     float minPitch = 5.0f;      // degrees below the horizon
     float maxPitch = 65.0f;
     float followDelay = 1.5f;    // seconds of walking forward before the camera eases behind
@@ -53,8 +51,7 @@ public:
     SceneObject* followed() const;
     // Turns the view by degrees: heading to the right, pitch down.
     void turn(float yawDegrees, float pitchDegrees);
-    // A drag over the view by fractions of its width and height (x right, y down), as the player
-    // turns it: scaled by `sensitivity`, its pitch flipped by `invertPitch`.
+    // A drag over the view by fractions of its width and height (x right, y down).
     void drag(glm::vec2 fraction);
     // The view's heading (degrees about y, 0 along +z) and pitch (degrees below the horizon).
     float heading() const { return yaw_; }

@@ -38,8 +38,6 @@ void FollowCamera::bind(Binder<FollowCamera>& b) {
         .field("lookHeight", &C::lookHeight)
         .field("nearest", &C::nearest)
         .field("dragDegrees", &C::dragDegrees)
-        .field("sensitivity", &C::sensitivity)
-        .field("invertPitch", &C::invertPitch)
         .field("minPitch", &C::minPitch)
         .field("maxPitch", &C::maxPitch)
         .field("followDelay", &C::followDelay)

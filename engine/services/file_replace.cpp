@@ -64,7 +64,10 @@ std::filesystem::path damagedCopyName(const std::filesystem::path& file, int n) 
 
 } // namespace
 
-std::string replaceFile(const std::filesystem::path& file, std::string_view bytes) {
+namespace {
+
+// The replacement's steps; empty when done, else what failed.
+std::string replaceSteps(const std::filesystem::path& file, std::string_view bytes) {
     const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
     std::string temporary = file.string() + std::string(kTemporaryInfix) + std::string(kUniqueLength, 'X');
     // mkostemp creates the file with O_CREAT | O_EXCL: a name that exists, a link among them, fails.
@@ -85,8 +88,18 @@ std::string replaceFile(const std::filesystem::path& file, std::string_view byte
     FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.get() >= 0) ::fsync(dir.get());
     removeLeftovers(file, folder);
-    dataWritten();
     return {};
+}
+
+} // namespace
+
+std::string replaceFile(const std::filesystem::path& file, std::string_view bytes) {
+    std::string why = replaceSteps(file, bytes);
+    if (why.empty())
+        dataWritten(file);
+    else
+        dataNotWritten(file, why);
+    return why;
 }
 
 std::string setAsideDamaged(const std::filesystem::path& file) {
@@ -119,11 +132,17 @@ std::string setAsideDamaged(const std::filesystem::path& file) {
     for (int n = 1; n <= kDamagedNames && free.empty(); ++n)
         if (struct stat held{}; ::lstat(damagedCopyName(file, n).c_str(), &held) != 0)
             free = damagedCopyName(file, n);
-    if (free.empty()) return "cannot move the damaged " + file.string() + " aside: no free name beside it";
-    if (::rename(file.c_str(), free.c_str()) != 0)
-        return systemError("cannot move the damaged " + file.string() + " aside", errno);
+    std::string why;
+    if (free.empty())
+        why = "cannot move the damaged " + file.string() + " aside: no free name beside it";
+    else if (::rename(file.c_str(), free.c_str()) != 0)
+        why = systemError("cannot move the damaged " + file.string() + " aside", errno);
+    if (!why.empty()) {
+        dataNotWritten(file, why); // the save it makes way for cannot go on
+        return why;
+    }
     log().warning("The damaged " + file.filename().string() + " is kept as " + free.string());
-    dataWritten();
+    dataWritten(free);
     return {};
 }
 

@@ -20,8 +20,13 @@ std::filesystem::path& dataSetting() {
     return folder;
 }
 
-std::function<void()>& dataWrittenSetting() {
-    static std::function<void()> hook;
+std::function<void(const std::filesystem::path&)>& dataWrittenSetting() {
+    static std::function<void(const std::filesystem::path&)> hook;
+    return hook;
+}
+
+std::function<void(const std::filesystem::path&, const std::string&)>& dataNotWrittenSetting() {
+    static std::function<void(const std::filesystem::path&, const std::string&)> hook;
     return hook;
 }
 
@@ -44,12 +49,20 @@ void setDataFolder(std::filesystem::path folder) {
     dataSetting() = std::move(folder);
 }
 
-void setDataWrittenHook(std::function<void()> hook) {
+void setDataWrittenHook(std::function<void(const std::filesystem::path&)> hook) {
     dataWrittenSetting() = std::move(hook);
 }
 
-void dataWritten() {
-    if (const auto& hook = dataWrittenSetting()) hook();
+void setDataNotWrittenHook(std::function<void(const std::filesystem::path&, const std::string&)> hook) {
+    dataNotWrittenSetting() = std::move(hook);
+}
+
+void dataWritten(const std::filesystem::path& file) {
+    if (const auto& hook = dataWrittenSetting()) hook(file);
+}
+
+void dataNotWritten(const std::filesystem::path& file, const std::string& why) {
+    if (const auto& hook = dataNotWrittenSetting()) hook(file, why);
 }
 
 const std::filesystem::path& resourceFolder() {

@@ -3,6 +3,7 @@
 // (scenes, sounds). Set once from the command line before the first scene loads.
 #include <filesystem>
 #include <functional>
+#include <string>
 
 namespace engine {
 
@@ -10,10 +11,15 @@ namespace engine {
 const std::filesystem::path& dataFolder();
 void setDataFolder(std::filesystem::path folder);
 
-// The storage sync: every file replaced in the data folder calls dataWritten() once it is in place, and
-// the platform's hook (the browser's copy of the folder to its storage) runs. No hook: nothing.
-void setDataWrittenHook(std::function<void()> hook);
-void dataWritten();
+// The storage sync: every file replaced in the data folder calls dataWritten(file) once it is in
+// place, and the platform's hook runs (the browser copies the folder to its storage; a player forgets
+// an earlier failure of that file). A replacement that failed calls dataNotWritten(file, why), and a
+// player tells the person in front of it. No hook: nothing.
+void setDataWrittenHook(std::function<void(const std::filesystem::path& file)> hook);
+void setDataNotWrittenHook(
+    std::function<void(const std::filesystem::path& file, const std::string& why)> hook);
+void dataWritten(const std::filesystem::path& file);
+void dataNotWritten(const std::filesystem::path& file, const std::string& why);
 
 // `--assets`, else "assets" beside the working directory.
 const std::filesystem::path& resourceFolder();

@@ -85,7 +85,9 @@ std::optional<ShownPin> shownPin(const ScreenPin& pin, World& world, const UiLay
     const float r = 16.0f * scale;
     out.iconRadius = r;
     const float edge = distanceToFootprint(pin, body->position());
-    if (edge > 0.0f) out.metres = static_cast<int>(std::lround(edge));
+    // Whole metres rounded up: "0 m" would read as arrived while a step is still missing.
+    if (edge > 0.0f) out.metres = static_cast<int>(std::ceil(edge - 0.05f));
+    if (out.metres && *out.metres < 1) out.metres = 1;
     // The icon comes down from its height to just over the ring as the body nears.
     const float low = std::clamp((edge - 0.5f * pin.lowWithin) / (0.5f * pin.lowWithin), 0.0f, 1.0f);
     out.point = o.position() + Vec3{0.0f, pin.lowHeight + (pin.height - pin.lowHeight) * low, 0.0f};

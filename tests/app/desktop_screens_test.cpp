@@ -25,13 +25,16 @@ struct Played {
     std::string out;
 };
 
-// Plays the scenario file `script` (a path from the source folder).
-Played play(const std::string& script, const fs::path& shot, const fs::path& data) {
+// Plays the scenario file `script` (a path from the source folder), its output kept in `data`, which
+// is the game's data folder too unless `dataDir` names another.
+Played play(const std::string& script, const fs::path& shot, const fs::path& data,
+            const fs::path& dataDir = {}) {
     const fs::path log = data / "out.txt";
     // Every path here is the build's or a fresh temporary folder's; none comes from outside.
     const std::string command = std::string("'") + STUDENTDAY_BINARY + "' --assets assets --data-dir '" +
-                                data.string() + "' --script '" + script + "'" + " --screenshot '" +
-                                shot.string() + "' --frames 100000 > '" + log.string() + "' 2>&1";
+                                (dataDir.empty() ? data : dataDir).string() + "' --script '" + script + "'" +
+                                " --screenshot '" + shot.string() + "' --frames 100000 > '" + log.string() +
+                                "' 2>&1";
     const int raw = std::system(command.c_str());
     Played run;
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -153,7 +156,8 @@ double shareNear(const fs::path& file, int x0, int y0, int x1, int y1, const int
     for (int y = std::max(y0, 0); y < std::min(y1, h); ++y)
         for (int x = std::max(x0, 0); x < std::min(x1, w); ++x) {
             const unsigned char* p = data + (static_cast<std::size_t>(y) * w + x) * 3;
-            near += std::abs(p[0] - rgb[0]) <= 12 && std::abs(p[1] - rgb[1]) <= 12 && std::abs(p[2] - rgb[2]) <= 12;
+            near += std::abs(p[0] - rgb[0]) <= 12 && std::abs(p[1] - rgb[1]) <= 12 &&
+                    std::abs(p[2] - rgb[2]) <= 12;
             ++all;
         }
     stbi_image_free(data);
@@ -168,7 +172,8 @@ TEST(DesktopScreens, AResultLeavesNoActionButtonBehindIt) {
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     const fs::path data = pattern;
     const std::string driving =
-        "press PrivacyPolicyController.OnClickContinueButton\nwait 1\npress MainMenuScript.playbtnfun\nwait 1\n"
+        "press PrivacyPolicyController.OnClickContinueButton\nwait 1\npress MainMenuScript.playbtnfun\nwait "
+        "1\n"
         "press CharacterSelection.Selected\nwait 1.5\ncall SelectionScene.LevelSelectionBtnFun(6)\nwait 1\n"
         "teleport Car\nframes 3\npress VehicleController.getIn\nwait 1\n";
     // Get out's own orange: 220 x 84 reference pixels, 150 in from the right and the bottom edges.
@@ -177,7 +182,9 @@ TEST(DesktopScreens, AResultLeavesNoActionButtonBehindIt) {
     for (const char* name : {"driving", "result"}) {
         const fs::path script = data / (std::string(name) + ".scenario");
         std::ofstream(script) << driving
-                              << (std::string(name) == "result" ? "call Dialogues.complefuun\nwait 0.2\nad-close\nwait 0.5\n" : "")
+                              << (std::string(name) == "result"
+                                      ? "call Dialogues.complefuun\nwait 0.2\nad-close\nwait 0.5\n"
+                                      : "")
                               << "expect Dialogues.levelCompleted.active "
                               << (std::string(name) == "result" ? "true" : "false") << "\n";
         const fs::path shot = data / (std::string(name) + ".png"), run = data / name;
@@ -185,10 +192,51 @@ TEST(DesktopScreens, AResultLeavesNoActionButtonBehindIt) {
         const Played played = play(script.string(), shot, run);
         if (played.status == 4) GTEST_SKIP() << "no window can be opened here: " << played.out;
         ASSERT_EQ(played.status, 0) << played.out;
-        shares[name] = shareNear(shot, 1280 - 150 - 100, 720 - 150 - 36, 1280 - 150 + 100, 720 - 150 + 36, orange);
+        shares[name] =
+            shareNear(shot, 1280 - 150 - 100, 720 - 150 - 36, 1280 - 150 + 100, 720 - 150 + 36, orange);
     }
     EXPECT_GT(shares["driving"], 0.4) << "Get out is not where this test looks for it";
     EXPECT_LT(shares["result"], 0.01) << "Get out shows behind the result";
+    fs::remove_all(data);
+}
+
+// The share of the picture's top third that is the red of the notice a failed save puts there.
+double noticeRed(const fs::path& file) {
+    int w = 0, h = 0, channels = 0;
+    unsigned char* data = stbi_load(file.string().c_str(), &w, &h, &channels, 3);
+    if (!data) return 0.0;
+    int count = 0;
+    for (int i = 0; i < w * (h / 3); ++i) {
+        const unsigned char* p = data + static_cast<std::size_t>(i) * 3;
+        count += p[0] > 130 && p[0] < 175 && p[1] > 15 && p[1] < 50 && p[2] > 15 && p[2] < 50;
+    }
+    stbi_image_free(data);
+    return static_cast<double>(count) / (w * (h / 3));
+}
+
+// A save that cannot be written (here: a data folder that cannot be made) is told on the screen,
+// not only in the log; a save that can be written tells nothing.
+TEST(DesktopNotices, AFailedSaveIsToldOnTheScreen) {
+    if (!fs::exists("assets/scenes/Consent.json")) GTEST_SKIP() << "the game's scenes are not there yet";
+    std::string pattern = (fs::temp_directory_path() / "studentday_notice_XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const fs::path data = pattern;
+    std::ofstream(data / "plain-file") << "x";
+    const fs::path script = data / "agree.scenario";
+    std::ofstream(script) << "press PrivacyPolicyController.OnClickContinueButton\nframes 10\n";
+    for (const bool writable : {true, false}) {
+        SCOPED_TRACE(writable ? "writable" : "not writable");
+        const fs::path shot = data / (writable ? "saved.png" : "not-saved.png");
+        const Played played =
+            play(script.string(), shot, data, writable ? data / "game" : data / "plain-file" / "game");
+        if (played.status == 4) GTEST_SKIP() << "no window can be opened here: " << played.out;
+        ASSERT_EQ(played.status, 0) << played.out;
+        EXPECT_EQ(played.out.find("not written") == std::string::npos, writable) << played.out;
+        if (writable)
+            EXPECT_LT(noticeRed(shot), 0.002);
+        else
+            EXPECT_GT(noticeRed(shot), 0.02) << "the notice's band";
+    }
     fs::remove_all(data);
 }
 

@@ -32,19 +32,21 @@ function chromiumPath() {
   throw new Error('no chromium found (set CHROMIUM)');
 }
 
-// Serves the page and starts chromium; `done()` ends both and removes the profile.
-async function start() {
+// Serves the page and starts chromium; `done()` ends both and removes the profile. With
+// `{ gestureForSound: true }` the browser keeps its own rule that sound waits for a person's gesture.
+async function start({ gestureForSound = false } = {}) {
   const server = await new Promise((resolve) => serve(pageFolder, 0, (s, address) => resolve({ s, address })));
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'studentday-chromium-'));
   const args = [
     '--headless=new', `--user-data-dir=${profile}`, '--no-first-run', '--no-default-browser-check',
     '--disable-dev-shm-usage', // containers give /dev/shm little room
     '--disable-background-networking', '--disable-component-update', '--disable-sync', '--disable-extensions',
-    '--disable-default-apps', '--metrics-recording-only', '--mute-audio', '--autoplay-policy=no-user-gesture-required',
+    '--disable-default-apps', '--metrics-recording-only', '--mute-audio',
     '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist',
     '--disable-background-timer-throttling', '--disable-renderer-backgrounding',
     '--disable-backgrounding-occluded-windows',
   ];
+  if (!gestureForSound) args.push('--autoplay-policy=no-user-gesture-required');
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   const browser = await puppeteer.launch({ executablePath: chromiumPath(), headless: true, args,
                                            protocolTimeout: 600000 });
@@ -60,11 +62,13 @@ async function start() {
 }
 
 // A phone's tab on the page with `query` ('' or '?autoplay&headless'...). Console lines are kept.
-async function open(session, query = '', { context = null } = {}) {
+// `before(page)` runs before the page is loaded; `viewport` is another phone shape.
+async function open(session, query = '', { context = null, before = null, viewport = phone } = {}) {
   const page = await (context || session.browser).newPage();
   page.setDefaultTimeout(patience);
-  await page.emulate({ viewport: phone, userAgent: 'Mozilla/5.0 (Linux; Android 14) Mobile StudentDayTest' });
+  await page.emulate({ viewport, userAgent: 'Mozilla/5.0 (Linux; Android 14) Mobile StudentDayTest' });
   page.on('pageerror', (error) => console.error('page error: ' + error.message));
+  if (before) await before(page);
   await page.goto(session.address + query, { waitUntil: 'load' });
   return page;
 }
@@ -165,5 +169,58 @@ async function tap(page, at) {
   await touch(page, 'touchEnd', []);
 }
 
+// A tap at the centre of the page's own element `selector` (a panel of the page, not the canvas).
+async function tapElement(page, selector) {
+  await until(page, (s) => { const e = document.querySelector(s); return e && e.offsetParent !== null; },
+              patience, selector, selector);
+  const at = await page.$eval(selector, (e) => {
+    const r = e.getBoundingClientRect();
+    return { x: r.x + r.width / 2, y: r.y + r.height / 2, id: 1, radiusX: 4, radiusY: 4, force: 1 };
+  });
+  if (!sessions.has(page)) sessions.set(page, await page.createCDPSession());
+  await sessions.get(page).send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [at] });
+  await new Promise((r) => setTimeout(r, 50));
+  await sessions.get(page).send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+}
+
+// A tap at the centre of the game's UI object `name` (or the object an expression names) once it
+// is shown.
+async function tapObject(page, name) {
+  const expr = name.includes('(') ? name : `find(${name})`;
+  await until(page, (e) => window.studentday.eval(`${e}.active`) === 'true', patience, name, expr);
+  const rect = await evalExpr(page, `${expr}.screenRect`);
+  const [x, y, w, h] = rect.slice(1, -1).split(', ').map(Number);
+  await tap(page, { x: x + w / 2, y: y + h / 2 });
+}
+
+// The progress file as the game writes it, holding `unlockLevel` (vehicleOne 1).
+function progressBytes(unlockLevel) {
+  const text = (s) => [...Buffer.from(s, 'latin1')];
+  const int32 = (v) => { const b = Buffer.alloc(4); b.writeInt32LE(v); return [...b]; };
+  const library = 'StudentDay, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null';
+  return Buffer.from([0, ...int32(1), ...int32(-1), ...int32(1), ...int32(0),
+    0x0C, ...int32(2), library.length, ...text(library),
+    0x05, ...int32(1), 12, ...text('GameSaveData'), ...int32(2), 11, ...text('unlockLevel'), 10, ...text('vehicleOne'),
+    0, 0, 8, 8, ...int32(2), ...int32(unlockLevel), ...int32(1), 0x0B]);
+}
+
+// What the stored data folder of `context` holds, as a page that owns it reads it back (a run that
+// stops at its script's first line, before the game touches the folder): `{ name: bytes }`.
+async function storedFiles(session, context) {
+  const page = await open(session, '?headless&script=%3F', { context });
+  await finished(page);
+  const files = await page.evaluate(() => {
+    const out = {};
+    for (const name of FS.readdir('/data')) if (name !== '.' && name !== '..') out[name] = Array.from(FS.readFile('/data/' + name));
+    return out;
+  });
+  await page.close();
+  for (const name of Object.keys(files)) files[name] = Buffer.from(files[name]);
+  return files;
+}
+// The unlocked level a stored progress file holds (its first member value), or null.
+const storedUnlock = (files) => (files['GameDataFile.bin'] ? files['GameDataFile.bin'].readInt32LE(141) : null);
+
 module.exports = { requireWebBuild, start, open, context, until, lines, evalExpr, finished, touch, tap, canvasRatio,
-                   colourSpread, phone, pageFolder, root, patience };
+                   tapElement, tapObject, progressBytes, storedFiles, storedUnlock, colourSpread, phone, pageFolder,
+                   root, patience };

@@ -43,7 +43,10 @@ async function plant(session, context, folder) {
   const files = fs.readdirSync(folder).map((name) => [name, [...fs.readFileSync(path.join(folder, name))]]);
   await page.evaluate((files) => new Promise((resolve, reject) => {
     for (const [name, bytes] of files) FS.writeFile('/data/' + name, new Uint8Array(bytes));
-    FS.syncfs(false, (error) => (error ? reject(error) : resolve()));
+    Module.studentdaySync(); // what a save of the game does
+    const poll = () => (window.studentday.storageError ? reject(new Error(window.studentday.storageError))
+                        : window.studentday.synced ? resolve() : setTimeout(poll, 50));
+    poll();
   }), files);
   await page.close();
 }

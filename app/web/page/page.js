@@ -12,6 +12,7 @@
     lines: [],        // every line of output so far
     exitCode: null,   // the run's exit code once it is over
     synced: true,     // false while the data folder is being copied to the browser's storage
+    storageError: null, // the message the player was shown when progress could not be stored
     firstFrameAt: null, // performance.now() at the first drawn frame
     startedAt: null,    // performance.now() when the game's code began to run
     runningAt: null,    // performance.now() when the game, set up, began its frames
@@ -29,6 +30,9 @@
   const loading = document.getElementById('loading');
   const bar = loading.firstElementChild;
   const messageBox = document.getElementById('message');
+  const noticeBox = document.getElementById('notice');
+  const elsewhere = document.getElementById('elsewhere');
+  const playHere = document.getElementById('play-here');
 
   // Worked by fingers: a coarse pointer or touch points (a phone, a tablet).
   function studentdayTouchScreen() {
@@ -43,6 +47,11 @@
     messageBox.textContent = text;
     messageBox.hidden = false;
     loading.hidden = true;
+  }
+  // A line over the game that does not stop play (progress that could not be stored); null hides it.
+  function notice(text) {
+    noticeBox.textContent = text || '';
+    noticeBox.hidden = !text;
   }
   function exit(code) {
     if (studentday.exitCode !== null) return;
@@ -94,25 +103,239 @@
     return;
   }
 
-  // ---- the data folder ------------------------------------------------------------------------
-  // Copies to IndexedDB one at a time; a save during a copy is copied again after it.
-  let syncing = false, again = false;
+  // ---- the stored progress -------------------------------------------------------------------
+  // The data folder (/data, in memory) is read from IndexedDB before the game starts and copied back
+  // after every save. The page does both itself, in the layout of emscripten's IDBFS (database
+  // "/data", store "FILE_DATA", each path a key, values {timestamp, mode, contents}), so what earlier
+  // builds stored still reads; IDBFS itself never calls back when its transaction aborts (a full
+  // storage went unnoticed) and drops entries it cannot read (which were then written over).
+  const folder = '/data';
+  const storeName = 'FILE_DATA';
+  const modes = { type: 0o170000, file: 0o100000, dir: 0o040000 };
+  const inside = (key) => typeof key === 'string' && key.startsWith(folder + '/') && !key.split('/').includes('..');
+
+  let database = null;
+  function openDatabase() {
+    if (database) return Promise.resolve(database);
+    return new Promise((resolve, reject) => {
+      const request = indexedDB.open(folder, 21);
+      request.onupgradeneeded = () => {
+        const store = request.result.objectStoreNames.contains(storeName)
+          ? request.transaction.objectStore(storeName) : request.result.createObjectStore(storeName);
+        if (!store.indexNames.contains('timestamp')) store.createIndex('timestamp', 'timestamp', { unique: false });
+      };
+      request.onsuccess = () => {
+        database = request.result;
+        database.onclose = () => { database = null; };
+        resolve(database);
+      };
+      request.onerror = () => reject(request.error);
+    });
+  }
+  // Runs `work(store)` in one transaction: resolves when it is committed, rejects with its error.
+  function transaction(mode, work) {
+    return openDatabase().then((db) => new Promise((resolve, reject) => {
+      const t = db.transaction([storeName], mode);
+      t.oncomplete = () => resolve();
+      t.onabort = () => reject(t.error || new Error('the browser gave up storing'));
+      work(t.objectStore(storeName));
+    }));
+  }
+
+  // A stored entry's bytes, whatever it holds, for keeping a damaged one as a file.
+  function bytesOf(value) {
+    const contents = value && typeof value === 'object' && 'contents' in value ? value.contents : value;
+    if (contents instanceof ArrayBuffer) return new Uint8Array(contents);
+    if (ArrayBuffer.isView(contents)) return new Uint8Array(contents.buffer, contents.byteOffset, contents.byteLength);
+    let text;
+    try {
+      text = typeof contents === 'string' ? contents : JSON.stringify(contents);
+    } catch (error) {
+      text = undefined;
+    }
+    return new TextEncoder().encode(text === undefined ? String(contents) : text);
+  }
+  function readable(value) {
+    if (!value || typeof value !== 'object' || !(value.timestamp instanceof Date) || !Number.isInteger(value.mode))
+      return null;
+    if ((value.mode & modes.type) === modes.dir) return 'dir';
+    if ((value.mode & modes.type) === modes.file && ArrayBuffer.isView(value.contents)) return 'file';
+    return null;
+  }
+
+  // Reads the stored folder into /data. An entry that is not a file or a folder (an unknown mode,
+  // a value that is not file data) is kept beside it as NAME.damaged (or .damaged-2, ...), as the
+  // desktop keeps a damaged file, and the game starts without it. True when something was kept so.
+  async function load() {
+    const entries = [];
+    await transaction('readonly', (store) => {
+      store.openCursor().onsuccess = (event) => {
+        const cursor = event.target.result;
+        if (!cursor) return;
+        if (inside(cursor.key)) entries.push([cursor.key, cursor.value]);
+        cursor.continue();
+      };
+    });
+    entries.sort(([a], [b]) => (a < b ? -1 : a > b ? 1 : 0)); // a folder before what it holds
+    const taken = new Set(entries.map(([key]) => key));
+    const damaged = [];
+    for (const [key, value] of entries) {
+      try {
+        const kind = readable(value);
+        if (kind === 'dir') FS.mkdirTree(key);
+        if (kind === 'file') {
+          FS.writeFile(key, bytesOf(value));
+          FS.utime(key, value.timestamp.getTime(), value.timestamp.getTime());
+        }
+        if (kind) continue;
+      } catch (error) {
+        // read as damaged, below
+      }
+      damaged.push([key, value]);
+    }
+    for (const [key, value] of damaged) {
+      let aside = key + '.damaged';
+      for (let n = 2; taken.has(aside); ++n) aside = key + '.damaged-' + n;
+      taken.add(aside);
+      FS.mkdirTree(aside.slice(0, aside.lastIndexOf('/')));
+      FS.writeFile(aside, bytesOf(value));
+      line('warning: The damaged ' + key.slice(key.lastIndexOf('/') + 1) + ' is kept as ' + aside);
+    }
+    return damaged.length > 0;
+  }
+
+  // Writes /data over the stored folder in one transaction: what is gone from /data goes from it.
+  function store() {
+    const local = new Map();
+    const walk = (dir) => {
+      for (const name of FS.readdir(dir)) {
+        if (name === '.' || name === '..') continue;
+        const path = dir + '/' + name;
+        const stat = FS.stat(path);
+        if (FS.isDir(stat.mode)) {
+          local.set(path, { timestamp: stat.mtime, mode: stat.mode });
+          walk(path);
+        } else if (FS.isFile(stat.mode)) {
+          local.set(path, { timestamp: stat.mtime, mode: stat.mode, contents: FS.readFile(path) });
+        }
+      }
+    };
+    walk(folder);
+    return transaction('readwrite', (s) => {
+      s.getAllKeys().onsuccess = (event) => {
+        for (const key of event.target.result) if (inside(key) && !local.has(key)) s.delete(key);
+      };
+      for (const [path, entry] of local) s.put(entry, path);
+    });
+  }
+
+  // What the player is told when progress could not be stored.
+  function storageMessage(error) {
+    if (error && error.name === 'QuotaExceededError')
+      return "Your progress could not be saved: this browser's storage for the game is full. " +
+             'Free some space and the game will save again by itself.';
+    return 'Your progress could not be saved: the browser refused to store it (' +
+           String((error && (error.message || error.name)) || error) + '). The game will try again by itself.';
+  }
+
+  // One copy at a time; a save during a copy is copied again after it. A copy that fails is told to
+  // the player and tried again every few seconds until one succeeds.
+  let storing = false, again = false, retry = null;
   function sync() {
-    if (syncing) {
+    if (!owner) return; // a tab that does not own the progress never writes it
+    if (storing) {
       again = true;
       return;
     }
-    syncing = true;
+    storing = true;
     studentday.synced = false;
-    FS.syncfs(false, (error) => {
-      syncing = false;
-      if (error) console.warn('the saved game could not be stored: ' + error);
-      if (again) {
-        again = false;
-        sync();
-      } else {
-        studentday.synced = true;
-      }
+    clearTimeout(retry);
+    retry = null;
+    store().then(() => stored(null), (error) => stored(error || new Error('unknown')));
+  }
+  function stored(error) {
+    storing = false;
+    if (error) {
+      const text = storageMessage(error);
+      if (studentday.storageError !== text) line('error: ' + text);
+      studentday.storageError = text;
+      notice(text);
+      if (owner) retry = setTimeout(sync, 4000);
+    } else if (studentday.storageError !== null) {
+      studentday.storageError = null;
+      notice(null);
+    }
+    if (again) {
+      again = false;
+      sync();
+    } else {
+      studentday.synced = !error;
+    }
+  }
+  // A tab on its way out stores what it has (a retry may not come any more).
+  document.addEventListener('visibilitychange', () => {
+    if (document.visibilityState === 'hidden' && studentday.storageError !== null) sync();
+  });
+
+  // ---- one tab owns the progress --------------------------------------------------------------
+  // Two tabs writing one stored folder would each write over the other's progress with their own.
+  // A Web Lock names the owner: another tab says the game is open elsewhere and, when the player
+  // asks to play there, takes the lock over and only then reads what is stored. The tab that lost
+  // it stops writing and offers the same. (Without Web Locks, an old browser, every tab writes.)
+  const lockName = 'studentday-progress';
+  const takeOverKey = 'studentday-take-over';
+  let owner = !navigator.locks;
+  function own(options) {
+    return new Promise((resolve) => {
+      navigator.locks.request(lockName, options, (lock) => {
+        if (!lock) return resolve(false);
+        owner = true;
+        resolve(true);
+        return new Promise(() => {}); // held while the page is open
+      }).catch(() => {
+        if (owner) lostOwnership(); // another tab took it over
+        resolve(false);               // or the wait for it ran out
+      });
+    });
+  }
+  async function takeOwnership() {
+    if (!navigator.locks) return;
+    let takeOver = false;
+    try {
+      takeOver = sessionStorage.getItem(takeOverKey) !== null;
+      sessionStorage.removeItem(takeOverKey);
+    } catch (error) {
+      takeOver = false;
+    }
+    // A tab closed just now may still hold the lock for a moment.
+    if (!takeOver && await own({ signal: AbortSignal.timeout(2000) })) return;
+    if (!takeOver) await askToPlayHere('Student Day is open in another tab or window.');
+    await own({ steal: true });
+  }
+  function lostOwnership() {
+    owner = false;
+    clearTimeout(retry);
+    if (audio) audio.suspend().catch(() => {});
+    askToPlayHere('Student Day was opened in another tab or window. This one no longer saves your progress.')
+      .then(() => {
+        try {
+          sessionStorage.setItem(takeOverKey, '1');
+        } catch (error) {
+          // the reloaded page asks once more
+        }
+        location.reload();
+      });
+  }
+  // Shows the panel that says where the game is open and resolves when Play here is pressed.
+  function askToPlayHere(text) {
+    elsewhere.firstElementChild.textContent = text;
+    elsewhere.hidden = false;
+    loading.hidden = true;
+    return new Promise((resolve) => {
+      playHere.onclick = () => {
+        elsewhere.hidden = true;
+        resolve();
+      };
     });
   }
 
@@ -150,8 +373,15 @@
 
   // ---- the first touch ------------------------------------------------------------------------
   // Browsers let a page make sound, go full screen and turn landscape only from a person's gesture.
+  // It is also when the page asks to keep its storage for good, so that a phone short of space does
+  // not evict the progress.
+  let persistAsked = false;
   function firstTouch(event) {
-    if (audio && audio.state !== 'running') audio.resume().catch(() => {});
+    if (audio && audio.state !== 'running' && owner) audio.resume().catch(() => {});
+    if (!persistAsked && navigator.storage && navigator.storage.persist) {
+      persistAsked = true;
+      navigator.storage.persist().catch(() => {});
+    }
     if (event.type === 'touchend' && !document.fullscreenElement && document.documentElement.requestFullscreen) {
       document.documentElement.requestFullscreen({ navigationUI: 'hide' })
         .then(() => screen.orientation && screen.orientation.lock && screen.orientation.lock('landscape'))
@@ -169,14 +399,14 @@
     printErr: line,
     preRun: [() => {
       if (run.script && run.script.text !== undefined) FS.writeFile(run.script.file, run.script.text);
-      FS.mkdir('/data');
-      FS.mount(IDBFS, {}, '/data');
-      // The game starts once the stored folder is read back.
+      FS.mkdir(folder);
+      // The game starts once this tab owns the progress and has read it back.
       addRunDependency('stored data');
-      FS.syncfs(true, (error) => {
-        if (error) line('warning: the stored data could not be read: ' + error);
-        removeRunDependency('stored data');
-      });
+      takeOwnership()
+        .then(load)
+        .then((damaged) => damaged && sync()) // the damaged entries move aside in the storage too
+        .catch((error) => line('warning: the stored data could not be read: ' + error))
+        .finally(() => removeRunDependency('stored data'));
     }],
     onRuntimeInitialized: () => {
       ready = true;
