@@ -21,6 +21,7 @@
 #include "engine/media/model_component.h"
 #include "engine/media/shape.h"
 #include "engine/scene/binder.h"
+#include "engine/services/paths.h"
 #include "engine/services/settings.h"
 #include "engine/ui/ui.h"
 
@@ -232,7 +233,11 @@ TEST(DesktopView, AFadedModelShowsWhatIsBehindItAndAWholeOneCoversIt) {
 // Graphics quality: a pillar on a pale floor casts the sun's shadow at high quality; at low quality
 // (for slow phones) no shadow is drawn and the floor is evenly lit.
 TEST(DesktopView, LowQualityDrawsNoShadows) {
-    std::map<int, int> shaded; // floor pixels darker than the lit floor, by quality
+    std::map<int, int> shaded; // floor pixels in the pillar's shadow, by quality
+    // The quality is the player's setting, stored in a data folder of this test's own.
+    const auto data = std::filesystem::temp_directory_path() / "studentday_quality_data";
+    std::filesystem::remove_all(data);
+    engine::setDataFolder(data);
     for (const int quality : {engine::Settings::kQualityHigh, engine::Settings::kQualityLow}) {
         engine::World world;
         engine::Registry registry;
@@ -247,7 +252,7 @@ TEST(DesktopView, LowQualityDrawsNoShadows) {
                 .setLocalScale({1, 4, 1});
         });
         ASSERT_TRUE(world.loadSceneNow(0));
-        world.settings().setStartingQuality(quality); // not stored: no preference file is written
+        world.settings().set(engine::Setting::Quality, quality);
         const auto file = std::filesystem::temp_directory_path() /
                           ("studentday_quality_test_" + std::to_string(quality) + ".png");
         std::filesystem::remove(file);
@@ -265,6 +270,7 @@ TEST(DesktopView, LowQualityDrawsNoShadows) {
     }
     EXPECT_GT(shaded[engine::Settings::kQualityHigh], 2000) << "no shadow at high quality";
     EXPECT_LT(shaded[engine::Settings::kQualityLow], 200) << "a shadow at low quality";
+    std::filesystem::remove_all(data);
 }
 
 } // namespace

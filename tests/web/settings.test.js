@@ -34,7 +34,8 @@ test('settings change at once and are kept', { timeout: 840000 }, async () => {
       await phone.tap(page, { x: x + w / 2, y: y + h / 2 });
       await sleep(300);
     };
-    // The panel's rows: 1 music, 5 left-handed, 6 graphics; a slider's value is child 4, a toggle child 1.
+    // The panel's rows: 1 music, 5 left-handed, 6 graphics; a slider's value is child 2 and its minus
+    // child 4, a toggle's value its child 1.
     const row = (n) => `find(SettingsPanel).child(${n})`;
     await phone.until(page, () => window.studentday.firstFrameAt !== null, phone.patience, 'the first frame');
     await tap('find(ContinueButton)');
@@ -42,8 +43,8 @@ test('settings change at once and are kept', { timeout: 840000 }, async () => {
     assert.strictEqual(await value('find(SettingsPanel).active'), 'true');
     const full = await canvasWidth();
 
-    await tap(`${row(1)}.child(1)`);
-    assert.strictEqual(await value(`${row(1)}.child(4).text`), '"90%"');
+    await tap(`${row(1)}.child(4)`);
+    assert.strictEqual(await value(`${row(1)}.child(2).text`), '"90%"');
     await tap(`${row(5)}.child(1)`);
     assert.strictEqual(await value(`${row(5)}.child(1).text`), '"On"');
     while ((await value(`${row(6)}.child(1).text`)) !== '"Low"') await tap(`${row(6)}.child(1)`);
@@ -72,7 +73,7 @@ test('settings change at once and are kept', { timeout: 840000 }, async () => {
     await page.screenshot({ path: path.join(shots, 'settings-left-handed-play.png') });
     await tap('find(PauseButton)');
     await tap('find(SettingsButton)');
-    assert.strictEqual(await value(`${row(1)}.child(4).text`), '"90%"');
+    assert.strictEqual(await value(`${row(1)}.child(2).text`), '"90%"');
     assert.strictEqual(await value(`${row(5)}.child(1).text`), '"On"');
     assert.strictEqual(await value(`${row(6)}.child(1).text`), '"Low"');
   } finally {

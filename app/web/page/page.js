@@ -48,10 +48,14 @@
     messageBox.hidden = false;
     loading.hidden = true;
   }
-  // A line over the game that does not stop play (progress that could not be stored); null hides it.
+  // A line over the game that does not stop play (progress that could not be stored), for a few
+  // seconds; null hides it.
+  let noticeTimer = null;
   function notice(text) {
+    clearTimeout(noticeTimer);
     noticeBox.textContent = text || '';
     noticeBox.hidden = !text;
+    if (text) noticeTimer = setTimeout(() => { noticeBox.hidden = true; }, 10000);
   }
   function exit(code) {
     if (studentday.exitCode !== null) return;
@@ -239,14 +243,18 @@
   }
 
   // One copy at a time; a save during a copy is copied again after it. A copy that fails is told to
-  // the player and tried again every few seconds until one succeeds.
-  let storing = false, again = false, retry = null;
-  function sync() {
+  // the player (again at each new save that fails, not at every retry) and tried again every few
+  // seconds until one succeeds; storageError holds the message meanwhile.
+  let storing = false, again = false, retry = null, retrying = false, newSave = false;
+  function sync(fromRetry = false) {
     if (!owner) return; // a tab that does not own the progress never writes it
+    if (fromRetry !== true) newSave = true;
     if (storing) {
       again = true;
       return;
     }
+    retrying = fromRetry === true && !newSave;
+    newSave = false;
     storing = true;
     studentday.synced = false;
     clearTimeout(retry);
@@ -258,9 +266,9 @@
     if (error) {
       const text = storageMessage(error);
       if (studentday.storageError !== text) line('error: ' + text);
+      if (!retrying || studentday.storageError !== text) notice(text);
       studentday.storageError = text;
-      notice(text);
-      if (owner) retry = setTimeout(sync, 4000);
+      if (owner) retry = setTimeout(() => sync(true), 4000);
     } else if (studentday.storageError !== null) {
       studentday.storageError = null;
       notice(null);
@@ -274,7 +282,7 @@
   }
   // A tab on its way out stores what it has (a retry may not come any more).
   document.addEventListener('visibilitychange', () => {
-    if (document.visibilityState === 'hidden' && studentday.storageError !== null) sync();
+    if (document.visibilityState === 'hidden' && studentday.storageError !== null) sync(true);
   });
 
   // ---- one tab owns the progress --------------------------------------------------------------
