@@ -227,6 +227,7 @@ std::optional<NavPoint> NavQuery::nearest(const Vec3& p, const Vec3& halfExtents
 
 bool NavQuery::findPolys(const NavPoint& from, const NavPoint& to, std::vector<int>& polys) const {
     polys.clear();
+    visits_ = 0;
     const int n = polyCount();
     if (from.poly < 0 || from.poly >= n || to.poly < 0 || to.poly >= n) return false;
     if (from.poly == to.poly) {
@@ -258,6 +259,7 @@ bool NavQuery::findPolys(const NavPoint& from, const NavPoint& to, std::vector<i
         Node& node = nodes_[static_cast<std::size_t>(current)];
         if (node.closed || total > node.total) continue; // an older entry of a node since improved
         node.closed = true;
+        ++visits_;
         if (current == to.poly) {
             reached = true;
             break;

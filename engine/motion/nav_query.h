@@ -40,6 +40,8 @@ public:
     // The polygons from `from` to `to`, both included, into `polys`. When `to` cannot be reached
     // they end at the reached polygon nearest to it. False when `from` is not on the mesh.
     bool findPolys(const NavPoint& from, const NavPoint& to, std::vector<int>& polys) const;
+    // How many polygons the last findPolys closed (for the bench: a search should stay near its path).
+    int lastSearchVisits() const { return visits_; }
     // The corners of the shortest way from `from` to `to` through `polys` (which start with the
     // polygon of `from`), both ends included, each at the mesh's height.
     void straightPath(const Vec3& from, const Vec3& to, std::span<const int> polys,
@@ -82,6 +84,7 @@ private:
     mutable std::vector<std::pair<float, int>> open_;
     mutable std::vector<std::uint32_t> seen_;
     mutable std::uint32_t stamp_ = 0;
+    mutable int visits_ = 0;
     mutable std::vector<int> queue_;
     mutable std::vector<Vec3> portalLeft_, portalRight_;
     mutable std::vector<int> polysScratch_;

@@ -203,7 +203,7 @@ void SpringArm::fadeHiders(World& world, const Vec3& camera, const Vec3& seen, c
     for (const Hider& h : modelsInTheWay_)
         if (SceneObject* o = h.object.get()) markHiding(*o, h.alpha);
     for (const Ref<SceneObject>& held : heldProps_)
-        if (SceneObject* o = held.get()) markHiding(*o, fadedAlpha);
+        if (SceneObject* o = held.get()) markHiding(*o, heldAlpha);
     // Towards faded while hiding, back to opaque after; gone from the list once opaque again.
     const float step = std::min(1.0f, 6.0f * dt);
     for (Faded& f : faded_) {

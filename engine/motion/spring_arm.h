@@ -32,6 +32,7 @@ public:
     float extendRate = 3.0f;  // per second, the easing out once the way is clear
     float fadedAlpha = 0.25f;
     float insideAlpha = 0.05f; // a model the camera stands in
+    float heldAlpha = 0.12f;   // a prop held faded across a new placement's view: nearly gone
     float nearCamera = 0.6f;   // solids this close to the camera fade as well
     float nearModel = 1.0f;    // and models this close (a figure's bounds hug it, a wall's do not)
 

@@ -85,7 +85,7 @@ public:
     std::vector<Ref<SceneObject>> blockedBy;
     std::string label;
     float labelSize = 30.0f; // reference pixels, like a Text's font size
-    bool flat = false;       // drawn as its image alone, not standing off the screen (a locked tile's padlock)
+    bool flat = false; // drawn as its image alone, not standing off the screen (a locked tile's padlock)
 
     bool pressable() const;
     bool blocked() const; // one of `blockedBy` is open

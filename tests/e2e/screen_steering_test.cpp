@@ -27,12 +27,11 @@ namespace {
 
 // The autoplay's game time for each level, from the last one's end (the first: from the launch).
 constexpr std::array<double, 10> kAutoplaySeconds{24.4, 21.7, 27.4, 39.1, 23.6, 6.7, 16.8, 11.5, 22.0, 3.6};
-constexpr glm::vec2 kView{1280.0f, 720.0f};
 
 // The runner with a pipe to its script and one from its output.
 class Runner {
 public:
-    explicit Runner(const std::string& dataDir) {
+    Runner(const std::string& dataDir, glm::vec2 view) : view(view) {
         int in[2], out[2];
         if (::pipe(in) != 0 || ::pipe(out) != 0) throw std::runtime_error("pipe failed");
         posix_spawn_file_actions_t actions;
@@ -97,7 +96,8 @@ public:
     }
     std::string tail() const { return log.size() > 2000 ? log.substr(log.size() - 2000) : log; }
 
-    double time = 0.0; // game time run so far
+    const glm::vec2 view; // pixels
+    double time = 0.0;    // game time run so far
     std::string log;
 
 private:
@@ -175,14 +175,23 @@ private:
             if (r_.flag(shown + ".active")) break;
         }
         const std::optional<glm::vec2> body = r_.place(shown + ".screenPosition");
-        const glm::vec2 from = body.value_or(glm::vec2{kView.x * 0.5f, kView.y * 0.8f});
+        const glm::vec2 view = r_.view;
+        const glm::vec2 from = body.value_or(glm::vec2{view.x * 0.5f, view.y * 0.8f});
         const std::optional<glm::vec3> at = r_.point(shown + ".position");
-        // The pin at the screen's foot: the marker is behind; turn round towards its side.
-        if (pin->y > kView.y - 80.0f) {
-            r_.run("drag " + std::to_string(pin->x < kView.x * 0.5f ? -0.2f : 0.2f) + " 0", 1.0 / 60.0);
+        // A pin at the screen's edge carries an arrow pointing out from the middle: the way to go.
+        const float margin = 0.06f * std::min(view.x, view.y);
+        const bool atEdge =
+            pin->x < margin * 1.5f || pin->x > view.x - margin * 1.5f || pin->y > view.y - margin * 1.5f;
+        const glm::vec2 arrow = *pin - view * glm::vec2{0.5f, 0.55f};
+        // The arrow at the screen's foot: the marker is behind; turn round towards its side.
+        if (atEdge && arrow.y > std::abs(arrow.x)) {
+            r_.run("drag " + std::to_string(pin->x < view.x * 0.5f ? -0.2f : 0.2f) + " 0", 1.0 / 60.0);
             return;
         }
-        glm::vec2 push{pin->x - from.x, from.y - pin->y};
+        // At a side edge: turn the view a little towards it too, to bring the marker into sight.
+        if (atEdge && !driving)
+            r_.run(std::string("drag ") + (arrow.x < 0.0f ? "-0.04" : "0.04") + " 0", 1.0 / 60.0);
+        glm::vec2 push = atEdge ? glm::vec2{arrow.x, -arrow.y} : glm::vec2{pin->x - from.x, from.y - pin->y};
         if (glm::length(push) < 1.0f) push = {0.0f, 1.0f};
         push = glm::normalize(push);
         if (driving) {
@@ -210,9 +219,11 @@ private:
     int stuckSteps_ = 0;
 };
 
-TEST(ScreenSteering, APlayerSteeringByThePinFinishesEveryLevelInGoodTime) {
+class ScreenSteering : public ::testing::TestWithParam<glm::vec2> {};
+
+TEST_P(ScreenSteering, APlayerSteeringByThePinFinishesEveryLevelInGoodTime) {
     robustness::ScratchFolder data;
-    Runner r(data.path().string());
+    Runner r(data.path().string(), GetParam());
     r.run("press PrivacyPolicyController.OnClickContinueButton");
     r.run("frames 2", 2.0 / 60);
     r.run("press MainMenuScript.playbtnfun");
@@ -235,5 +246,9 @@ TEST(ScreenSteering, APlayerSteeringByThePinFinishesEveryLevelInGoodTime) {
     }
     r.run("quit");
 }
+
+// A landscape view, and a phone held upright (its pins reach the side edges sooner).
+INSTANTIATE_TEST_SUITE_P(Views, ScreenSteering,
+                         ::testing::Values(glm::vec2{1280, 720}, glm::vec2{1170, 2532}));
 
 } // namespace

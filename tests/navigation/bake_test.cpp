@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "app/game.h"
+#include "engine/motion/nav_query.h"
 #include "engine/motion/navigation.h"
 #include "engine/services/paths.h"
 #include "tools/navbake/bake.h"
@@ -56,6 +57,36 @@ TEST(CommittedBakes, MatchAFreshBakeOfEveryScene) {
         }));
     }
     EXPECT_GE(baked, 1); // the town at least
+}
+
+// A wide open ground with many small obstacles: the regions would hold every pillar as a hole, and
+// one outline of thousands of corners took minutes to cut into polygons. It bakes, with the pillars
+// kept out and a way through them.
+TEST(Bake, AWideGroundWithManySmallObstaclesBakesAroundEach) {
+    constexpr float kSide = 160.0f;
+    engine::NavGeometry ground;
+    const glm::mat3 axes{1.0f};
+    ground.walkable.box({0, 0, 0}, axes, {kSide * 0.5f, 0.0f, kSide * 0.5f});
+    std::vector<engine::Vec3> pillars;
+    for (float x = -kSide * 0.5f + 4.0f; x < kSide * 0.5f - 1.0f; x += 4.0f)
+        for (float z = -kSide * 0.5f + 4.0f; z < kSide * 0.5f - 1.0f; z += 4.0f) {
+            ground.obstacles.box({x, 1.0f, z}, axes, {0.5f, 1.0f, 0.5f});
+            pillars.push_back({x, 0.0f, z});
+        }
+    std::string why;
+    const auto mesh = navbake::bake(ground, engine::NavSettings{}, &why);
+    ASSERT_TRUE(mesh) << why;
+    const engine::NavQuery query(*mesh);
+    for (const engine::Vec3& pillar : pillars) {
+        const auto on = query.nearest(pillar, {0.1f, 1.0f, 0.1f});
+        EXPECT_FALSE(on && query.contains(on->poly, pillar))
+            << "a pillar at " << pillar.x << ", " << pillar.z;
+    }
+    const auto from = query.nearest({-78, 0, -78}, {2, 2, 2}), to = query.nearest({78, 0, 78}, {2, 2, 2});
+    ASSERT_TRUE(from && to);
+    std::vector<engine::Vec3> corners;
+    ASSERT_TRUE(query.findPath(*from, *to, corners));
+    EXPECT_LT(glm::distance(corners.back(), to->position), 0.01f);
 }
 
 TEST(BakeFile, ReaderRefusesMalformedFiles) {

@@ -14,6 +14,9 @@ namespace navbake {
 namespace {
 
 constexpr float kMaxCells = 100000.0f; // the grid of a large scene, see bake
+// The most corners a region's outline may have before the regions are cut again without holes (see
+// bake); the town's longest has 28.
+constexpr int kMaxOutline = 1000;
 
 struct Parts {
     rcHeightfield* solid = nullptr;
@@ -66,6 +69,12 @@ engine::NavMesh convert(const rcPolyMesh& pm, const rcPolyMeshDetail& dm,
     for (int i = 0; i < dm.ntris; ++i)
         m.detailTris.push_back({dm.tris[i * 4], dm.tris[i * 4 + 1], dm.tris[i * 4 + 2], dm.tris[i * 4 + 3]});
     return m;
+}
+
+int longestOutline(const rcContourSet& contours) {
+    int longest = 0;
+    for (int i = 0; i < contours.nconts; ++i) longest = std::max(longest, contours.conts[i].nverts);
+    return longest;
 }
 
 // The highest upward-facing triangle of `soup` under (x, z) between `low` and `high`, or `low`.
@@ -180,6 +189,20 @@ std::optional<engine::NavMesh> bake(const engine::NavGeometry& geometry, const e
     if (!p.contours ||
         !rcBuildContours(&ctx, *p.compact, cfg.maxSimplificationError, cfg.maxEdgeLen, *p.contours))
         return fail("no contours");
+    if (longestOutline(*p.contours) > kMaxOutline) {
+        // Watershed regions leave each small obstacle of a wide open ground as a hole, and the holes
+        // join their region's outline: a 160 m ground with a pillar every 4 m made one outline of
+        // 9,000 corners, whose triangulation (by ear clipping, cubic in the corners) ran for minutes.
+        // Monotone regions never have holes; their polygons are longer and thinner, which the path's
+        // funnel straightens out.
+        if (!rcBuildRegionsMonotone(&ctx, *p.compact, 0, cfg.minRegionArea, cfg.mergeRegionArea))
+            return fail("no regions");
+        rcFreeContourSet(p.contours);
+        p.contours = rcAllocContourSet();
+        if (!p.contours ||
+            !rcBuildContours(&ctx, *p.compact, cfg.maxSimplificationError, cfg.maxEdgeLen, *p.contours))
+            return fail("no contours");
+    }
     p.polys = rcAllocPolyMesh();
     if (!p.polys || !rcBuildPolyMesh(&ctx, *p.contours, cfg.maxVertsPerPoly, *p.polys))
         return fail("no polygons");

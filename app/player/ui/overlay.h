@@ -46,7 +46,8 @@ public:
     // became pressable after every other; none when that is not clear.
     engine::Button* actionButton() const;
 
-    // On the desktop the button that space / Enter presses wears the key's name; a touch screen names no keys.
+    // On the desktop the button that space / Enter presses wears the key's name; a touch screen names no
+    // keys.
     void setTouchScreen(bool touch) { touchScreen_ = touch; }
 
     // What a notch or rounded corners hide, in pixels from each edge; the platform tells it.
