@@ -105,9 +105,10 @@ void NavAgent::plan() {
     planned_ = target_.position;
     next_ = 0;
     const NavQuery* query = world().navigation().query();
-    if (query)
+    if (query) {
         hasPath_ = query->findPath(at_, target_, path_);
-    else
+        if (hasPath_) world().navigation().steerRoundPeople(path_);
+    } else
         hasPath_ = world().navigation().findPath(object().position(), target_.position, path_);
     if (!hasPath_) {
         path_.clear();

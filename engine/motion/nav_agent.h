@@ -5,9 +5,9 @@
 // turns at `angularSpeed`, brakes so as to stop when the path left is `stoppingDistance`, and never
 // leaves the mesh: each step is a move along its surface, sliding along the walls. It does not walk
 // into a moving body (the player, a car): it waits, and steps aside from one that comes too close. It
-// plans a path when the destination moves by more than `replanDistance`, the last corner following
-// it between plans. It is a moving body for trigger contacts, and sets its speed as the float "Speed"
-// of the animator on its object or below it.
+// plans a path, round the people who stand in the way, when the destination moves by more than
+// `replanDistance`, the last corner following it between plans. It is a moving body for trigger
+// contacts, and sets its speed as the float "Speed" of the animator on its object or below it.
 #include <vector>
 
 #include "engine/core/math.h"

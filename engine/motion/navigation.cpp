@@ -88,6 +88,12 @@ bool Navigation::findPath(Vec3 from, Vec3 to, std::vector<Vec3>& out) const {
     const auto end = query_->nearest(to, extents);
     if (!start || !end) return false;
     if (!query_->findPath(*start, *end, out) || out.empty()) return false;
+    steerRoundPeople(out);
+    return true;
+}
+
+void Navigation::steerRoundPeople(std::vector<Vec3>& corners) const {
+    if (!query_) return;
     // Kept clear of by the walker's radius and a little more, so that it passes without brushing.
     constexpr float kMargin = 0.2f;
     inTheWay_.clear();
@@ -98,8 +104,7 @@ bool Navigation::findPath(Vec3 from, Vec3 to, std::vector<Vec3>& out) const {
             inTheWay_.push_back(d);
         }
     }
-    steerRound(*query_, inTheWay_, out);
-    return true;
+    steerRound(*query_, inTheWay_, corners);
 }
 
 void Navigation::addObstacle(NavObstacle& obstacle) {

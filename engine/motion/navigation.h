@@ -66,6 +66,8 @@ public:
     // The same with its polygon; none also when there is no mesh.
     std::optional<NavPoint> locate(Vec3 point, float searchRadius = 2.0f) const;
 
+    // Steers a path over the mesh round the people shown now (findPath does it already).
+    void steerRoundPeople(std::vector<Vec3>& corners) const;
     // The people paths steer round (NavObstacle announces itself).
     void addObstacle(NavObstacle& obstacle);
     void removeObstacle(NavObstacle& obstacle);

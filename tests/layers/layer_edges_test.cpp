@@ -3,10 +3,10 @@
 // may name every engine folder from the bottom. A wrong include fails here naming file and line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -62,18 +62,30 @@ bool ofTheProject(std::string_view path) {
     return false;
 }
 
+// The target of an `#include "..."` line, or "" for any other line.
+std::string quotedInclude(std::string_view line) {
+    const auto skipSpaces = [&] { line.remove_prefix(std::min(line.find_first_not_of(" \t"), line.size())); };
+    skipSpaces();
+    if (!line.starts_with('#')) return "";
+    line.remove_prefix(1);
+    skipSpaces();
+    if (!line.starts_with("include")) return "";
+    line.remove_prefix(7);
+    skipSpaces();
+    if (!line.starts_with('"')) return "";
+    const auto end = line.find('"', 1);
+    return end == std::string_view::npos ? "" : std::string(line.substr(1, end - 1));
+}
+
 // The edges of one file that break the order: "FILE:LINE: includes TARGET (LAYER above LAYER)".
 // `file` is relative to the project root; an include without a folder is one beside the file.
 std::vector<std::string> wrongEdges(const std::string& file, std::istream& text) {
     std::vector<std::string> wrong;
     const auto from = layerOf(file);
     if (!from) return {file + ": in no layer: give its folder a place in kLayers"};
-    static const std::regex include(R"(^\s*#\s*include\s*"([^"]+)\")");
     std::string line;
     for (int number = 1; std::getline(text, line); ++number) {
-        std::smatch m;
-        if (!std::regex_search(line, m, include)) continue;
-        const std::string target = m[1].str();
+        const std::string target = quotedInclude(line);
         if (target.find('/') == std::string::npos || !ofTheProject(target)) continue;
         const std::string at = file + ":" + std::to_string(number) + ": includes " + target;
         const auto to = layerOf(target);

@@ -1,0 +1,80 @@
+// Path queries across square grounds of 20, 40, 80 and 160 m with a pillar every 4 m, baked here:
+// from corner to corner, timed one by one. "median_us" is the median query, "visited" the polygons
+// the search closed, "path_polys" those the path goes through (the search should stay near its
+// path, however large the ground), "mesh_polys" the ground's, "bake_s" how long the bake took.
+// (A program of its own: a CSV report wants the same counters in every run of a program.)
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "engine/motion/nav_geometry.h"
+#include "engine/motion/nav_query.h"
+#include "tools/navbake/bake.h"
+
+namespace {
+
+// A square ground `side` metres wide with a pillar of 1 x 1 m every 4 m.
+engine::NavGeometry pillaredGround(float side) {
+    engine::NavGeometry g;
+    const glm::mat3 axes{1.0f};
+    g.walkable.box({0, 0, 0}, axes, {side * 0.5f, 0.0f, side * 0.5f});
+    for (float x = -side * 0.5f + 4.0f; x < side * 0.5f - 1.0f; x += 4.0f)
+        for (float z = -side * 0.5f + 4.0f; z < side * 0.5f - 1.0f; z += 4.0f)
+            g.obstacles.box({x, 1.0f, z}, axes, {0.5f, 1.0f, 0.5f});
+    return g;
+}
+
+void PathAcrossAGrid(benchmark::State& state) {
+    const auto side = static_cast<float>(state.range(0));
+    const auto started = std::chrono::steady_clock::now();
+    std::string why;
+    const auto mesh = navbake::bake(pillaredGround(side), engine::NavSettings{}, &why);
+    const double bakeSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    if (!mesh) {
+        state.SkipWithError(why.c_str());
+        return;
+    }
+    const engine::NavQuery query(*mesh);
+    const float corner = side * 0.5f - 1.5f;
+    const auto from = query.nearest({-corner, 0, -corner}, {2, 2, 2});
+    const auto to = query.nearest({corner, 0, corner}, {2, 2, 2});
+    if (!from || !to) {
+        state.SkipWithError("the corners are not on the mesh");
+        return;
+    }
+    std::vector<engine::Vec3> corners;
+    corners.reserve(1024);
+    std::vector<int> polys;
+    polys.reserve(static_cast<std::size_t>(query.polyCount()));
+    std::vector<double> times;
+    times.reserve(1 << 20);
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(query.findPath(*from, *to, corners));
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        if (times.size() < times.capacity()) times.push_back(seconds);
+    }
+    if (times.empty()) return;
+    std::sort(times.begin(), times.end());
+    query.findPolys(*from, *to, polys);
+    state.counters["median_us"] = times[times.size() / 2] * 1e6;
+    state.counters["visited"] = static_cast<double>(query.lastSearchVisits());
+    state.counters["path_polys"] = static_cast<double>(polys.size());
+    state.counters["mesh_polys"] = static_cast<double>(query.polyCount());
+    state.counters["bake_s"] = bakeSeconds;
+}
+BENCHMARK(PathAcrossAGrid)
+    ->Arg(20)
+    ->Arg(40)
+    ->Arg(80)
+    ->Arg(160)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseManualTime();
+
+} // namespace
