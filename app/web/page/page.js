@@ -298,14 +298,15 @@
   let owner = !navigator.locks;
   function own(options) {
     return new Promise((resolve) => {
+      let granted = false;
       navigator.locks.request(lockName, options, (lock) => {
         if (!lock) return resolve(false);
-        owner = true;
+        granted = owner = true;
         resolve(true);
         return new Promise(() => {}); // held while the page is open
       }).catch(() => {
-        if (owner) lostOwnership(); // another tab took it over
-        resolve(false);               // or the wait for it ran out
+        if (granted) lostOwnership(); // another tab took it over
+        resolve(false);                 // or the wait for it was given up
       });
     });
   }
@@ -318,9 +319,19 @@
     } catch (error) {
       takeOver = false;
     }
-    // A tab closed just now may still hold the lock for a moment.
-    if (!takeOver && await own({ signal: AbortSignal.timeout(2000) })) return;
-    if (!takeOver) await askToPlayHere('Student Day is open in another tab or window.');
+    if (!takeOver) {
+      // A tab closed or reloaded just now may hold the lock for a moment yet.
+      const waiting = new AbortController();
+      const free = own({ signal: waiting.signal });
+      if (await Promise.race([free, new Promise((resolve) => setTimeout(() => resolve(false), 2000))])) return;
+      // Another tab has the game. It may still close (this one then goes on by itself), or the
+      // player chooses to play here.
+      const asked = askToPlayHere('Student Day is open in another tab or window.').then(() => false);
+      const freed = await Promise.race([free, asked]);
+      elsewhere.hidden = true;
+      if (freed || owner) return;
+      waiting.abort();
+    }
     await own({ steal: true });
   }
   function lostOwnership() {
