@@ -3,20 +3,33 @@
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
 #include "engine/core/world.h"
+#include "engine/media/audio_source.h"
 #include "level/click_sound.h"
 
 namespace game {
+namespace {
+
+// The music object that OnDen keeps across scene loads, when there is one.
+engine::AudioSource* backgroundMusic(engine::World& world) {
+    engine::SceneObject* music = world.find("SoundBG");
+    return music ? music->get<engine::AudioSource>() : nullptr;
+}
+
+} // namespace
 
 bool EndScreen::show(engine::World& world) {
     engine::Scene* scene = world.currentScene();
     engine::SceneObject* panel = scene ? scene->findPath("Canvas/EndScreen") : nullptr;
     if (!panel) return false;
     panel->setActive(true);
+    // The player has left: the music stops with the game.
+    if (engine::AudioSource* music = backgroundMusic(world)) music->stop();
     return true;
 }
 
 void EndScreen::PlayAgainBtnFun() {
     playClickSound(world());
+    if (engine::AudioSource* music = backgroundMusic(world())) music->play();
     world().loadScene(world().currentSceneIndex());
 }
 

@@ -24,7 +24,7 @@ struct Options {
     std::string screenshot; // written at the last frame of --frames, or when the run ends before it
     int frames = 0;         // 0: run until the window is closed or the game quits
     bool fast = false;      // no pacing to real time (set by --screenshot)
-    bool stats = false;     // log the frame times at the end (--stats)
+    bool stats = false;     // log the frame times and what the drawn frames asked of GL at the end (--stats)
     bool inspector = false; // the inspector open from the start (--inspector; F1 toggles it)
 };
 

@@ -121,8 +121,17 @@ int run(engine::World& world, const engine::Registry& registry, const Options& o
     int shotStatus = 0;
     long rendered = 0;
     bool shot = false;
+    // What the drawn frames asked of GL, for --stats: the sums and the most of one frame.
+    player::FrameStats glTotal, glMost;
     auto draw = [&] {
         view.draw(world, {window.width(), window.height()});
+        const player::FrameStats& s = view.frameStats();
+        glTotal.drawCalls += s.drawCalls;
+        glTotal.triangles += s.triangles;
+        glTotal.stateChanges += s.stateChanges;
+        glMost.drawCalls = std::max(glMost.drawCalls, s.drawCalls);
+        glMost.triangles = std::max(glMost.triangles, s.triangles);
+        glMost.stateChanges = std::max(glMost.stateChanges, s.stateChanges);
         window.beginUi();
         inspector.draw(world);
         window.endUi();
@@ -187,6 +196,14 @@ int run(engine::World& world, const engine::Registry& registry, const Options& o
                       "percentile of the last %zu",
                       frames, window.width(), window.height(), 1000 * workTotal / static_cast<double>(shown),
                       1000 * work[kept * 95 / 100], kept);
+        engine::log().info(line);
+        const double drawn = static_cast<double>(std::max(rendered, 1L));
+        std::snprintf(
+            line, sizeof line,
+            "desktop: each drawn frame %.0f draw calls (%d at most), %.0f triangles (%lld at most), "
+            "%.0f state changes (%d at most)",
+            glTotal.drawCalls / drawn, glMost.drawCalls, static_cast<double>(glTotal.triangles) / drawn,
+            glMost.triangles, glTotal.stateChanges / drawn, glMost.stateChanges);
         engine::log().info(line);
     }
     // A run that ended before its last frame (a script's end, the game's quit) is pictured as it is.

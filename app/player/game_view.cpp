@@ -37,7 +37,8 @@ void GameView::draw(engine::World& world, Surface surface) {
     world.noteFrameDrawn();
     world.setViewSize(static_cast<float>(surface.width), static_cast<float>(surface.height));
     const auto camera = activeCamera(world);
-    scene_.render(world, camera ? &*camera : nullptr, surface.width, surface.height);
+    gl_.beginFrame();
+    scene_.render(world, camera ? &*camera : nullptr, surface.width, surface.height, gl_);
     const glm::vec2 screen{static_cast<float>(surface.width), static_cast<float>(surface.height)};
     screen_ = screen;
     list_->clear();
@@ -48,7 +49,7 @@ void GameView::draw(engine::World& world, Surface surface) {
         if (world.time() - noticeSince_ < kNoticeSeconds) drawNotice(screen);
     }
     ads_.draw(world, screen, *list_);
-    ui_.draw(*list_, surface.width, surface.height);
+    ui_.draw(*list_, surface.width, surface.height, gl_);
 }
 
 void GameView::saveFailed(const std::filesystem::path& file, const std::string& why) {

@@ -54,6 +54,8 @@ public:
     const std::string& notice() const { return notice_; }
 
     const Overlay& overlay() const { return overlay_; }
+    // What the last drawn frame asked of GL: draw calls, triangles, state changes.
+    const FrameStats& frameStats() const { return gl_.stats(); }
     const AdScreen& adScreen() const { return ads_; }
 
 private:
@@ -67,6 +69,7 @@ private:
     double noticeSince_ = -1.0; // game time when it was first drawn
     Font font_;
     std::unique_ptr<DrawList> list_;
+    GlState gl_;
     SceneRenderer scene_;
     UiRenderer ui_;
     Overlay overlay_;

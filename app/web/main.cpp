@@ -50,6 +50,7 @@ struct PageGame {
     std::optional<player::FramePacer> pacer;
     bool drawn = false;
     bool ended = false;
+    player::FrameStats mostGl; // the most any drawn frame asked of GL
 };
 
 // The page holds one game for as long as it is open; the exported functions reach it here.
@@ -97,6 +98,10 @@ bool runFrame(PageGame& p, bool drawn) {
     const std::function<void()> draw = [&] {
         const double started = emscripten_get_now();
         p.view->draw(world, p.canvas->fit(world.settings().resolutionScale()));
+        const player::FrameStats& gl = p.view->frameStats();
+        p.mostGl.drawCalls = std::max(p.mostGl.drawCalls, gl.drawCalls);
+        p.mostGl.triangles = std::max(p.mostGl.triangles, gl.triangles);
+        p.mostGl.stateChanges = std::max(p.mostGl.stateChanges, gl.stateChanges);
         if (!p.drawn) web::drawn();
         p.drawn = true;
         drawing = emscripten_get_now() - started;
@@ -234,6 +239,21 @@ extern "C" EMSCRIPTEN_KEEPALIVE double studentday_frame_mean(int count) {
     double sum = 0.0;
     for (auto it = all.end() - static_cast<std::ptrdiff_t>(n); it != all.end(); ++it) sum += *it;
     return sum / static_cast<double>(n);
+}
+
+// window.studentday.renderStats: what the last drawn frame asked of WebGL, and the most any drawn
+// frame asked, as JSON: {"drawCalls", "triangles", "stateChanges", "most": {the same}}; null before
+// a frame is drawn.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* studentday_render_stats() {
+    static std::string result;
+    if (!page || !page->view || !page->drawn) return (result = "null").c_str();
+    const auto json = [](const player::FrameStats& s) {
+        return "{\"drawCalls\":" + std::to_string(s.drawCalls) +
+               ",\"triangles\":" + std::to_string(s.triangles) +
+               ",\"stateChanges\":" + std::to_string(s.stateChanges);
+    };
+    result = json(page->view->frameStats()) + ",\"most\":" + json(page->mostGl) + "}}";
+    return result.c_str();
 }
 
 // The page's audio callback: `frames` stereo frames of the mix, interleaved.

@@ -6,7 +6,6 @@
 #include "engine/core/world.h"
 #include "engine/media/animator.h"
 #include "engine/media/model_component.h"
-#include "engine/media/pose.h"
 #include "engine/scene/binder.h"
 
 namespace engine {
@@ -21,17 +20,17 @@ void BoneAttachment::onLateUpdate() {
     const SceneObject* figure = object().parent();
     const Model* model = figure ? figure->get<Model>() : nullptr;
     if (!model || !model->asset) return;
-    const Animator* animator = model->animator();
-    if (!animator) return;
+    if (!model->animator()) return;
     const ModelAsset* whole = model->asset->whole();
     if (!whole) return;
     const auto& joints = whole->joints;
     std::size_t joint = 0;
     while (joint < joints.size() && joints[joint].name != bone) ++joint;
     if (joint == joints.size()) return;
-    poseModel(*whole, animator->pose(), pose_);
+    const std::vector<Mat4>& pose = model->pose();
+    if (joint >= pose.size()) return;
     // The bone's skinning matrix takes a point of the rest pose to where the pose puts it.
-    const Mat4& skin = pose_[joint];
+    const Mat4& skin = pose[joint];
     object().setLocalPosition(Vec3(skin * glm::vec4(restPosition_, 1.0f)));
     object().setLocalRotation(glm::quat_cast(glm::mat3(skin)) * restRotation_);
 }

@@ -5,7 +5,6 @@
 // the bone would be, in the frames a player draws. Without a figure, a bone of that name or an
 // animator, or headless, it stays where it is.
 #include <string>
-#include <vector>
 
 #include "engine/core/math.h"
 #include "engine/core/script.h"
@@ -27,7 +26,6 @@ public:
 private:
     Vec3 restPosition_{0.0f};
     Quat restRotation_ = kIdentityRotation;
-    std::vector<Mat4> pose_; // kept, so that a frame allocates nothing
 };
 
 } // namespace engine

@@ -5,6 +5,7 @@
 // behind the shower's steam). Headless only its header is read, so that a bad file stops the launch.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
@@ -24,8 +25,16 @@ public:
 
     // The animator that poses it, or none.
     Animator* animator() const;
+    // Its skinning matrices in this frame (poseModel with its animator's pose, the rest pose without
+    // one), worked out at the first ask of a frame and kept for the rest of it: a bone's attachment
+    // and every pass of the drawing take the one pose. Empty without a skeleton or a decoded model.
+    const std::vector<Mat4>& pose() const;
 
     static void bind(Binder<Model>& b);
+
+private:
+    mutable std::vector<Mat4> pose_;
+    mutable long posedInFrame_ = -1;
 };
 
 } // namespace engine

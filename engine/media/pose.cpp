@@ -6,6 +6,9 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/core/world.h"
+#include "engine/media/model_component.h"
+
 namespace engine {
 namespace {
 
@@ -91,6 +94,20 @@ void poseModel(const ModelAsset& model, const AnimatorPose& pose, std::vector<Ma
         out[j] = parent >= 0 ? out[static_cast<std::size_t>(parent)] * local : local; // placements first
     }
     for (std::size_t j = 0; j < n; ++j) out[j] = out[j] * model.joints[j].inverseBind;
+}
+
+const std::vector<Mat4>& Model::pose() const {
+    const long frame = world().frame();
+    if (posedInFrame_ == frame) return pose_;
+    posedInFrame_ = frame;
+    const ModelAsset* whole = asset ? asset->whole() : nullptr;
+    if (!whole || whole->joints.empty()) {
+        pose_.clear();
+        return pose_;
+    }
+    const Animator* posing = animator();
+    poseModel(*whole, posing ? posing->pose() : AnimatorPose{}, pose_);
+    return pose_;
 }
 
 } // namespace engine

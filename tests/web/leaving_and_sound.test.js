@@ -46,6 +46,7 @@ test('leaving shows the end screen and Play again returns with the progress kept
         assert.match(await phone.evalExpr(page, 'find(Saved).text'), /progress is saved/);
         assert.strictEqual(await page.$eval('#message', (e) => e.hidden), true, 'no text over the game');
         assert.strictEqual(await page.evaluate(() => window.studentday.exitCode), null, 'the game goes on');
+        assert.strictEqual(await phone.evalExpr(page, 'find(SoundBG).playing'), 'false', 'the music stops');
         await sleep(500);
         const shot = await page.screenshot({ path: path.join(shots, `end-screen-${shape}.png`) });
         assert.ok(phone.colourSpread(shot).colours > 3, 'the end screen is drawn');
@@ -54,6 +55,7 @@ test('leaving shows the end screen and Play again returns with the progress kept
         await phone.until(page, () => window.studentday.eval('find(Menu).active') === 'true', phone.patience,
                           'the main menu');
         assert.strictEqual(await active(page, 'find(EndScreen)'), 'none');
+        assert.strictEqual(await phone.evalExpr(page, 'find(SoundBG).playing'), 'true', 'and plays again');
         for (const button of ['PlayButton', 'SelectButton']) {
           await phone.tapObject(page, button);
           await sleep(300);

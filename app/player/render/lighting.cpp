@@ -1,9 +1,11 @@
 // The town's light. Sections: the GLSL chunk · the shadow map · the uniforms · the sky
 #include "app/player/render/lighting.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
+#include <glm/gtc/matrix_access.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -138,18 +140,61 @@ const engine::Mat4& ShadowMap::aim(const CameraView& camera, const Daylight& lig
     return viewProj_;
 }
 
-void ShadowMap::begin() {
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+void ShadowMap::frameView(const engine::Mat4& cameraViewProj) {
+    // The view volume's corners, its far ones drawn in to where the map ends at most.
+    constexpr float kReach = kAhead + 2.0f * kHalfWidth;
+    const engine::Mat4 fromCamera = glm::inverse(cameraViewProj);
+    const auto corner = [&](float x, float y, float z) {
+        const glm::vec4 p = fromCamera * glm::vec4(x, y, z, 1.0f);
+        return engine::Vec3(p) / p.w;
+    };
+    viewMin_ = glm::vec2{1.0f};
+    viewMax_ = glm::vec2{-1.0f};
+    viewFarthest_ = -1.0f;
+    for (const float x : {-1.0f, 1.0f})
+        for (const float y : {-1.0f, 1.0f}) {
+            const engine::Vec3 nearCorner = corner(x, y, -1.0f);
+            engine::Vec3 farCorner = corner(x, y, 1.0f);
+            const float length = glm::length(farCorner - nearCorner);
+            if (length > kReach) farCorner = nearCorner + (farCorner - nearCorner) * (kReach / length);
+            for (const engine::Vec3& p : {nearCorner, farCorner}) {
+                const glm::vec4 seen = viewProj_ * glm::vec4(p, 1.0f);
+                viewMin_ = glm::min(viewMin_, glm::vec2(seen));
+                viewMax_ = glm::max(viewMax_, glm::vec2(seen));
+                viewFarthest_ = std::max(viewFarthest_, seen.z);
+            }
+        }
+    // A shadow falls only inside the map.
+    viewMin_ = glm::max(viewMin_, glm::vec2{-1.0f});
+    viewMax_ = glm::min(viewMax_, glm::vec2{1.0f});
+}
+
+bool ShadowMap::castsIntoView(const engine::Vec3& centre, float radius) const {
+    // The sun's view is a turn and a scale per axis: a sphere stays a sphere scaled per axis. The
+    // margin covers the filtered edge and the lookup's offset along the normal.
+    constexpr float kMargin = 0.5f;
+    const glm::vec4 seen = viewProj_ * glm::vec4(centre, 1.0f);
+    const glm::mat3 turn{viewProj_};
+    const glm::vec3 reach =
+        (radius + kMargin) * glm::vec3{glm::length(glm::row(turn, 0)), glm::length(glm::row(turn, 1)),
+                                       glm::length(glm::row(turn, 2))};
+    return seen.x + reach.x >= viewMin_.x && seen.x - reach.x <= viewMax_.x &&
+           seen.y + reach.y >= viewMin_.y && seen.y - reach.y <= viewMax_.y &&
+           seen.z - reach.z <= viewFarthest_;
+}
+
+void ShadowMap::begin(GlState& gl) {
+    gl.framebuffer(framebuffer_);
     glViewport(0, 0, size_, size_);
-    glDepthMask(GL_TRUE);
+    gl.depthWrite(true);
     glClear(GL_DEPTH_BUFFER_BIT);
-    glEnable(GL_POLYGON_OFFSET_FILL);
+    gl.polygonOffset(true);
     glPolygonOffset(2.0f, 4.0f);
 }
 
-void ShadowMap::end(int screenWidth, int screenHeight) {
-    glDisable(GL_POLYGON_OFFSET_FILL);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+void ShadowMap::end(GlState& gl, int screenWidth, int screenHeight) {
+    gl.polygonOffset(false);
+    gl.framebuffer(0);
     glViewport(0, 0, screenWidth, screenHeight);
 }
 
@@ -169,7 +214,7 @@ void LightingUniforms::locate(GLuint program) {
 }
 
 void LightingUniforms::apply(const Daylight& light, const ShadowMap& shadows, const engine::Vec3& camera,
-                             int unit) const {
+                             int unit, GlState& gl) const {
     // From the light's clip space to the map's 0..1 texture and depth range.
     const engine::Mat4 bias = glm::translate(engine::Mat4(1.0f), engine::Vec3(0.5f)) *
                               glm::scale(engine::Mat4(1.0f), engine::Vec3(0.5f));
@@ -183,8 +228,7 @@ void LightingUniforms::apply(const Daylight& light, const ShadowMap& shadows, co
     glUniform1f(fogStart_, light.fogStart);
     glUniform3fv(camera_, 1, glm::value_ptr(camera));
     glUniformMatrix4fv(shadowMatrix_, 1, GL_FALSE, glm::value_ptr(shadowMatrix));
-    glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
-    glBindTexture(GL_TEXTURE_2D, shadows.texture());
+    gl.texture(unit, shadows.texture());
     glUniform1i(shadowMap_, unit);
 }
 
@@ -269,8 +313,9 @@ bool SkyRenderer::init(std::string& error) {
     return true;
 }
 
-void SkyRenderer::draw(const engine::Mat4& viewProj, const engine::Vec3& camera, const Daylight& light) {
-    glUseProgram(program_);
+void SkyRenderer::draw(const engine::Mat4& viewProj, const engine::Vec3& camera, const Daylight& light,
+                       GlState& gl) {
+    gl.program(program_);
     const engine::Mat4 inverse = glm::inverse(viewProj);
     glUniformMatrix4fv(uInverse_, 1, GL_FALSE, glm::value_ptr(inverse));
     glUniform3fv(uCamera_, 1, glm::value_ptr(camera));
@@ -278,9 +323,9 @@ void SkyRenderer::draw(const engine::Mat4& viewProj, const engine::Vec3& camera,
     glUniform3fv(uZenith_, 1, glm::value_ptr(light.zenith));
     glUniform3fv(uHorizon_, 1, glm::value_ptr(light.horizon));
     glUniform3fv(uSunColour_, 1, glm::value_ptr(light.sunColour));
-    glBindVertexArray(vao_);
+    gl.vertexArray(vao_);
     glDrawArrays(GL_TRIANGLES, 0, vertexCount_);
-    glBindVertexArray(0);
+    gl.drew(vertexCount_ / 3);
 }
 
 } // namespace player

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/player/render/gl.h"
+#include "app/player/render/gl_state.h"
 #include "app/player/render/view.h"
 #include "engine/core/math.h"
 
@@ -43,8 +44,14 @@ public:
     // Aims the sun's view at what `camera` looks at; returns the light's view-projection.
     const engine::Mat4& aim(const CameraView& camera, const Daylight& light);
     // Binds the map for drawing depth into it (and clears it); end() returns to the screen.
-    void begin();
-    void end(int screenWidth, int screenHeight);
+    void begin(GlState& gl);
+    void end(GlState& gl, int screenWidth, int screenHeight);
+
+    // After aim(): takes the camera's view volume as the sun sees it, so that castsIntoView() can
+    // leave out what casts no shadow on anything in view (behind the camera, off to its sides).
+    void frameView(const engine::Mat4& cameraViewProj);
+    // Whether a solid of this bounding sphere may shade something in view, inside the map.
+    bool castsIntoView(const engine::Vec3& centre, float radius) const;
 
     GLuint texture() const { return texture_; }
     int size() const { return size_; }
@@ -54,6 +61,10 @@ private:
     GLuint texture_ = 0, framebuffer_ = 0;
     int size_ = 0;
     engine::Mat4 viewProj_{1.0f};
+    // The camera's view volume in the sun's clip space: its bounds across the sun's view (inside the
+    // map) and how far from the sun its farthest point lies.
+    glm::vec2 viewMin_{-1.0f}, viewMax_{1.0f};
+    float viewFarthest_ = 1.0f;
 };
 
 // Where a program's lighting uniforms are; apply() sets them for a frame.
@@ -61,7 +72,8 @@ class LightingUniforms {
 public:
     void locate(GLuint program);
     // The shadow map goes on texture unit `unit`.
-    void apply(const Daylight& light, const ShadowMap& shadows, const engine::Vec3& camera, int unit) const;
+    void apply(const Daylight& light, const ShadowMap& shadows, const engine::Vec3& camera, int unit,
+               GlState& gl) const;
 
 private:
     GLint toSun_ = -1, sunColour_ = -1, zenith_ = -1, horizon_ = -1, ground_ = -1, fogDensity_ = -1,
@@ -78,7 +90,7 @@ public:
     SkyRenderer& operator=(const SkyRenderer&) = delete;
 
     bool init(std::string& error);
-    void draw(const engine::Mat4& viewProj, const engine::Vec3& camera, const Daylight& light);
+    void draw(const engine::Mat4& viewProj, const engine::Vec3& camera, const Daylight& light, GlState& gl);
 
 private:
     GLuint program_ = 0, vao_ = 0, corners_ = 0;

@@ -10,7 +10,6 @@
 #include "engine/core/object.h"
 #include "engine/media/animator.h"
 #include "engine/media/model_component.h"
-#include "engine/media/pose.h"
 
 namespace player {
 namespace {
@@ -123,7 +122,7 @@ bool ModelRenderer::init(std::string& error) {
     return depth_.locate();
 }
 
-const ModelRenderer::Gpu& ModelRenderer::upload(const engine::ModelAsset& asset) {
+const ModelRenderer::Gpu& ModelRenderer::upload(const engine::ModelAsset& asset, GlState& gl) {
     if (auto it = uploaded_.find(&asset); it != uploaded_.end()) return it->second;
     Gpu gpu;
     std::vector<PackedVertex> packed;
@@ -161,7 +160,7 @@ const ModelRenderer::Gpu& ModelRenderer::upload(const engine::ModelAsset& asset)
         glGenVertexArrays(1, &part.vao);
         glGenBuffers(1, &part.vbo);
         glGenBuffers(1, &part.ebo);
-        glBindVertexArray(part.vao);
+        gl.vertexArray(part.vao);
         glBindBuffer(GL_ARRAY_BUFFER, part.vbo);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(packed.size() * sizeof(PackedVertex)),
                      packed.data(), GL_STATIC_DRAW);
@@ -184,7 +183,7 @@ const ModelRenderer::Gpu& ModelRenderer::upload(const engine::ModelAsset& asset)
         glEnableVertexAttribArray(4);
         glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride,
                               reinterpret_cast<const void*>(offsetof(PackedVertex, weights)));
-        glBindVertexArray(0);
+        gl.vertexArray(0);
         gpu.parts.push_back(part);
     }
     glBindBuffer(GL_ARRAY_BUFFER, 0);
@@ -200,53 +199,54 @@ void ModelRenderer::begin() {
 }
 
 void ModelRenderer::add(const engine::SceneObject& object, const engine::Model& model, float distance,
-                        bool inMap) {
+                        bool inMap, bool casts, GlState& gl) {
     const engine::ModelAsset* whole = model.asset->whole(); // decoded at its first draw
     if (!whole) return;                                     // damaged meshes: logged, drawn as nothing
     const engine::ModelAsset& asset = *whole;
     if (!uploaded_.count(&asset)) keep_.push_back(model.asset);
-    Item item{
-        &upload(asset), object.localToWorld(), -1, 0, distance, inMap, std::clamp(object.fade(), 0.0f, 1.0f)};
+    Item item{&upload(asset, gl),
+              object.localToWorld(),
+              -1,
+              0,
+              distance,
+              inMap,
+              casts,
+              std::clamp(object.fade(), 0.0f, 1.0f)};
     if (!asset.joints.empty()) {
-        const engine::Animator* animator = model.animator();
-        engine::poseModel(asset, animator ? animator->pose() : engine::AnimatorPose{}, pose_);
+        // The frame's one pose of the figure, which its bone attachments took already.
+        const std::vector<engine::Mat4>& pose = model.pose();
         item.firstBone = static_cast<int>(bones_.size());
-        item.boneCount = static_cast<int>(std::min<std::size_t>(pose_.size(), kPalette));
-        bones_.insert(bones_.end(), pose_.begin(), pose_.begin() + item.boneCount);
+        item.boneCount = static_cast<int>(std::min<std::size_t>(pose.size(), kPalette));
+        bones_.insert(bones_.end(), pose.begin(), pose.begin() + item.boneCount);
     }
     items_.push_back(item);
 }
 
 // ---- drawing -------------------------------------------------------------------------------------
 
-void ModelRenderer::setUp(const Lit& lit, const engine::Mat4& viewProj, const SceneLight& light) {
-    glUseProgram(lit.program.program);
+void ModelRenderer::setUp(const Lit& lit, const engine::Mat4& viewProj, const SceneLight& light,
+                          GlState& gl) {
+    gl.program(lit.program.program);
     glUniformMatrix4fv(lit.program.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-    lit.lighting.apply(light.daylight, light.shadows, light.camera, light.shadowUnit);
+    lit.lighting.apply(light.daylight, light.shadows, light.camera, light.shadowUnit, gl);
 }
 
-void ModelRenderer::drawDepth(const engine::Mat4& lightViewProj) {
+void ModelRenderer::drawDepth(const engine::Mat4& lightViewProj, GlState& gl) {
     if (items_.empty()) return;
-    glUseProgram(depth_.program);
+    gl.program(depth_.program);
     glUniformMatrix4fv(depth_.viewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
-    // What lies outside the sun's map casts nothing into it. The sun sees a closed solid's near side
-    // first, so its far side adds nothing to the map.
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_FRONT);
+    // Only what may shade something in view goes into the map. The sun sees a closed solid's near
+    // side first, so its far side adds nothing to the map.
     for (const Item& item : items_)
-        if (item.inMap) draw(depth_, item, kOpaqueParts);
-    glCullFace(GL_BACK);
-    glDisable(GL_CULL_FACE);
-    glFrontFace(GL_CCW);
-    glBindVertexArray(0);
+        if (item.casts) draw(depth_, item, kOpaqueParts, GL_FRONT, gl);
 }
 
-void ModelRenderer::draw(const Program& with, const Item& item, Parts parts) {
+void ModelRenderer::draw(const Program& with, const Item& item, Parts parts, GLenum cull, GlState& gl) {
     glUniformMatrix4fv(with.model, 1, GL_FALSE, glm::value_ptr(item.place));
     // The model files wind a triangle's corners counter-clockwise round its outward normal in their
     // right-handed frame; in the left-handed world they turn clockwise on screen, unless a mirroring
     // placement turns them round again.
-    glFrontFace(glm::determinant(glm::mat3(item.place)) < 0.0f ? GL_CCW : GL_CW);
+    gl.cull(cull, glm::determinant(glm::mat3(item.place)) < 0.0f ? GL_CCW : GL_CW);
     glUniform1i(with.skinned, item.firstBone >= 0 ? 1 : 0);
     glUniform1f(with.fade, item.fade);
     if (item.firstBone >= 0)
@@ -254,30 +254,28 @@ void ModelRenderer::draw(const Program& with, const Item& item, Parts parts) {
                            glm::value_ptr(bones_[static_cast<std::size_t>(item.firstBone)]));
     for (const Gpu::Part& part : item.gpu->parts) {
         if (parts != kEveryPart && part.blend != (parts == kSeeThroughParts)) continue;
-        glBindVertexArray(part.vao);
+        gl.vertexArray(part.vao);
         glDrawElements(GL_TRIANGLES, part.indexCount, GL_UNSIGNED_SHORT, nullptr);
+        gl.drew(part.indexCount / 3);
         ++draws_;
     }
 }
 
-void ModelRenderer::drawOpaque(const engine::Mat4& viewProj, const SceneLight& light) {
+void ModelRenderer::drawOpaque(const engine::Mat4& viewProj, const SceneLight& light, GlState& gl) {
     if (items_.empty()) return;
     // Near ones first, so that the depth test spares the pixels behind them; the parts are closed
     // solids, so their far sides are never seen.
     std::sort(items_.begin(), items_.end(),
               [](const Item& a, const Item& b) { return a.distance < b.distance; });
-    glEnable(GL_CULL_FACE);
     for (const Lit* lit : {&shadowed_, &sunOnly_}) {
-        setUp(*lit, viewProj, light);
+        setUp(*lit, viewProj, light, gl);
         for (const Item& item : items_)
-            if (item.inMap == (lit == &shadowed_) && !item.faded()) draw(lit->program, item, kOpaqueParts);
+            if (item.inMap == (lit == &shadowed_) && !item.faded())
+                draw(lit->program, item, kOpaqueParts, GL_BACK, gl);
     }
-    glDisable(GL_CULL_FACE);
-    glFrontFace(GL_CCW);
-    glBindVertexArray(0);
 }
 
-void ModelRenderer::drawBlended(const engine::Mat4& viewProj, const SceneLight& light) {
+void ModelRenderer::drawBlended(const engine::Mat4& viewProj, const SceneLight& light, GlState& gl) {
     blended_.clear();
     for (const Item& item : items_)
         if (item.faded() || std::any_of(item.gpu->parts.begin(), item.gpu->parts.end(),
@@ -287,22 +285,20 @@ void ModelRenderer::drawBlended(const engine::Mat4& viewProj, const SceneLight& 
     std::sort(blended_.begin(), blended_.end(),
               [](const Item* a, const Item* b) { return a->distance > b->distance; });
     // Glass and water go without shadows, like the see-through shapes.
-    setUp(sunOnly_, viewProj, light);
+    setUp(sunOnly_, viewProj, light, gl);
     for (const Item* item : blended_) {
         const Parts parts = item->faded() ? kEveryPart : kSeeThroughParts;
         if (item->faded()) {
             // Its nearest surface first, so that the faded figure shows as one ghost rather than
             // its far arm through its chest.
-            glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-            glDepthMask(GL_TRUE);
-            draw(sunOnly_.program, *item, parts);
-            glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-            glDepthMask(GL_FALSE);
+            gl.colourWrite(false);
+            gl.depthWrite(true);
+            draw(sunOnly_.program, *item, parts, 0, gl);
+            gl.colourWrite(true);
+            gl.depthWrite(false);
         }
-        draw(sunOnly_.program, *item, parts);
+        draw(sunOnly_.program, *item, parts, 0, gl);
     }
-    glFrontFace(GL_CCW);
-    glBindVertexArray(0);
 }
 
 } // namespace player

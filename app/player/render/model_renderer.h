@@ -1,8 +1,8 @@
 #pragma once
 // Draws the scene's Model components: each model file's primitives uploaded once (on first sight),
-// skinned models posed from their animator every frame and skinned on the GPU from a palette of bone
-// matrices. Lit like the shapes (lighting.h: sun and its shadows, sky and ground ambient, fog) and
-// drawn into the sun's shadow map. Opaque primitives draw with the opaque shapes; see-through ones
+// skinned models posed once a frame (Model::pose, shared by every pass) and skinned on the GPU from
+// a palette of bone matrices. Lit like the shapes (lighting.h: sun and its shadows, sky and ground ambient,
+// fog) and drawn into the sun's shadow map. Opaque primitives draw with the opaque shapes; see-through ones
 // (glass, water) are handed back to draw with the see-through pass, and so is the whole of a model
 // whose object is faded (SceneObject::fade: the camera is too close to it, or it hides the body).
 #include <memory>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/player/render/gl.h"
+#include "app/player/render/gl_state.h"
 #include "app/player/render/lighting.h"
 #include "app/player/render/view.h"
 #include "engine/media/model.h"
@@ -41,13 +42,15 @@ public:
     // Starts a frame: forgets last frame's list.
     void begin();
     // Takes a model of the walk if it is in view (the frustum test is the caller's); `inMap` is
-    // whether it lies inside the sun's shadow map, so that a shadow can fall on it.
-    void add(const engine::SceneObject& object, const engine::Model& model, float distance, bool inMap);
+    // whether it lies inside the sun's shadow map, so that a shadow can fall on it, `casts` whether
+    // its shadow may fall on something in view, so that it goes into the map.
+    void add(const engine::SceneObject& object, const engine::Model& model, float distance, bool inMap,
+             bool casts, GlState& gl);
     // Draws the opaque primitives of what was added, then (`blended`) the see-through ones, farthest first.
-    void drawOpaque(const engine::Mat4& viewProj, const SceneLight& light);
-    void drawBlended(const engine::Mat4& viewProj, const SceneLight& light);
+    void drawOpaque(const engine::Mat4& viewProj, const SceneLight& light, GlState& gl);
+    void drawBlended(const engine::Mat4& viewProj, const SceneLight& light, GlState& gl);
     // The opaque primitives of what was added, into the bound shadow map.
-    void drawDepth(const engine::Mat4& lightViewProj);
+    void drawDepth(const engine::Mat4& lightViewProj, GlState& gl);
     int lastModelCount() const { return static_cast<int>(items_.size()); }
     int lastDrawCalls() const { return draws_; }
 
@@ -67,6 +70,7 @@ private:
         int boneCount;
         float distance;
         bool inMap;
+        bool casts;
         float fade; // its object's, 1 for opaque
         bool faded() const { return fade < 1.0f; }
     };
@@ -76,16 +80,17 @@ private:
         GLint viewProj = -1, model = -1, bones = -1, skinned = -1, fade = -1;
         bool locate();
     };
-    const Gpu& upload(const engine::ModelAsset& asset);
+    const Gpu& upload(const engine::ModelAsset& asset, GlState& gl);
     // The lit program, with the shadow map or without (see-through parts, what lies outside the map).
     struct Lit {
         Program program;
         LightingUniforms lighting;
     };
     bool build(Lit& lit, bool shadowed, std::string& error);
-    void setUp(const Lit& lit, const engine::Mat4& viewProj, const SceneLight& light);
+    void setUp(const Lit& lit, const engine::Mat4& viewProj, const SceneLight& light, GlState& gl);
     enum Parts { kOpaqueParts, kSeeThroughParts, kEveryPart };
-    void draw(const Program& with, const Item& item, Parts parts);
+    // `cull`: the side left out (GL_BACK, GL_FRONT) or 0 for none.
+    void draw(const Program& with, const Item& item, Parts parts, GLenum cull, GlState& gl);
 
     Lit shadowed_, sunOnly_;
     Program depth_;
@@ -94,7 +99,6 @@ private:
     std::vector<std::shared_ptr<const engine::ModelFile>> keep_;
     std::vector<Item> items_;
     std::vector<engine::Mat4> bones_;
-    std::vector<engine::Mat4> pose_;
     std::vector<const Item*> blended_;
     int draws_ = 0;
 };

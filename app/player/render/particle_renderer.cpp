@@ -131,7 +131,7 @@ bool ParticleRenderer::init(std::string& error) {
 // ---- gathering -----------------------------------------------------------------------------------
 
 void ParticleRenderer::draw(engine::World& world, const engine::Mat4& viewProj, const CameraView& camera,
-                            const Daylight& light) {
+                            const Daylight& light, GlState& gl) {
     upload_.clear();
     batches_.clear();
     const double now = world.time();
@@ -171,19 +171,21 @@ void ParticleRenderer::draw(engine::World& world, const engine::Mat4& viewProj, 
 
     const engine::Vec3 right = camera.rotation * engine::Vec3{1, 0, 0};
     const engine::Vec3 up = camera.rotation * engine::Vec3{0, 1, 0};
-    glUseProgram(program_);
+    gl.program(program_);
     glUniformMatrix4fv(uViewProj_, 1, GL_FALSE, glm::value_ptr(viewProj));
     glUniform3fv(uCamera_, 1, glm::value_ptr(camera.position));
     glUniform3fv(uHorizon_, 1, glm::value_ptr(light.horizon));
     glUniform1f(uFogDensity_, light.fogDensity);
     glUniform1f(uFogStart_, light.fogStart);
-    glEnable(GL_DEPTH_TEST);
-    glDepthMask(GL_FALSE);
-    glEnable(GL_BLEND);
-    glBindVertexArray(vao_);
+    gl.depthTest(true);
+    gl.depthWrite(false);
+    gl.blend(true);
+    gl.cull(0);
+    gl.vertexArray(vao_);
     for (const Batch& b : batches_) {
         const bool additive = b.blend == engine::ParticleBlend::Additive;
-        glBlendFunc(GL_SRC_ALPHA, additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+        const GLenum destination = additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA;
+        gl.blendFunction(GL_SRC_ALPHA, destination, GL_SRC_ALPHA, destination);
         glUniform1i(uAdditive_, additive ? 1 : 0);
         glUniform1i(uSprite_, static_cast<int>(b.sprite));
         const bool flat = b.facing == engine::ParticleFacing::Up;
@@ -195,12 +197,9 @@ void ParticleRenderer::draw(engine::World& world, const engine::Mat4& viewProj, 
         glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
                               reinterpret_cast<const void*>(base + 4 * sizeof(float)));
         glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(b.count));
+        gl.drew(2 * static_cast<long long>(b.count));
     }
-    glBindVertexArray(0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glDisable(GL_BLEND);
-    glDepthMask(GL_TRUE);
 }
 
 } // namespace player

@@ -28,7 +28,7 @@ public:
 
     bool init(std::string& error);
     void draw(engine::World& world, const engine::Mat4& viewProj, const CameraView& camera,
-              const Daylight& light);
+              const Daylight& light, GlState& gl);
     int lastParticleCount() const { return lastCount_; }
 
 private:

@@ -224,21 +224,22 @@ bool SceneRenderer::build(LitProgram& lit, bool shadowed, std::string& error) {
     return true;
 }
 
-void SceneRenderer::use(const LitProgram& lit, const engine::Mat4& viewProj,
-                        const engine::Vec3& camera) const {
-    glUseProgram(lit.program);
+void SceneRenderer::use(const LitProgram& lit, const engine::Mat4& viewProj, const engine::Vec3& camera,
+                        GlState& gl) const {
+    gl.program(lit.program);
     glUniformMatrix4fv(lit.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
     glUniform3fv(lit.eye, 1, glm::value_ptr(camera));
     glUniform1i(lit.sunSide, 0);
-    lit.lighting.apply(light_, shadows_, camera, kShadowUnit);
+    lit.lighting.apply(light_, shadows_, camera, kShadowUnit, gl);
 }
 
 // ---- gathering the shapes ------------------------------------------------------------------------
 
-void SceneRenderer::render(engine::World& world, const CameraView* camera, int width, int height) {
+void SceneRenderer::render(engine::World& world, const CameraView* camera, int width, int height,
+                           GlState& gl) {
     lastShapes_ = lastDraws_ = 0;
     if (!camera || width <= 0 || height <= 0) {
-        clearScreen(engine::Vec3{kNoCamera[0], kNoCamera[1], kNoCamera[2]}, width, height);
+        clearScreen(engine::Vec3{kNoCamera[0], kNoCamera[1], kNoCamera[2]}, width, height, gl);
         return;
     }
 
@@ -247,6 +248,7 @@ void SceneRenderer::render(engine::World& world, const CameraView* camera, int w
         viewMatrix(*camera);
     const Frustum frustum(viewProj);
     const Frustum sunFrustum(shadows_.aim(*camera, light_));
+    shadows_.frameView(viewProj);
     // Low quality (slow phones) draws no shadows: nothing lies in the sun's map then.
     const bool shadowed = world.settings().shadows();
     opaque_.clear();
@@ -268,7 +270,8 @@ void SceneRenderer::render(engine::World& world, const CameraView* camera, int w
             const float radius = 0.5f * glm::length(header.boundsMax - header.boundsMin) * grow + 0.5f;
             if (frustum.touches(centre, radius))
                 models_.add(o, *m, glm::length(centre - camera->position),
-                            shadowed && sunFrustum.touches(centre, radius));
+                            shadowed && sunFrustum.touches(centre, radius),
+                            shadowed && shadows_.castsIntoView(centre, radius), gl);
         }
         const auto* shape = o.get<engine::Shape>();
         if (!shape || !shape->enabled() || shape->colour.a <= 0.0f) return;
@@ -281,7 +284,8 @@ void SceneRenderer::render(engine::World& world, const CameraView* camera, int w
         const float radius = 0.5f * glm::length(extent);
         const bool inView = frustum.touches(centre, radius);
         const bool inMap = shadowed && sunFrustum.touches(centre, radius);
-        const bool casts = shape->kind != engine::ShapeKind::Plane && shape->colour.a >= kCastsFrom && inMap;
+        const bool casts = shape->kind != engine::ShapeKind::Plane && shape->colour.a >= kCastsFrom &&
+                           inMap && shadows_.castsIntoView(centre, radius);
         if (!inView && !casts) return;
 
         const float distance = glm::length(centre - camera->position);
@@ -337,24 +341,25 @@ void SceneRenderer::render(engine::World& world, const CameraView* camera, int w
         glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(upload_.size() * sizeof(Instance)),
                         upload_.data());
 
-    glEnable(GL_DEPTH_TEST);
+    gl.depthTest(true);
     glDepthFunc(GL_LEQUAL);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_BLEND);
+    gl.cull(0);
+    gl.blend(false);
+    gl.colourWrite(true);
 
     // The sun's shadow map first: a software renderer finishes the screen's work each time the
     // target changes, so the screen is cleared only once the map is done.
     const std::size_t opaqueCount = opaque_.size() + opaqueOutsideMap_.size();
     if (shadowed) {
-        shadows_.begin();
-        glUseProgram(depthProgram_);
+        shadows_.begin(gl);
+        gl.program(depthProgram_);
         glUniformMatrix4fv(uDepthViewProj_, 1, GL_FALSE, glm::value_ptr(shadows_.lightViewProj()));
         // The sun's view turns the winding round (it is right-handed): its far sides are the front ones.
-        drawItems(casters_, opaqueCount + seeThrough_.size(), kAllShapes, GL_FRONT);
-        models_.drawDepth(shadows_.lightViewProj());
-        shadows_.end(width, height);
+        drawItems(casters_, opaqueCount + seeThrough_.size(), gl, kAllShapes, GL_FRONT);
+        models_.drawDepth(shadows_.lightViewProj(), gl);
+        shadows_.end(gl, width, height);
     }
-    clearScreen(light_.horizon, width, height);
+    clearScreen(light_.horizon, width, height, gl);
 
     // The world: opaque models and shapes, the sky where they left the screen empty, the
     // see-through models and shapes, the particles.
@@ -363,49 +368,47 @@ void SceneRenderer::render(engine::World& world, const CameraView* camera, int w
     // A box's faces away from the sun take no sunlight, so they skip the map too: the boxes go
     // twice, each time with one side of their faces.
     const SceneLight sceneLight{light_, shadows_, camera->position, kShadowUnit};
-    models_.drawOpaque(viewProj, sceneLight);
-    use(shadowed_, viewProj, camera->position);
-    glDepthMask(GL_TRUE);
+    models_.drawOpaque(viewProj, sceneLight, gl);
+    use(shadowed_, viewProj, camera->position, gl);
+    gl.depthWrite(true);
     glUniform1i(shadowed_.sunSide, 1);
-    drawItems(opaque_, 0, kBoxes, GL_BACK);
+    drawItems(opaque_, 0, gl, kBoxes, GL_BACK);
     glUniform1i(shadowed_.sunSide, 0);
-    drawItems(opaque_, 0, kOtherShapes, GL_BACK);
-    use(sunOnly_, viewProj, camera->position);
-    drawItems(opaqueOutsideMap_, opaque_.size(), kAllShapes, GL_BACK);
+    drawItems(opaque_, 0, gl, kOtherShapes, GL_BACK);
+    use(sunOnly_, viewProj, camera->position, gl);
+    drawItems(opaqueOutsideMap_, opaque_.size(), gl, kAllShapes, GL_BACK);
     glUniform1i(sunOnly_.sunSide, -1);
-    drawItems(opaque_, 0, kBoxes, GL_BACK);
+    drawItems(opaque_, 0, gl, kBoxes, GL_BACK);
     glUniform1i(sunOnly_.sunSide, 0);
     // The sky lies on the far plane: only the pixels nothing covers run it.
-    glDepthMask(GL_FALSE);
-    sky_.draw(viewProj, camera->position, light_);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    models_.drawBlended(viewProj, sceneLight);
-    use(sunOnly_, viewProj, camera->position);
-    drawItems(seeThrough_, opaqueCount);
-    particles_.draw(world, viewProj, *camera, light_);
-    glDepthMask(GL_TRUE);
-    glDisable(GL_BLEND);
-    glDisable(GL_DEPTH_TEST);
-    glBindVertexArray(0);
+    gl.depthWrite(false);
+    gl.cull(0);
+    sky_.draw(viewProj, camera->position, light_, gl);
+    gl.blend(true);
+    gl.blendFunction(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    models_.drawBlended(viewProj, sceneLight, gl);
+    use(sunOnly_, viewProj, camera->position, gl);
+    drawItems(seeThrough_, opaqueCount, gl);
+    particles_.draw(world, viewProj, *camera, light_, gl);
+    gl.depthWrite(true);
+    gl.blend(false);
+    gl.depthTest(false);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + kShadowUnit));
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glActiveTexture(GL_TEXTURE0);
-    glUseProgram(0);
     lastShapes_ = static_cast<int>(opaqueCount + seeThrough_.size());
 }
 
 // ---- drawing -------------------------------------------------------------------------------------
 
-void SceneRenderer::clearScreen(const engine::Vec3& colour, int width, int height) {
+void SceneRenderer::clearScreen(const engine::Vec3& colour, int width, int height, GlState& gl) {
     glViewport(0, 0, width, height);
-    glDepthMask(GL_TRUE);
+    gl.depthWrite(true);
+    gl.colourWrite(true);
     glClearColor(colour.r, colour.g, colour.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
-void SceneRenderer::drawItems(const std::vector<Item>& items, std::size_t offset, Meshes which, GLenum cull) {
+void SceneRenderer::drawItems(const std::vector<Item>& items, std::size_t offset, GlState& gl, Meshes which,
+                              GLenum cull) {
     const auto wanted = [which](int mesh) {
         const bool box = mesh == static_cast<int>(engine::ShapeKind::Box);
         return which == kAllShapes || (which == kBoxes) == box;
@@ -422,24 +425,17 @@ void SceneRenderer::drawItems(const std::vector<Item>& items, std::size_t offset
         }
         // Planes are seen from both sides. The closed meshes turn clockwise on screen seen from
         // outside (the world is left-handed), unless a mirroring placement turns them round.
-        if (cull && kindOf(items[begin].mesh) != engine::ShapeKind::Plane) {
-            glEnable(GL_CULL_FACE);
-            glCullFace(cull);
-            glFrontFace(items[begin].mirrored ? GL_CCW : GL_CW);
-        } else {
-            glDisable(GL_CULL_FACE);
-        }
+        const bool closed = kindOf(items[begin].mesh) != engine::ShapeKind::Plane;
+        gl.cull(closed ? cull : 0, items[begin].mirrored ? GL_CCW : GL_CW);
         const Mesh& mesh = meshes_[static_cast<std::size_t>(items[begin].mesh)];
-        glBindVertexArray(mesh.vao);
+        gl.vertexArray(mesh.vao);
         pointInstances(offset + begin);
         glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr,
                                 static_cast<GLsizei>(end - begin));
+        gl.drew(static_cast<long long>(mesh.indexCount / 3) * static_cast<long long>(end - begin));
         ++lastDraws_;
         begin = end;
     }
-    glDisable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    glFrontFace(GL_CCW);
 }
 
 } // namespace player

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/player/render/gl.h"
+#include "app/player/render/gl_state.h"
 #include "app/player/render/lighting.h"
 #include "app/player/render/model_renderer.h"
 #include "app/player/render/particle_renderer.h"
@@ -35,7 +36,7 @@ public:
     // Compiles the shader and uploads the meshes; false (with the reason in `error`) when GL refuses.
     bool init(std::string& error);
     // Clears the viewport and draws the world as `camera` sees it; without a camera only clears.
-    void render(engine::World& world, const CameraView* camera, int width, int height);
+    void render(engine::World& world, const CameraView* camera, int width, int height, GlState& gl);
     // Shapes drawn (in the camera's view) and draw calls made by the last render.
     int lastShapeCount() const { return lastShapes_; }
     int lastDrawCalls() const { return lastDraws_; }
@@ -58,11 +59,11 @@ private:
         bool mirrored;  // placed by a matrix that mirrors (turns the winding round)
         Instance instance;
     };
-    void clearScreen(const engine::Vec3& colour, int width, int height);
+    void clearScreen(const engine::Vec3& colour, int width, int height, GlState& gl);
     enum Meshes { kAllShapes, kBoxes, kOtherShapes };
     // Draws `items` (of the meshes `which`), which sit in the instance buffer from instance `offset` on;
     // `cull` (GL_BACK, GL_FRONT or 0 for none) is the side of the closed meshes left out.
-    void drawItems(const std::vector<Item>& items, std::size_t offset, Meshes which = kAllShapes,
+    void drawItems(const std::vector<Item>& items, std::size_t offset, GlState& gl, Meshes which = kAllShapes,
                    GLenum cull = 0);
 
     // The shapes' program, with or without the sun's shadow map.
@@ -72,7 +73,8 @@ private:
         LightingUniforms lighting;
     };
     bool build(LitProgram& lit, bool shadowed, std::string& error);
-    void use(const LitProgram& lit, const engine::Mat4& viewProj, const engine::Vec3& camera) const;
+    void use(const LitProgram& lit, const engine::Mat4& viewProj, const engine::Vec3& camera,
+             GlState& gl) const;
 
     LitProgram shadowed_, sunOnly_;
     GLuint depthProgram_ = 0;

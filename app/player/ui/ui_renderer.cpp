@@ -88,20 +88,19 @@ bool UiRenderer::init(const Font& font, std::string& error) {
     return true;
 }
 
-void UiRenderer::draw(const DrawList& list, int width, int height) {
+void UiRenderer::draw(const DrawList& list, int width, int height, GlState& gl) {
     const auto& vertices = list.vertices();
     if (vertices.empty() || width <= 0 || height <= 0) return;
     glViewport(0, 0, width, height);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(program_);
+    gl.depthTest(false);
+    gl.cull(0);
+    gl.blend(true);
+    gl.blendFunction(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    gl.program(program_);
     glUniform2f(uScreen_, static_cast<float>(width), static_cast<float>(height));
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, texture_);
+    gl.texture(0, texture_);
     glUniform1i(uAtlas_, 0);
-    glBindVertexArray(vao_);
+    gl.vertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     const std::size_t bytes = vertices.size() * sizeof(UiVertex);
     if (bytes > capacity_) {
@@ -110,11 +109,13 @@ void UiRenderer::draw(const DrawList& list, int width, int height) {
     }
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices.data());
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
-    glBindVertexArray(0);
+    gl.drew(static_cast<long long>(vertices.size() / 3));
+    // What the platform draws after (the desktop's inspector) starts from GL's defaults.
+    gl.vertexArray(0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glUseProgram(0);
-    glDisable(GL_BLEND);
+    gl.texture(0, 0);
+    gl.program(0);
+    gl.blend(false);
 }
 
 } // namespace player

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/player/render/gl.h"
+#include "app/player/render/gl_state.h"
 
 namespace player {
 
@@ -19,7 +20,7 @@ public:
 
     // Compiles the program and uploads the font's atlas; false (with the reason) when GL refuses.
     bool init(const Font& font, std::string& error);
-    void draw(const DrawList& list, int width, int height);
+    void draw(const DrawList& list, int width, int height, GlState& gl);
 
 private:
     GLuint program_ = 0, vao_ = 0, vbo_ = 0, texture_ = 0;

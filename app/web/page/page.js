@@ -22,6 +22,9 @@
     adClose: () => (ready ? Module.ccall('studentday_ad_close', 'string', [], []) : null),
     // The mean work of the last `count` world frames in microseconds (the update, not drawing).
     frameMean: (count) => (ready ? Module._studentday_frame_mean(count) : null),
+    // What the last drawn frame asked of WebGL, and the most any drawn frame asked:
+    // { drawCalls, triangles, stateChanges, most: { drawCalls, triangles, stateChanges } }, or null.
+    renderStats: () => (ready ? JSON.parse(Module.ccall('studentday_render_stats', 'string', [], [])) : null),
   };
   window.studentday = studentday;
   let ready = false;
@@ -295,14 +298,15 @@
   let owner = !navigator.locks;
   function own(options) {
     return new Promise((resolve) => {
+      let granted = false;
       navigator.locks.request(lockName, options, (lock) => {
         if (!lock) return resolve(false);
-        owner = true;
+        granted = owner = true;
         resolve(true);
         return new Promise(() => {}); // held while the page is open
       }).catch(() => {
-        if (owner) lostOwnership(); // another tab took it over
-        resolve(false);               // or the wait for it ran out
+        if (granted) lostOwnership(); // another tab took it over
+        resolve(false);                 // or the wait for it was given up
       });
     });
   }
@@ -315,9 +319,19 @@
     } catch (error) {
       takeOver = false;
     }
-    // A tab closed just now may still hold the lock for a moment.
-    if (!takeOver && await own({ signal: AbortSignal.timeout(2000) })) return;
-    if (!takeOver) await askToPlayHere('Student Day is open in another tab or window.');
+    if (!takeOver) {
+      // A tab closed or reloaded just now may hold the lock for a moment yet.
+      const waiting = new AbortController();
+      const free = own({ signal: waiting.signal });
+      if (await Promise.race([free, new Promise((resolve) => setTimeout(() => resolve(false), 2000))])) return;
+      // Another tab has the game. It may still close (this one then goes on by itself), or the
+      // player chooses to play here.
+      const asked = askToPlayHere('Student Day is open in another tab or window.').then(() => false);
+      const freed = await Promise.race([free, asked]);
+      elsewhere.hidden = true;
+      if (freed || owner) return;
+      waiting.abort();
+    }
     await own({ steal: true });
   }
   function lostOwnership() {
@@ -400,7 +414,47 @@
     window.addEventListener(type, firstTouch, { capture: true, passive: true });
 
   // ---- loading the game -----------------------------------------------------------------------
+  // The code (studentday.wasm) and the packed assets (studentday.data) download side by side; the
+  // bar shows the bytes of both that have arrived. The code compiles while it arrives. Once the
+  // offline cache answers (a second visit), the response goes to the compiler untouched, so that
+  // the browser can keep the compiled code beside the cached file and take it from there next time.
+  const arrived = { wasm: 0, wasmTotal: 0, data: 0, dataTotal: 0 };
+  function showProgress() {
+    const total = arrived.wasmTotal + arrived.dataTotal;
+    if (total > 0) bar.style.width = (100 * Math.min((arrived.wasm + arrived.data) / total, 1)).toFixed(1) + '%';
+  }
+  const wasmFile = 'studentday.wasm';
+  // The fetch starts now, not once studentday.js has arrived and asks for it.
+  const wasmResponse = fetch(wasmFile, { credentials: 'same-origin' });
+  async function compile(imports) {
+    const response = await wasmResponse;
+    if (!response.ok) throw new Error(`${wasmFile}: ${response.status} ${response.statusText}`);
+    const cached = navigator.serviceWorker && navigator.serviceWorker.controller;
+    if (cached || !response.body || typeof TransformStream !== 'function')
+      return WebAssembly.instantiateStreaming(response, imports);
+    arrived.wasmTotal = Number(response.headers.get('Content-Length')) || 0;
+    const counted = response.body.pipeThrough(new TransformStream({
+      transform(chunk, into) {
+        arrived.wasm += chunk.byteLength;
+        showProgress();
+        into.enqueue(chunk);
+      },
+    }));
+    return WebAssembly.instantiateStreaming(new Response(counted, { headers: { 'Content-Type': 'application/wasm' } }),
+                                            imports);
+  }
+
   window.Module = {
+    instantiateWasm: (imports, receive) => {
+      compile(imports)
+        .then((result) => receive(result.instance, result.module))
+        .catch((error) => {
+          message('The game could not be loaded: ' + error.message);
+          line('error: ' + error.message);
+          exit(4);
+        });
+      return {}; // the exports come later, through receive
+    },
     arguments: run.args,
     canvas,
     print: line,
@@ -422,9 +476,13 @@
       loading.hidden = true;
       startSound();
     },
+    // The packed assets' download: "Downloading data... (x/y)".
     setStatus: (text) => {
       const got = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(text);
-      if (got) bar.style.width = (100 * Number(got[1]) / Math.max(Number(got[2]), 1)).toFixed(1) + '%';
+      if (!got) return;
+      arrived.data = Number(got[1]);
+      arrived.dataTotal = Number(got[2]);
+      showProgress();
     },
     onAbort: (what) => {
       message('The game stopped: ' + what);
