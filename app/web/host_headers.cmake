@@ -3,7 +3,7 @@
 # into one folder of the build, and that folder is what the targets put on the include path.
 set(host_headers ${CMAKE_BINARY_DIR}/host-headers)
 file(MAKE_DIRECTORY ${host_headers})
-foreach(library glm nlohmann tiny_gltf.h)
+foreach(library glm nlohmann)
   if(NOT EXISTS ${host_headers}/${library})
     file(CREATE_LINK /usr/include/${library} ${host_headers}/${library} SYMBOLIC)
   endif()
@@ -12,7 +12,7 @@ add_library(glm::glm INTERFACE IMPORTED)
 target_include_directories(glm::glm SYSTEM INTERFACE ${host_headers})
 target_compile_definitions(glm::glm INTERFACE GLM_FORCE_SILENT_WARNINGS)
 add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
-# tinygltf is included by the engine without a target; it finds its header through the same folder.
+# Headers included without a target find them through the same folder.
 include_directories(SYSTEM ${host_headers})
 target_include_directories(nlohmann_json::nlohmann_json SYSTEM INTERFACE ${host_headers})
 
