@@ -75,14 +75,14 @@ PixelRect safeAreaIn(const UiPlacement& parent, const UiView& view) {
 }
 
 // A rect as it is laid out: the authored one, or its mirror image for a left-handed player.
-struct RectSpec {
+struct RectAnchors {
     glm::vec2 anchorMin, anchorMax, pivot, position, size;
     bool safeArea;
 };
 
 UiPlacement placeRect(const UiPlacement& parent, const SceneObject& object, const UiView& view, float scale,
-                      const RectSpec& spec) {
-    const RectSpec* rt = &spec;
+                      const RectAnchors& anchors) {
+    const RectAnchors* rt = &anchors;
     PixelRect area = parent.rect;
     if (rt->safeArea) {
         const PixelRect safe = safeAreaIn(parent, view);
@@ -119,15 +119,15 @@ UiPlacement placeWithin(const UiPlacement& parent, const SceneObject& object, co
                         float scale) {
     const auto* rt = object.get<RectTransform>();
     if (!rt) return parent; // an object without a rect fills its parent
-    RectSpec spec{rt->anchorMin, rt->anchorMax, rt->pivot, rt->position, rt->size, rt->safeArea};
+    RectAnchors anchors{rt->anchorMin, rt->anchorMax, rt->pivot, rt->position, rt->size, rt->safeArea};
     if (rt->handed && object.world().settings().leftHanded()) {
         // The other thumb's side: mirrored across the parent.
-        spec.anchorMin.x = 1.0f - rt->anchorMax.x;
-        spec.anchorMax.x = 1.0f - rt->anchorMin.x;
-        spec.pivot.x = 1.0f - rt->pivot.x;
-        spec.position.x = -rt->position.x;
+        anchors.anchorMin.x = 1.0f - rt->anchorMax.x;
+        anchors.anchorMax.x = 1.0f - rt->anchorMin.x;
+        anchors.pivot.x = 1.0f - rt->pivot.x;
+        anchors.position.x = -rt->position.x;
     }
-    return placeRect(parent, object, view, scale, spec);
+    return placeRect(parent, object, view, scale, anchors);
 }
 
 UiPlacement wholeView(const UiView& view) {

@@ -227,7 +227,7 @@ TEST(ModelFiles, DamagedFilesAreRefusedWithAReason) {
          glb(triangleJson(3, R"([{"mesh":0,"children":[1]},{"children":[0]}])"), triangleBin()), "loops"},
         {"larger than the limit", std::vector<std::uint8_t>(engine::ModelLimits::fileBytes + 1, 'g'),
          "larger than"},
-        // Nesting like this overflowed the stack inside tinygltf before it could refuse anything.
+        // Nesting like this overflowed the stack of the recursive JSON parser the reader used before.
         {"arrays 20000 deep in extras", glb(triangleWithExtras(nested(20000, '[')), triangleBin()), tooDeep},
         {"arrays 20000 deep in asset.extras", glb(triangleWithExtras("0", nested(20000, '[')), triangleBin()),
          tooDeep},
