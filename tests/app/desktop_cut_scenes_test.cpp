@@ -12,42 +12,27 @@
 #include <variant>
 #include <vector>
 
-#include <stb_image.h>
-
 #include "app/desktop/desktop.h"
 #include "app/game.h"
 #include "app/runner/runner.h"
 #include "engine/core/scene.h"
 #include "engine/motion/shown_camera.h"
 #include "state/reset_run.h"
+#include "tests/support/picture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<unsigned char> rgb;
-};
-
-Picture load(const fs::path& file) {
-    Picture p;
-    int channels = 0;
-    unsigned char* data = stbi_load(file.string().c_str(), &p.width, &p.height, &channels, 3);
-    if (!data) return p;
-    p.rgb.assign(data, data + static_cast<std::size_t>(p.width) * p.height * 3);
-    stbi_image_free(data);
-    return p;
-}
+using testsupport::Picture;
 
 // Pixels of the box around (x, y) that differ clearly between two pictures.
 int changed(const Picture& a, const Picture& b, glm::vec2 at, int half) {
     int n = 0;
     for (int y = std::max(0, int(at.y) - half); y < std::min(a.height, int(at.y) + half); ++y)
         for (int x = std::max(0, int(at.x) - half); x < std::min(a.width, int(at.x) + half); ++x) {
-            const std::size_t i = (static_cast<std::size_t>(y) * a.width + x) * 3;
-            const int d = std::abs(a.rgb[i] - b.rgb[i]) + std::abs(a.rgb[i + 1] - b.rgb[i + 1]) +
-                          std::abs(a.rgb[i + 2] - b.rgb[i + 2]);
+            const unsigned char *p = a.at(x, y), *q = b.at(x, y);
+            const int d = std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]);
             n += d > 45;
         }
     return n;
@@ -121,7 +106,7 @@ TEST(DesktopCutScenes, EachShowsItsFigureMovingFromItsCameraSpot) {
             options.frames = frames;
             options.fast = true;
             EXPECT_EQ(desktop::run(g.world(), g.registry(), options), 0);
-            return load(options.screenshot);
+            return Picture::read(options.screenshot);
         };
         const Picture first = shot("-first", 1);
         const Picture later = shot("-later", 24); // 0.4 s on

@@ -11,12 +11,11 @@
 #include <variant>
 #include <vector>
 
-#include <stb_image.h>
-
 #include "app/desktop/desktop.h"
 #include "app/game.h"
 #include "app/runner/runner.h"
 #include "state/reset_run.h"
+#include "tests/support/picture.h"
 
 namespace {
 
@@ -25,19 +24,17 @@ namespace fs = std::filesystem;
 // The share of the picture's pixels that lie near the sky's gradient, from the horizon's colour to
 // the zenith's.
 float skyShare(const fs::path& file) {
-    int width = 0, height = 0, channels = 0;
-    unsigned char* data = stbi_load(file.string().c_str(), &width, &height, &channels, 3);
-    if (!data) return -1.0f;
+    const testsupport::Picture pic = testsupport::Picture::read(file);
+    if (pic.rgb.empty()) return -1.0f;
     const glm::vec3 horizon{199, 219, 237}, zenith{77, 133, 219};
     const glm::vec3 along = zenith - horizon;
     long sky = 0;
-    for (long i = 0; i < static_cast<long>(width) * height; ++i) {
-        const glm::vec3 c{data[i * 3], data[i * 3 + 1], data[i * 3 + 2]};
+    for (std::size_t i = 0; i < pic.rgb.size(); i += 3) {
+        const glm::vec3 c{pic.rgb[i], pic.rgb[i + 1], pic.rgb[i + 2]};
         const float t = glm::clamp(glm::dot(c - horizon, along) / glm::dot(along, along), 0.0f, 1.0f);
         sky += glm::distance(c, horizon + along * t) < 24.0f;
     }
-    stbi_image_free(data);
-    return static_cast<float>(sky) / static_cast<float>(static_cast<long>(width) * height);
+    return static_cast<float>(sky) / static_cast<float>(pic.width * pic.height);
 }
 
 TEST(PortraitView, WalkingAtMostAQuarterOfThePictureIsSky) {

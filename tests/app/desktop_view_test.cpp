@@ -12,7 +12,7 @@
 #include <map>
 #include <string>
 
-#include <stb_image.h>
+#include <unistd.h>
 
 #include "app/desktop/desktop.h"
 #include "engine/core/world.h"
@@ -24,33 +24,17 @@
 #include "engine/services/paths.h"
 #include "engine/services/settings.h"
 #include "engine/ui/ui.h"
+#include "tests/support/picture.h"
 
 namespace {
 
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<unsigned char> rgb;
-    // The screenshot the window wrote; empty when it cannot be read.
-    static Picture read(const std::filesystem::path& file) {
-        Picture pic;
-        int channels = 0;
-        unsigned char* data = stbi_load(file.string().c_str(), &pic.width, &pic.height, &channels, 3);
-        if (!data) return {};
-        pic.rgb.assign(data, data + static_cast<std::size_t>(pic.width) * pic.height * 3);
-        stbi_image_free(data);
-        return pic;
-    }
-    // How many pixels of the area (fractions of the picture) pass the test.
-    int count(float x0, float y0, float x1, float y1, const std::function<bool(int, int, int)>& test) const {
-        int n = 0;
-        for (int y = static_cast<int>(y0 * height); y < static_cast<int>(y1 * height); ++y)
-            for (int x = static_cast<int>(x0 * width); x < static_cast<int>(x1 * width); ++x) {
-                const unsigned char* p = &rgb[(static_cast<std::size_t>(y) * width + x) * 3];
-                n += test(p[0], p[1], p[2]);
-            }
-        return n;
-    }
-};
+using testsupport::Picture;
+
+// A file of this test run's own in the temporary folder, so that two suites running at once on one
+// machine do not read each other's screenshots.
+std::filesystem::path scratch(const std::string& name) {
+    return std::filesystem::temp_directory_path() / (std::to_string(::getpid()) + "_" + name);
+}
 
 bool reddish(int r, int g, int b) {
     return r > 120 && g < 80 && b < 80;
@@ -129,8 +113,7 @@ TEST(DesktopView, DrawsShapesThroughTheCameraAndTheCanvasOverThem) {
 
     // A looping sound that the scene starts before the window opens (as the game's music does) is
     // heard once the sound card is there. SDL's disk driver writes what the card would play.
-    const auto tmp = std::filesystem::temp_directory_path();
-    const auto tone = tmp / "studentday_view_test.wav", heard = tmp / "studentday_view_test.raw";
+    const auto tone = scratch("studentday_view_test.wav"), heard = scratch("studentday_view_test.raw");
     writeTone(tone);
     std::filesystem::remove(heard);
     setenv("SDL_AUDIODRIVER", "disk", 1);
@@ -141,7 +124,7 @@ TEST(DesktopView, DrawsShapesThroughTheCameraAndTheCanvasOverThem) {
     music.volume = 0.5f;
     music.play();
 
-    const auto file = tmp / "studentday_view_test.png";
+    const auto file = scratch("studentday_view_test.png");
     std::filesystem::remove(file);
     desktop::Options options;
     options.screenshot = file.string();
@@ -210,7 +193,7 @@ TEST(DesktopView, AFadedModelShowsWhatIsBehindItAndAWholeOneCoversIt) {
         }
     });
     ASSERT_TRUE(world.loadSceneNow(0));
-    const auto file = std::filesystem::temp_directory_path() / "studentday_fade_test.png";
+    const auto file = scratch("studentday_fade_test.png");
     std::filesystem::remove(file);
     desktop::Options options;
     options.screenshot = file.string();
@@ -235,7 +218,7 @@ TEST(DesktopView, AFadedModelShowsWhatIsBehindItAndAWholeOneCoversIt) {
 TEST(DesktopView, LowQualityDrawsNoShadows) {
     std::map<int, int> shaded; // floor pixels in the pillar's shadow, by quality
     // The quality is the player's setting, stored in a data folder of this test's own.
-    const auto data = std::filesystem::temp_directory_path() / "studentday_quality_data";
+    const auto data = scratch("studentday_quality_data");
     std::filesystem::remove_all(data);
     engine::setDataFolder(data);
     for (const int quality : {engine::Settings::kQualityHigh, engine::Settings::kQualityLow}) {
@@ -253,8 +236,7 @@ TEST(DesktopView, LowQualityDrawsNoShadows) {
         });
         ASSERT_TRUE(world.loadSceneNow(0));
         world.settings().set(engine::Setting::Quality, quality);
-        const auto file = std::filesystem::temp_directory_path() /
-                          ("studentday_quality_test_" + std::to_string(quality) + ".png");
+        const auto file = scratch("studentday_quality_test_" + std::to_string(quality) + ".png");
         std::filesystem::remove(file);
         desktop::Options options;
         options.screenshot = file.string();
