@@ -151,8 +151,9 @@ int start(PageGame& p, const std::vector<std::string>& args) {
     if (!p.headless) {
         p.canvas = std::make_unique<web::Canvas>();
         std::string error;
-        if (!p.canvas->open(error)) return failed(p, error);
-        const player::Surface surface = p.canvas->fit(world.settings().resolutionScale());
+        const float scale = world.settings().resolutionScale();
+        if (!p.canvas->open(scale, error)) return failed(p, error);
+        const player::Surface surface = p.canvas->fit(scale);
         viewWidth = surface.width;
         viewHeight = surface.height;
     }
