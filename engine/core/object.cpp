@@ -127,6 +127,7 @@ void SceneObject::refreshWorld() const {
     worldMatrix_ = parent_ ? parent_->localToWorld() * local : local;
     worldRotation_ = parent_ ? parent_->rotation() * localRotation_ : localRotation_;
     worldStale_ = false;
+    ++worldVersion_;
 }
 
 const Mat4& SceneObject::localToWorld() const {

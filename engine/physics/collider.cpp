@@ -60,9 +60,22 @@ bool Collider::participating() const {
     return world_ && enabled() && object().activeInHierarchy() && !object().destroyed();
 }
 
+namespace {
+bool sameLocalShape(const WorldShape& a, const WorldShape& b) {
+    return a.kind == b.kind && a.center == b.center && a.half == b.half && a.radius == b.radius;
+}
+} // namespace
+
+// Measured again only when the object (or one above it) moved or the collider's own numbers changed:
+// the physics asks for the shapes of the moving bodies many times a frame.
 WorldShape Collider::worldShape() const {
     WorldShape s = localShape();
     if (!world_) return s;
+    const std::uint64_t placement = object().placementVersion();
+    if (hasMeasured_ && measuredAt_ == placement && sameLocalShape(s, measuredLocal_)) return measured_;
+    measuredLocal_ = s;
+    measuredAt_ = placement;
+    hasMeasured_ = true;
     const Placement p = placementOf(object());
     const glm::mat3 rot = glm::mat3_cast(p.rotation);
     const Vec3 scale = glm::abs(p.scale);
@@ -88,6 +101,7 @@ WorldShape Collider::worldShape() const {
         break;
     }
     }
+    measured_ = s;
     return s;
 }
 

@@ -73,6 +73,11 @@ private:
     World* world_ = nullptr; // set once attached
     std::uint32_t id_ = 0;   // unique within the physics; pairs are keyed by it
     std::size_t slot_ = 0;   // its place in the physics' registry
+    // The world shape as last measured, for the local shape and object placement it was measured at.
+    mutable WorldShape measured_;
+    mutable WorldShape measuredLocal_;
+    mutable std::uint64_t measuredAt_ = 0;
+    mutable bool hasMeasured_ = false;
     mutable SceneObject* body_ = nullptr;
     mutable SceneObject* bodyParent_ = nullptr; // the parent seen when body_ was found
     mutable std::uint32_t bodyVersion_ = 0;     // the physics' body version when body_ was found

@@ -1,6 +1,6 @@
 // Trigger contacts: enter / stay / exit per physics step between a trigger volume and the colliders
 // of a moving body, to the scripts of both objects; disabled colliders and inactive objects take
-// part in nothing; static geometry raises nothing.
+// part in nothing; static geometry raises nothing. A collider's world shape follows every change.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -313,6 +313,81 @@ TEST(PhysicsTriggers, CollidersTooLargeToMeasureMeetNothingAndHarmNoOther) {
     EXPECT_EQ(lone.physics().contactCount(), 0u);
     const Vec3 moved = world.physics().moveBody(*firstWalker, engine::BodyShape{}, {0, 0, 2});
     EXPECT_LT(moved.z, 1.0f); // stopped by its own wall
+}
+
+// A collider's world shape, once read, is kept until something changes it: a move, turn or new scale
+// of its object or of one above it, a new parent, or new numbers of the collider itself. After each
+// change it is what a collider never read before measures.
+TEST(PhysicsShapes, FollowEveryChangeAfterTheyWereRead) {
+    struct Chain {
+        SceneObject* top;
+        SceneObject* middle;
+        SceneObject* holder;
+        engine::CapsuleCollider* capsule;
+        engine::BoxCollider* box;
+    };
+    engine::World world;
+    auto chain = [&](const char* name) {
+        SceneObject& top = world.createObject(name);
+        top.setLocalPosition({1, 2, 3});
+        SceneObject& middle = top.createChild("Middle");
+        middle.setLocalEulerAngles({0, 30, 0});
+        SceneObject& holder = middle.createChild("Holder");
+        holder.setLocalPosition({0.5f, 0, 0});
+        auto& capsule = holder.add<engine::CapsuleCollider>();
+        auto& box = holder.add<engine::BoxCollider>();
+        return Chain{&top, &middle, &holder, &capsule, &box};
+    };
+    Chain read = chain("Read");
+    SceneObject& elsewhere = world.createObject("Elsewhere");
+    elsewhere.setLocalPosition({-4, 0, 7});
+    elsewhere.setLocalScale({2, 1, 2});
+    const struct {
+        const char* change;
+        std::function<void(Chain&)> apply;
+    } changes[] = {
+        {"the top moves",
+         [](Chain& c) {
+             c.top->setLocalPosition({5, 0, -2});
+         }},
+        {"the middle turns",
+         [](Chain& c) {
+             c.middle->setLocalEulerAngles({10, 80, 0});
+         }},
+        {"the middle grows",
+         [](Chain& c) {
+             c.middle->setLocalScale({1, 3, 1});
+         }},
+        {"the holder is placed in the world",
+         [](Chain& c) {
+             c.holder->setPosition({0, 1, 0});
+         }},
+        {"the holder changes parent", [&](Chain& c) { c.holder->setParent(&elsewhere, false); }},
+        {"the collider's numbers change",
+         [](Chain& c) {
+             c.capsule->radius = 0.8f;
+             c.capsule->height = 3.0f;
+             c.box->size = {1, 2, 3};
+             c.box->center = {0, 1, 0};
+         }},
+        {"the parent it has now moves",
+         [&](Chain&) {
+             elsewhere.setLocalPosition({3, 3, 3});
+         }},
+    };
+    auto same = [](const engine::WorldShape& a, const engine::WorldShape& b) {
+        return a.center == b.center && a.bounds.min == b.bounds.min && a.bounds.max == b.bounds.max &&
+               a.a == b.a && a.b == b.b && a.radius == b.radius && a.axes == b.axes && a.half == b.half;
+    };
+    for (std::size_t i = 0; i < std::size(changes); ++i) {
+        SCOPED_TRACE(changes[i].change);
+        (void)read.capsule->worldShape(), (void)read.box->worldShape();
+        changes[i].apply(read);
+        Chain fresh = chain("Fresh"); // the same chain, through the same changes, read only now
+        for (std::size_t k = 0; k <= i; ++k) changes[k].apply(fresh);
+        EXPECT_TRUE(same(read.capsule->worldShape(), fresh.capsule->worldShape()));
+        EXPECT_TRUE(same(read.box->worldShape(), fresh.box->worldShape()));
+    }
 }
 
 } // namespace
