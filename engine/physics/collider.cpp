@@ -60,20 +60,19 @@ bool Collider::participating() const {
     return world_ && enabled() && object().activeInHierarchy() && !object().destroyed();
 }
 
-namespace {
-bool sameLocalShape(const WorldShape& a, const WorldShape& b) {
-    return a.kind == b.kind && a.center == b.center && a.half == b.half && a.radius == b.radius;
-}
-} // namespace
-
 // Measured again only when the object (or one above it) moved or the collider's own numbers changed:
 // the physics asks for the shapes of the moving bodies many times a frame.
 WorldShape Collider::worldShape() const {
-    WorldShape s = localShape();
+    const LocalShape local = localShape();
+    const std::uint64_t placement = world_ ? object().placementVersion() : 0;
+    if (world_ && hasMeasured_ && measuredAt_ == placement && local == measuredLocal_) return measured_;
+    WorldShape s;
+    s.kind = local.kind;
+    s.center = local.center;
+    s.half = local.half;
+    s.radius = local.radius;
     if (!world_) return s;
-    const std::uint64_t placement = object().placementVersion();
-    if (hasMeasured_ && measuredAt_ == placement && sameLocalShape(s, measuredLocal_)) return measured_;
-    measuredLocal_ = s;
+    measuredLocal_ = local;
     measuredAt_ = placement;
     hasMeasured_ = true;
     const Placement p = placementOf(object());
@@ -107,38 +106,25 @@ WorldShape Collider::worldShape() const {
 
 namespace {
 // A box collider, and a mesh collider as the box of its bounds.
-WorldShape boxShape(const Vec3& center, const Vec3& size) {
-    WorldShape s;
-    s.kind = ColliderKind::Box;
-    s.center = center;
-    s.half = glm::abs(size) * 0.5f;
-    return s;
+LocalShape boxShape(const Vec3& center, const Vec3& size) {
+    return {ColliderKind::Box, center, glm::abs(size) * 0.5f, 0.0f};
 }
 } // namespace
 
-WorldShape BoxCollider::localShape() const {
+LocalShape BoxCollider::localShape() const {
     return boxShape(center, size);
 }
 
-WorldShape MeshCollider::localShape() const {
+LocalShape MeshCollider::localShape() const {
     return boxShape(center, size);
 }
 
-WorldShape SphereCollider::localShape() const {
-    WorldShape s;
-    s.kind = ColliderKind::Sphere;
-    s.center = center;
-    s.radius = std::abs(radius);
-    return s;
+LocalShape SphereCollider::localShape() const {
+    return {ColliderKind::Sphere, center, Vec3{0.0f}, std::abs(radius)};
 }
 
-WorldShape CapsuleCollider::localShape() const {
-    WorldShape s;
-    s.kind = ColliderKind::Capsule;
-    s.center = center;
-    s.radius = std::abs(radius);
-    s.half = Vec3(0.0f, std::abs(height) * 0.5f, 0.0f);
-    return s;
+LocalShape CapsuleCollider::localShape() const {
+    return {ColliderKind::Capsule, center, Vec3(0.0f, std::abs(height) * 0.5f, 0.0f), std::abs(radius)};
 }
 
 SceneObject* Collider::body() const {

@@ -390,4 +390,37 @@ TEST(PhysicsShapes, FollowEveryChangeAfterTheyWereRead) {
     }
 }
 
+// The colliders of moving bodies a sweep meets are those among every solid it meets, in the same
+// order: switched-off ones of shown objects count, hidden objects, triggers and the ignored body not.
+TEST(PhysicsCasts, TheBodiesASweepMeetsAreThoseAmongEverySolidItMeets) {
+    engine::World world;
+    SceneObject* ignored = nullptr;
+    world.addScene("Street", [&](engine::Scene& scene) {
+        auto solid = [&](const char* name, float x, bool body) -> engine::BoxCollider& {
+            SceneObject& o = scene.createRoot(name);
+            o.setLocalPosition({x, 0, 0});
+            if (body) o.add<engine::KinematicBody>();
+            return o.add<engine::BoxCollider>();
+        };
+        solid("Wall", -6, false);
+        solid("Walker", -4, true);
+        solid("Door", -2, false).setEnabled(false);
+        solid("OpenCar", 0, true).setEnabled(false);
+        solid("Gate", 2, true).isTrigger = true;
+        solid("Hidden", 3, true).object().setActive(false);
+        ignored = &solid("Self", 4, true).object();
+        solid("Runner", 6, true);
+        solid("FarAway", 6, true).object().setLocalPosition({6, 0, 9});
+    });
+    ASSERT_TRUE(world.loadSceneNow(0));
+    std::vector<engine::Collider*> all, bodies;
+    world.physics().castAll({-9, 0, 0}, {9, 0, 0}, 0.2f, ignored, all);
+    std::erase_if(all, [](const engine::Collider* c) { return c->body() == nullptr; });
+    world.physics().castAllBodies({-9, 0, 0}, {9, 0, 0}, 0.2f, ignored, bodies);
+    EXPECT_EQ(bodies, all);
+    std::vector<std::string> names;
+    for (const engine::Collider* c : bodies) names.push_back(c->object().name());
+    EXPECT_EQ(names, (std::vector<std::string>{"Walker", "OpenCar", "Runner"}));
+}
+
 } // namespace
