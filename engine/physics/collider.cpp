@@ -216,12 +216,22 @@ float segmentsDistanceSquared(const Vec3& p1, const Vec3& q1, const Vec3& p2, co
 // golden-section search finds its least value. The least value found only falls as the search goes
 // on, so it stops at the first point within reach; and a segment whose middle is further from the box
 // than half its length and the radius (and a little) has no point within reach, as a point's distance
-// to a box changes no faster than the point moves. Either way the answer is the whole search's.
+// to a box changes no faster than the point moves; nor has one that lies out of reach seen along the
+// box's own axes. Either way the answer is the whole search's.
 bool segmentWithinOfBox(const Vec3& a, const Vec3& b, const WorldShape& box, float radius) {
     const float reach2 = radius * radius;
+    const float outOfReach = radius * 1.001f + 1e-4f; // past the search's rounding
     const float halfLength = 0.5f * glm::distance(a, b);
-    if (std::sqrt(distanceToBoxSquared(box, (a + b) * 0.5f)) - halfLength > radius * 1.001f + 1e-4f)
-        return false;
+    if (std::sqrt(distanceToBoxSquared(box, (a + b) * 0.5f)) - halfLength > outOfReach) return false;
+    // Along each of the box's axes, the gap between the segment's extent and the box's: every point
+    // of the segment is at least that far out along each, so at least as far as all of them make.
+    float gaps2 = 0.0f;
+    for (int i = 0; i < 3; ++i) {
+        const float ta = glm::dot(a - box.center, box.axes[i]), tb = glm::dot(b - box.center, box.axes[i]);
+        const float gap = std::max({0.0f, std::min(ta, tb) - box.half[i], -box.half[i] - std::max(ta, tb)});
+        gaps2 += gap * gap;
+    }
+    if (gaps2 > outOfReach * outOfReach) return false;
     float lo = 0.0f, hi = 1.0f;
     constexpr float g = 0.6180340f;
     float x1 = hi - g * (hi - lo), x2 = lo + g * (hi - lo);
