@@ -2,9 +2,20 @@
 // Exit codes: 0 done, 1 an expectation failed, 2 bad usage, script or scene, 3 an action that could
 // not be done or a script of the game that failed (the desktop player adds its own: 4 no window, 5 no
 // screenshot).
+//
+// Built twice (app/CMakeLists.txt): `studentday-desktop` with the desktop player, and `studentday`
+// without it, which runs headless itself and hands every other run over to the program beside it.
 #include <iostream>
 #include <string>
 #include <vector>
+
+#ifdef STUDENTDAY_DESKTOP_PROGRAM
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#endif
 
 #include "app/runner/command_line.h"
 #include "app/runner/value_text.h"
@@ -29,6 +40,21 @@ int failed(const game::SessionFailure& failure) {
     return failure.code;
 }
 
+#ifdef STUDENTDAY_DESKTOP_PROGRAM
+// Replaces this process with the desktop player's program, which lies beside this one, on the same
+// arguments; returns only when that could not be done.
+int handOverToDesktop(char** argv) {
+    std::error_code error;
+    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) self = argv[0];
+    const std::string program = (self.parent_path() / STUDENTDAY_DESKTOP_PROGRAM).string();
+    execv(program.c_str(), argv);
+    std::cerr << "studentday: cannot start the desktop player " << printableText(program) << ": "
+              << std::strerror(errno) << "\n";
+    return 4; // no window
+}
+#endif
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -49,6 +75,9 @@ int main(int argc, char** argv) {
         desktopOptions.width = options.viewWidth;
         desktopOptions.height = options.viewHeight;
     }
+#elif defined(STUDENTDAY_DESKTOP_PROGRAM)
+    constexpr bool hasDesktop = true; // the program handed over to answers the query itself
+    if (!options.headless || options.hasDesktopQuery) return handOverToDesktop(argv);
 #else
     constexpr bool hasDesktop = false;
     if (options.hasDesktopQuery && !options.rest.empty())

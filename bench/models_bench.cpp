@@ -1,5 +1,6 @@
-// Models: reading every committed model file (what a launch does once, before the first scene; a
-// scene load afterwards shares the copies), and posing one figure (what drawing does per figure a frame).
+// Models: reading every committed model file, its header (what a launch does once, before the first
+// scene; a scene load afterwards shares the copies) and whole (what the first drawing of each does),
+// and posing one figure (what drawing does per figure a frame).
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -33,6 +34,15 @@ void ReadEveryModel(benchmark::State& state) {
     state.counters["bytes"] = static_cast<double>(bytes);
 }
 BENCHMARK(ReadEveryModel)->Unit(benchmark::kMillisecond);
+
+// What a launch reads of each: the header (node tree, skeleton, clip names, bounds).
+void ReadEveryModelHeader(benchmark::State& state) {
+    const auto files = everyModelFile();
+    for (auto _ : state)
+        for (const auto& f : files) benchmark::DoNotOptimize(engine::readModelHeader(f));
+    state.counters["files"] = static_cast<double>(files.size());
+}
+BENCHMARK(ReadEveryModelHeader)->Unit(benchmark::kMillisecond);
 
 void PoseFigure(benchmark::State& state) {
     std::ifstream in("assets/models/boy_casual.glb", std::ios::binary);

@@ -3,6 +3,7 @@
 // a tag, its own active flag and a transform (local position, rotation, scale; world values are
 // derived through the parent chain and kept until this object or one above it moves). Lifecycle
 // calls to scripts go through the World.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -85,9 +86,17 @@ public:
     void setRotation(const Quat& world);
     Vec3 eulerAngles() const { return eulerDegrees(rotation()); }
     const Mat4& localToWorld() const;
+    // Its inverse, worked out again only when the placement changed.
+    const Mat4& worldToLocal() const;
     Vec3 forward() const { return rotation() * Vec3{0, 0, 1}; }
     Vec3 right() const { return rotation() * Vec3{1, 0, 0}; }
     Vec3 up() const { return rotation() * Vec3{0, 1, 0}; }
+    // Changes whenever the world placement may have: the same number means that neither this object
+    // nor any above it moved or changed parent since (what is measured from the placement keys on it).
+    std::uint64_t placementVersion() const {
+        if (worldStale_) refreshWorld();
+        return worldVersion_;
+    }
 
     // Asks this object to tell the world whenever its placement changes - its transform or its
     // parent - until it is destroyed (see World::takeMovedObjects). Objects below it move with it
@@ -162,6 +171,9 @@ private:
     mutable Mat4 worldMatrix_{1.0f};
     mutable Quat worldRotation_ = kIdentityRotation;
     mutable bool worldStale_ = true;
+    mutable std::uint64_t worldVersion_ = 0; // counts the times the placement was worked out
+    mutable Mat4 worldInverse_{1.0f};
+    mutable std::uint64_t worldInverseAt_ = 0; // the placement version worldInverse_ is of
     std::shared_ptr<ObjectLife> life_;
 };
 

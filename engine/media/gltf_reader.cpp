@@ -127,8 +127,11 @@ const char* skipValue(const char* p, const char* end, int outer = 0) {
         while (p != end && kind(*p) == kPlain) ++p;
         if (p == end) refuse("damaged: the JSON ends early");
         switch (kind(*p)) {
-        case kQuote:
-            p = skipString(p, end);
+        case kQuote: // as skipString, here in the loop: most of what a launch skips is short keys
+            for (++p; p != end && *p != '"'; ++p)
+                if (*p == '\\' && ++p == end) break;
+            if (p == end) refuse("damaged: a JSON string that never ends");
+            ++p;
             break;
         case kOpen:
             if (depth >= deepest)
@@ -233,8 +236,9 @@ const Json& objectAt(const Json& list, int index, const std::string& what) {
     return o;
 }
 
-// A glTF file with its JSON cut into its top-level parts; the small parts are parsed at once, the
-// long lists (accessors, buffer views, animations) an entry at a time.
+// A glTF file with its JSON cut into its top-level parts; the small parts are parsed at once (the
+// materials when first asked for), the long lists (accessors, buffer views, animations) an entry at
+// a time.
 class File {
 public:
     explicit File(std::span<const std::uint8_t> bytes) : container_(openContainer(bytes)) {
@@ -248,7 +252,7 @@ public:
             if (key == "nodes") nodes_ = list(value, "nodes");
             if (key == "meshes") meshes_ = list(value, "meshes");
             if (key == "skins") skins_ = list(value, "skins");
-            if (key == "materials") materials_ = list(value, "materials");
+            if (key == "materials") materialsText_ = value;
             if (key == "buffers") buffers_ = list(value, "buffers");
             return value.end;
         });
@@ -258,7 +262,14 @@ public:
     const Json& nodes() const { return nodes_; }
     const Json& meshes() const { return meshes_; }
     const Json& skins() const { return skins_; }
-    const Json& materials() const { return materials_; }
+    // Parsed at the first call: only the meshes' decoding asks for them.
+    const Json& materials() const {
+        if (!materialsText_.empty()) {
+            materials_ = list(materialsText_, "materials");
+            materialsText_ = {};
+        }
+        return materials_;
+    }
     const std::vector<Piece>& animations() const { return animations_; }
 
     Json accessor(int index, const std::string& what) const {
@@ -292,8 +303,9 @@ private:
     }
 
     Container container_;
-    Json nodes_ = Json::array(), meshes_ = Json::array(), skins_ = Json::array(), materials_ = Json::array(),
-         buffers_ = Json::array();
+    Json nodes_ = Json::array(), meshes_ = Json::array(), skins_ = Json::array(), buffers_ = Json::array();
+    mutable Json materials_ = Json::array();
+    mutable Piece materialsText_;
     std::vector<Piece> accessors_, bufferViews_, animations_;
 };
 
@@ -404,6 +416,15 @@ public:
             return normalized_ ? std::max(v / 32767.0f, -1.0f) : v;
         }
         }
+    }
+
+    // Element i of an accessor of three floats (positionsOf checks that it is one), as at() reads it.
+    Vec3 floats3(std::size_t i) const {
+        float f[3];
+        std::memcpy(f, base_ + stride_ * i, sizeof f);
+        if (!std::isfinite(f[0]) || !std::isfinite(f[1]) || !std::isfinite(f[2]))
+            refuse(what_ + ": a number that is not finite");
+        return Vec3(f[0], f[1], f[2]);
     }
 
     std::uint32_t index(std::size_t i) const {
@@ -659,7 +680,7 @@ void readBounds(const File& file, const std::vector<Placed>& placed, ModelAsset&
         if (vertexTotal > ModelLimits::vertices)
             refuse("more than " + std::to_string(ModelLimits::vertices) + " vertices");
         for (std::size_t i = 0; i < positions.count(); ++i) {
-            Vec3 v(positions.at(i, 0), positions.at(i, 1), positions.at(i, 2));
+            Vec3 v = positions.floats3(i);
             if (p.place) v = Vec3(*p.place * glm::vec4(v, 1.0f));
             out.boundsMin = glm::min(out.boundsMin, v);
             out.boundsMax = glm::max(out.boundsMax, v);
@@ -676,8 +697,7 @@ void readPrimitive(const File& file, const Placed& placed, const Skeleton& skele
     const std::size_t n = positions.count();
     ModelPrimitive prim;
     prim.vertices.resize(n);
-    for (std::size_t i = 0; i < n; ++i)
-        prim.vertices[i].position = Vec3(positions.at(i, 0), positions.at(i, 1), positions.at(i, 2));
+    for (std::size_t i = 0; i < n; ++i) prim.vertices[i].position = positions.floats3(i);
     if (const int a = attributeOf(p, "NORMAL"); a >= 0) {
         const Elements e(file, a, "NORMAL");
         e.expect(3, n);

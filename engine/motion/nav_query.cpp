@@ -108,6 +108,131 @@ NavQuery::NavQuery(NavMesh mesh) : mesh_(std::move(mesh)) {
     portalLeft_.reserve(static_cast<std::size_t>(n + 2));
     portalRight_.reserve(static_cast<std::size_t>(n + 2));
     polysScratch_.reserve(static_cast<std::size_t>(n));
+    findLonePolys();
+}
+
+namespace {
+
+// Two polygons seen from above that only touch (neighbours sharing an edge) overlap by less than this.
+constexpr float kTouching = 1e-3f;
+// How far inside a lone polygon a point must be for it to be the polygon's alone.
+constexpr float kWellInside = 1e-2f;
+
+// The winding of a polygon seen from above: 1 or -1, or 0 when it is not convex (or has no area).
+int convexWinding(std::span<const Vec3> corners) {
+    int winding = 0;
+    const std::size_t n = corners.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const float turn = triArea2(corners[i], corners[(i + 1) % n], corners[(i + 2) % n]);
+        if (std::abs(turn) < 1e-9f) continue; // corners in a line
+        const int side = turn > 0.0f ? 1 : -1;
+        if (winding != 0 && side != winding) return 0;
+        winding = side;
+    }
+    return winding;
+}
+
+// Whether some edge of `a` is a line that `b` stays behind, give or take kTouching (seen from above).
+bool separatedByAnEdgeOf(std::span<const Vec3> a, std::span<const Vec3> b) {
+    for (std::size_t i = 0, j = a.size() - 1; i < a.size(); j = i++) {
+        const float nx = a[i].z - a[j].z, nz = a[j].x - a[i].x;
+        const float length = std::hypot(nx, nz);
+        if (length < 1e-6f) continue;
+        float minA = kInf, maxA = -kInf, minB = kInf, maxB = -kInf;
+        for (const Vec3& v : a) {
+            const float d = (v.x * nx + v.z * nz) / length;
+            minA = std::min(minA, d), maxA = std::max(maxA, d);
+        }
+        for (const Vec3& v : b) {
+            const float d = (v.x * nx + v.z * nz) / length;
+            minB = std::min(minB, d), maxB = std::max(maxB, d);
+        }
+        if (maxA <= minB + kTouching || maxB <= minA + kTouching) return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void NavQuery::findLonePolys() {
+    const int n = polyCount();
+    lone_.assign(static_cast<std::size_t>(n), 0);
+    auto corners = [&](int poly, std::array<Vec3, NavMesh::kMaxPolyVerts>& out) {
+        const NavMesh::Poly& polygon = mesh_.polys[static_cast<std::size_t>(poly)];
+        for (int i = 0; i < polygon.vertCount; ++i)
+            out[static_cast<std::size_t>(i)] = verts_[polygon.verts[i]];
+        return std::span<const Vec3>(out.data(), polygon.vertCount);
+    };
+    std::array<Vec3, NavMesh::kMaxPolyVerts> mine, theirs;
+    for (int p = 0; p < n; ++p) {
+        const std::span<const Vec3> a = corners(p, mine);
+        const int winding = convexWinding(a);
+        if (winding == 0) continue;
+        const Bounds& b = bounds_[static_cast<std::size_t>(p)];
+        bool alone = true;
+        // Every polygon whose bounds meet this one's is listed in the cells this one's bounds cover.
+        const int x0 = cellOf(b.minX, gridX_, gridCell_, gridW_),
+                  x1 = cellOf(b.maxX, gridX_, gridCell_, gridW_);
+        const int z0 = cellOf(b.minZ, gridZ_, gridCell_, gridH_),
+                  z1 = cellOf(b.maxZ, gridZ_, gridCell_, gridH_);
+        for (int z = z0; z <= z1 && alone; ++z)
+            for (int x = x0; x <= x1 && alone; ++x) {
+                const auto cell = static_cast<std::size_t>(z * gridW_ + x);
+                for (int i = cellStart_[cell]; i < cellStart_[cell + 1] && alone; ++i) {
+                    const int q = cellPolys_[static_cast<std::size_t>(i)];
+                    if (q == p) continue;
+                    const Bounds& c = bounds_[static_cast<std::size_t>(q)];
+                    if (c.maxX <= b.minX + kTouching || c.minX >= b.maxX - kTouching ||
+                        c.maxZ <= b.minZ + kTouching || c.minZ >= b.maxZ - kTouching)
+                        continue;
+                    const std::span<const Vec3> other = corners(q, theirs);
+                    // Two convex shapes that do not overlap have an edge of one that parts them.
+                    alone = convexWinding(other) != 0 &&
+                            (separatedByAnEdgeOf(a, other) || separatedByAnEdgeOf(other, a));
+                }
+            }
+        if (alone) lone_[static_cast<std::size_t>(p)] = static_cast<std::int8_t>(winding);
+    }
+}
+
+// The point of the lone polygon that `p` lies well inside of, seen from above, when p is within the
+// agent's climb and `reachY` of its surface; else none. That is what `nearest` finds, whatever the
+// order it looks at polygons in: this polygon's distance is 0 and every other's is more. A polygon
+// that contains p overlaps this one, and a lone polygon has none that do; any other lies outside, so p
+// keeps more than kWellInside - kTouching from it. The search over the box can then be skipped.
+std::optional<NavPoint> NavQuery::onLoneFloor(const Vec3& p, float reachY) const {
+    // Whether p lies well inside lone polygon `poly`, seen from above.
+    auto wellInside = [&](int poly) {
+        const int winding = lone_[static_cast<std::size_t>(poly)];
+        const Bounds& b = bounds_[static_cast<std::size_t>(poly)];
+        if (winding == 0 || p.x < b.minX || p.x > b.maxX || p.z < b.minZ || p.z > b.maxZ) return false;
+        const NavMesh::Poly& polygon = mesh_.polys[static_cast<std::size_t>(poly)];
+        for (int k = 0, j = polygon.vertCount - 1; k < polygon.vertCount; j = k++) {
+            const Vec3& a = verts_[polygon.verts[j]];
+            const Vec3& c = verts_[polygon.verts[k]];
+            const float area = static_cast<float>(winding) * triArea2(a, c, p);
+            const float dx = c.x - a.x, dz = c.z - a.z;
+            if (!(area > 0.0f && area * area >= kWellInside * kWellInside * (dx * dx + dz * dz)))
+                return false;
+        }
+        return true;
+    };
+    // The same tests the search makes of it: in the box, containing p, within the climb.
+    auto on = [&](int poly) -> std::optional<NavPoint> {
+        lastFloor_ = poly;
+        const Bounds& b = bounds_[static_cast<std::size_t>(poly)];
+        if (!contains(poly, p) || b.maxY < p.y - reachY || b.minY > p.y + reachY) return std::nullopt;
+        const float y = height(poly, p);
+        if (std::abs(y - p.y) > mesh_.agentClimb) return std::nullopt;
+        return NavPoint{poly, {p.x, y, p.z}};
+    };
+    // A point asked about again has mostly moved a little: the polygon of the last answer first.
+    if (lastFloor_ >= 0 && wellInside(lastFloor_)) return on(lastFloor_);
+    const auto cell = static_cast<std::size_t>(cellOf(p.z, gridZ_, gridCell_, gridH_) * gridW_ +
+                                               cellOf(p.x, gridX_, gridCell_, gridW_));
+    for (int i = cellStart_[cell]; i < cellStart_[cell + 1]; ++i)
+        if (const int poly = cellPolys_[static_cast<std::size_t>(i)]; wellInside(poly)) return on(poly);
+    return std::nullopt;
 }
 
 std::uint32_t NavQuery::nextStamp() const {
@@ -188,6 +313,7 @@ std::optional<NavPoint> NavQuery::nearest(const Vec3& p, const Vec3& halfExtents
     const Bounds box{p.x - halfExtents.x, p.z - halfExtents.z, p.x + halfExtents.x,
                      p.z + halfExtents.z, p.y - halfExtents.y, p.y + halfExtents.y};
     if (!(box.minX <= box.maxX && box.minZ <= box.maxZ && box.minY <= box.maxY)) return std::nullopt; // NaN
+    if (auto onFloor = onLoneFloor(p, halfExtents.y)) return onFloor;
     const int x0 = cellOf(box.minX, gridX_, gridCell_, gridW_),
               x1 = cellOf(box.maxX, gridX_, gridCell_, gridW_);
     const int z0 = cellOf(box.minZ, gridZ_, gridCell_, gridH_),

@@ -60,10 +60,15 @@ private:
     };
     void portal(int from, int to, Vec3& left, Vec3& right) const;
     std::uint32_t nextStamp() const;
+    void findLonePolys();
+    std::optional<NavPoint> onLoneFloor(const Vec3& p, float reachY) const;
 
     NavMesh mesh_;
     std::vector<Vec3> verts_; // the polygons' corners in world space
     std::vector<Bounds> bounds_;
+    // Per polygon: its winding seen from above (1 or -1) when it is convex and no other polygon
+    // overlaps it seen from above (no floor over or under it), else 0.
+    std::vector<std::int8_t> lone_;
     // A grid over x and z listing the polygons whose bounds meet each cell.
     float gridCell_ = 4.0f;
     float gridX_ = 0.0f, gridZ_ = 0.0f;
@@ -88,6 +93,7 @@ private:
     mutable std::vector<int> queue_;
     mutable std::vector<Vec3> portalLeft_, portalRight_;
     mutable std::vector<int> polysScratch_;
+    mutable int lastFloor_ = -1; // the lone polygon onLoneFloor found last
 };
 
 } // namespace engine

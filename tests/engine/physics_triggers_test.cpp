@@ -1,6 +1,6 @@
 // Trigger contacts: enter / stay / exit per physics step between a trigger volume and the colliders
 // of a moving body, to the scripts of both objects; disabled colliders and inactive objects take
-// part in nothing; static geometry raises nothing.
+// part in nothing; static geometry raises nothing. A collider's world shape follows every change.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -313,6 +313,158 @@ TEST(PhysicsTriggers, CollidersTooLargeToMeasureMeetNothingAndHarmNoOther) {
     EXPECT_EQ(lone.physics().contactCount(), 0u);
     const Vec3 moved = world.physics().moveBody(*firstWalker, engine::BodyShape{}, {0, 0, 2});
     EXPECT_LT(moved.z, 1.0f); // stopped by its own wall
+}
+
+// A collider's world shape, once read, is kept until something changes it: a move, turn or new scale
+// of its object or of one above it, a new parent, or new numbers of the collider itself. After each
+// change it is what a collider never read before measures.
+TEST(PhysicsShapes, FollowEveryChangeAfterTheyWereRead) {
+    struct Chain {
+        SceneObject* top;
+        SceneObject* middle;
+        SceneObject* holder;
+        engine::CapsuleCollider* capsule;
+        engine::BoxCollider* box;
+    };
+    engine::World world;
+    auto chain = [&](const char* name) {
+        SceneObject& top = world.createObject(name);
+        top.setLocalPosition({1, 2, 3});
+        SceneObject& middle = top.createChild("Middle");
+        middle.setLocalEulerAngles({0, 30, 0});
+        SceneObject& holder = middle.createChild("Holder");
+        holder.setLocalPosition({0.5f, 0, 0});
+        auto& capsule = holder.add<engine::CapsuleCollider>();
+        auto& box = holder.add<engine::BoxCollider>();
+        return Chain{&top, &middle, &holder, &capsule, &box};
+    };
+    Chain read = chain("Read");
+    SceneObject& elsewhere = world.createObject("Elsewhere");
+    elsewhere.setLocalPosition({-4, 0, 7});
+    elsewhere.setLocalScale({2, 1, 2});
+    const struct {
+        const char* change;
+        std::function<void(Chain&)> apply;
+    } changes[] = {
+        {"the top moves",
+         [](Chain& c) {
+             c.top->setLocalPosition({5, 0, -2});
+         }},
+        {"the middle turns",
+         [](Chain& c) {
+             c.middle->setLocalEulerAngles({10, 80, 0});
+         }},
+        {"the middle grows",
+         [](Chain& c) {
+             c.middle->setLocalScale({1, 3, 1});
+         }},
+        {"the holder is placed in the world",
+         [](Chain& c) {
+             c.holder->setPosition({0, 1, 0});
+         }},
+        {"the holder changes parent", [&](Chain& c) { c.holder->setParent(&elsewhere, false); }},
+        {"the collider's numbers change",
+         [](Chain& c) {
+             c.capsule->radius = 0.8f;
+             c.capsule->height = 3.0f;
+             c.box->size = {1, 2, 3};
+             c.box->center = {0, 1, 0};
+         }},
+        {"the parent it has now moves",
+         [&](Chain&) {
+             elsewhere.setLocalPosition({3, 3, 3});
+         }},
+    };
+    auto same = [](const engine::WorldShape& a, const engine::WorldShape& b) {
+        return a.center == b.center && a.bounds.min == b.bounds.min && a.bounds.max == b.bounds.max &&
+               a.a == b.a && a.b == b.b && a.radius == b.radius && a.axes == b.axes && a.half == b.half;
+    };
+    for (std::size_t i = 0; i < std::size(changes); ++i) {
+        SCOPED_TRACE(changes[i].change);
+        (void)read.capsule->worldShape(), (void)read.box->worldShape();
+        changes[i].apply(read);
+        Chain fresh = chain("Fresh"); // the same chain, through the same changes, read only now
+        for (std::size_t k = 0; k <= i; ++k) changes[k].apply(fresh);
+        EXPECT_TRUE(same(read.capsule->worldShape(), fresh.capsule->worldShape()));
+        EXPECT_TRUE(same(read.box->worldShape(), fresh.box->worldShape()));
+    }
+}
+
+// The colliders of moving bodies a sweep meets are those among every solid it meets, in the same
+// order: switched-off ones of shown objects count, hidden objects, triggers and the ignored body not.
+TEST(PhysicsCasts, TheBodiesASweepMeetsAreThoseAmongEverySolidItMeets) {
+    engine::World world;
+    SceneObject* ignored = nullptr;
+    world.addScene("Street", [&](engine::Scene& scene) {
+        auto solid = [&](const char* name, float x, bool body) -> engine::BoxCollider& {
+            SceneObject& o = scene.createRoot(name);
+            o.setLocalPosition({x, 0, 0});
+            if (body) o.add<engine::KinematicBody>();
+            return o.add<engine::BoxCollider>();
+        };
+        solid("Wall", -6, false);
+        solid("Walker", -4, true);
+        solid("Door", -2, false).setEnabled(false);
+        solid("OpenCar", 0, true).setEnabled(false);
+        solid("Gate", 2, true).isTrigger = true;
+        solid("Hidden", 3, true).object().setActive(false);
+        ignored = &solid("Self", 4, true).object();
+        solid("Runner", 6, true);
+        solid("FarAway", 6, true).object().setLocalPosition({6, 0, 9});
+    });
+    ASSERT_TRUE(world.loadSceneNow(0));
+    std::vector<engine::Collider*> all, bodies;
+    world.physics().castAll({-9, 0, 0}, {9, 0, 0}, 0.2f, ignored, all);
+    std::erase_if(all, [](const engine::Collider* c) { return c->body() == nullptr; });
+    world.physics().castAllBodies({-9, 0, 0}, {9, 0, 0}, 0.2f, ignored, bodies);
+    EXPECT_EQ(bodies, all);
+    std::vector<std::string> names;
+    for (const engine::Collider* c : bodies) names.push_back(c->object().name());
+    EXPECT_EQ(names, (std::vector<std::string>{"Walker", "OpenCar", "Runner"}));
+}
+
+// A capsule meets a box when some point of its segment comes within its radius of the box: lying
+// far along, over it, or past a turned box's corner, just within reach and just out of it.
+TEST(PhysicsShapes, CapsulesMeetBoxesWithinTheirRadius) {
+    const auto box = [](float turnDegrees) {
+        engine::WorldShape s;
+        s.kind = engine::ColliderKind::Box;
+        s.axes = glm::mat3_cast(engine::fromEulerDegrees({0, turnDegrees, 0}));
+        s.half = Vec3(1.0f);
+        const Vec3 extent = glm::abs(s.axes[0]) + glm::abs(s.axes[1]) + glm::abs(s.axes[2]);
+        s.bounds = {-extent, extent};
+        return s;
+    };
+    const auto capsule = [](Vec3 a, Vec3 b, float radius) {
+        engine::WorldShape s;
+        s.kind = engine::ColliderKind::Capsule;
+        s.a = a, s.b = b, s.radius = radius;
+        s.center = (a + b) * 0.5f;
+        s.bounds = {glm::min(a, b) - Vec3(radius), glm::max(a, b) + Vec3(radius)};
+        return s;
+    };
+    const float corner = std::sqrt(2.0f); // a box turned 45 degrees reaches this far along x and z
+    const struct {
+        const char* name;
+        engine::WorldShape box, capsule;
+        bool meets;
+    } rows[] = {
+        {"lying far along, its end just within reach", box(0), capsule({1.25f, 0, 0}, {12, 0, 0}, 0.3f),
+         true},
+        {"lying far along, its end just out of reach", box(0), capsule({1.35f, 0, 0}, {12, 0, 0}, 0.3f),
+         false},
+        {"lying over it, just within reach", box(0), capsule({-10, 1.25f, 0}, {10, 1.25f, 0}, 0.3f), true},
+        {"lying over it, just out of reach", box(0), capsule({-10, 1.35f, 0}, {10, 1.35f, 0}, 0.3f), false},
+        {"past a turned corner, within reach", box(45),
+         capsule({corner + 0.25f, 0, -6}, {corner + 0.25f, 0, 6}, 0.3f), true},
+        {"past a turned corner, out of reach", box(45),
+         capsule({corner + 0.35f, 0, -6}, {corner + 0.35f, 0, 6}, 0.3f), false},
+        {"through it", box(30), capsule({-3, 0, 0.5f}, {3, 0, 0.5f}, 0.1f), true},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(engine::overlaps(row.box, row.capsule), row.meets) << row.name;
+        EXPECT_EQ(engine::overlaps(row.capsule, row.box), row.meets) << row.name;
+    }
 }
 
 } // namespace

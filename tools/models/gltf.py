@@ -43,18 +43,29 @@ class Packer:
         self.data = bytearray()
         self.views = []
         self.accessors = []
+        self.shared = None  # the index of the view that add(..., shared=True) extends
 
-    def add(self, fmt, values, component, kind, count, target=None, normalized=False, minmax=False):
+    def add(self, fmt, values, component, kind, count, target=None, normalized=False, minmax=False,
+            shared=False):
+        """shared: into one view with the other shared accessors that directly precede it (the clips'
+        keys: a view each would be most of the JSON that a reader skips through)."""
         while len(self.data) % 4:
             self.data.append(0)
         start = len(self.data)
         self.data += struct.pack("<" + fmt * len(values), *values) if len(fmt) == 1 else b"".join(
             struct.pack("<" + fmt, *v) for v in values)
-        view = {"buffer": 0, "byteOffset": start, "byteLength": len(self.data) - start}
-        if target:
-            view["target"] = target
-        self.views.append(view)
-        acc = {"bufferView": len(self.views) - 1, "componentType": component, "count": count, "type": kind}
+        acc = {"componentType": component, "count": count, "type": kind}
+        if shared and self.shared is not None:
+            view = self.views[self.shared]
+            acc["byteOffset"] = start - view["byteOffset"]
+            view["byteLength"] = len(self.data) - view["byteOffset"]
+        else:
+            view = {"buffer": 0, "byteOffset": start, "byteLength": len(self.data) - start}
+            if target:
+                view["target"] = target
+            self.views.append(view)
+        acc["bufferView"] = self.shared if shared and self.shared is not None else len(self.views) - 1
+        self.shared = acc["bufferView"] if shared else None
         if normalized:
             acc["normalized"] = True
         if minmax:
@@ -133,22 +144,21 @@ def write_glb(path, name, opaque, glass, skeleton=None, clips=None):
         nodes[1]["skin"] = 0
         doc["skins"] = [{"joints": [first + i for i in range(len(skeleton))], "skeleton": first,
                          "inverseBindMatrices": packer.add("16f", inverse, FLOAT, "MAT4", len(inverse))}]
-        animations = []
+        # Channels keyed at the same times share one input; samplers are linear, glTF's default.
+        animations, inputs = [], {}
         for clip_name, channels in clips or []:
             samplers, targets = [], []
             for joint, target_path, times, values in channels:
                 width = 4 if target_path == "rotation" else 3
+                if tuple(times) not in inputs:
+                    inputs[tuple(times)] = packer.add("f", times, FLOAT, "SCALAR", len(times), shared=True)
+                    acc = packer.accessors[inputs[tuple(times)]]  # glTF wants min and max on inputs
+                    acc["min"], acc["max"] = [round32(min(times))], [round32(max(times))]
                 samplers.append({
-                    "input": packer.add("f", times, FLOAT, "SCALAR", len(times)),
-                    "output": packer.add(f"{width}f", values, FLOAT, "VEC4" if width == 4 else "VEC3", len(values)),
-                    "interpolation": "LINEAR"})
+                    "input": inputs[tuple(times)],
+                    "output": packer.add(f"{width}f", values, FLOAT, "VEC4" if width == 4 else "VEC3", len(values),
+                                         shared=True)})
                 targets.append({"sampler": len(samplers) - 1, "target": {"node": first + joint, "path": target_path}})
-            # glTF wants min and max on animation inputs
-            for s in samplers:
-                acc = packer.accessors[s["input"]]
-                view = packer.views[acc["bufferView"]]
-                times = struct.unpack_from(f"<{acc['count']}f", packer.data, view["byteOffset"])
-                acc["min"], acc["max"] = [min(times)], [max(times)]
             animations.append({"name": clip_name, "channels": targets, "samplers": samplers})
         doc["animations"] = animations
     while len(packer.data) % 4:
