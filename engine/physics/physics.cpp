@@ -182,7 +182,7 @@ void Physics::refreshHot() {
     for (std::size_t i = 0; i < hot_.size(); ++i) {
         prefetchAhead(hot_, i);
         Collider& c = *hot_[i];
-        if (!c.participating()) continue;
+        if (!c.object().activeInHierarchy() || !c.participating()) continue; // the cheap test first
         const WorldShape shape = c.worldShape();
         if (measurable(shape.bounds)) movers_.push_back({shape, &c, c.body()});
     }
@@ -496,7 +496,8 @@ void Physics::gatherNear(const Bounds& region, const SceneObject* body) {
     for (const Placed& s : wideSolids_) take(s);
     // Solid colliders of other moving bodies, wherever they are, measured now.
     for (Collider* c : hot_) {
-        if (c->isTrigger || !c->participating() || c->body() == body) continue;
+        if (c->isTrigger || !c->object().activeInHierarchy() || !c->participating() || c->body() == body)
+            continue;
         const WorldShape shape = c->worldShape();
         if (shape.bounds.overlaps(wide)) near_.push_back(shape);
     }
@@ -642,8 +643,18 @@ void Physics::eachSolidIn(const Bounds& region, const SceneObject* ignoreBody, b
                                [](const Placed& s, float x) { return s.bounds().min.x < x; });
     for (; it != solids_.end() && it->bounds().min.x <= region.max.x; ++it) test(*it);
     for (const Placed& s : wideSolids_) test(s);
+    eachBodySolidIn(region, ignoreBody, evenSwitchedOff, visit);
+}
+
+template <class Visit>
+void Physics::eachBodySolidIn(const Bounds& region, const SceneObject* ignoreBody, bool evenSwitchedOff,
+                              Visit visit) {
     for (Collider* c : hot_) {
-        if (c->isTrigger || !there(*c) || (ignoreBody && c->body() == ignoreBody)) continue;
+        // A hidden object's colliders count in no way (the cheap test first: many bodies wait hidden).
+        if (!c->object().activeInHierarchy()) continue;
+        const bool there = c->participating() ||
+                           (evenSwitchedOff && c->object().activeInHierarchy() && !c->object().destroyed());
+        if (c->isTrigger || !there || (ignoreBody && c->body() == ignoreBody)) continue;
         const WorldShape shape = c->worldShape();
         if (shape.bounds.overlaps(region)) visit(*c, shape);
     }
@@ -673,6 +684,18 @@ void Physics::castAll(const Vec3& from, const Vec3& to, float radius, const Scen
                       std::vector<Collider*>& hits) {
     hits.clear();
     eachSolidOnSweep(from, to, radius, ignoreBody, true, [&](Collider& c, float) { hits.push_back(&c); });
+}
+
+// Only the moving bodies' colliders can have a body: every static one was indexed without.
+void Physics::castAllBodies(const Vec3& from, const Vec3& to, float radius, const SceneObject* ignoreBody,
+                            std::vector<Collider*>& hits) {
+    hits.clear();
+    syncIndex();
+    const Vec3 d = to - from;
+    const Bounds sweep{glm::min(from, to) - Vec3(radius), glm::max(from, to) + Vec3(radius)};
+    eachBodySolidIn(sweep, ignoreBody, true, [&](Collider& c, const WorldShape& shape) {
+        if (entryOf(shape, from, d, radius) >= 0.0f) hits.push_back(&c);
+    });
 }
 
 void Physics::solidsNear(const Vec3& centre, float radius, const SceneObject* ignoreBody,

@@ -60,6 +60,9 @@ public:
     // door's) counts while its object is active.
     void castAll(const Vec3& from, const Vec3& to, float radius, const SceneObject* ignoreBody,
                  std::vector<Collider*>& hits);
+    // The colliders of moving bodies among those (what castAll finds with a body), in the same order.
+    void castAllBodies(const Vec3& from, const Vec3& to, float radius, const SceneObject* ignoreBody,
+                       std::vector<Collider*>& hits);
     // Every solid collider within `radius` of `centre`, added to `hits` (not cleared).
     void solidsNear(const Vec3& centre, float radius, const SceneObject* ignoreBody,
                     std::vector<Collider*>& hits);
@@ -133,6 +136,10 @@ private:
     Vec3 pushOut(const WorldShape& mover) const;
     template <class Visit>
     void eachSolidIn(const Bounds& region, const SceneObject* ignoreBody, bool evenSwitchedOff, Visit visit);
+    // Those of the solids that belong to moving bodies (the index up to date already).
+    template <class Visit>
+    void eachBodySolidIn(const Bounds& region, const SceneObject* ignoreBody, bool evenSwitchedOff,
+                         Visit visit);
     template <class Visit>
     void eachSolidOnSweep(const Vec3& from, const Vec3& to, float radius, const SceneObject* ignoreBody,
                           bool evenSwitchedOff, Visit visit);
