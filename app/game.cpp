@@ -1,5 +1,8 @@
 #include "app/game.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "ads/register.h"
 #include "engine/core/log.h"
 #include "engine/motion/navigation.h"
@@ -44,25 +47,50 @@ std::variant<std::unique_ptr<Game>, std::string> Game::create(const GameSetup& s
     }
     // A scene that does not load is told before a name the list lacks, and that before a stale bake.
     std::string staleBake;
-    if (setup.checkNavigation)
-        for (int i = 0; i < game->world_->sceneCount(); ++i) {
-            std::string error, problem;
-            const engine::NavSettings& settings = game->world_->navigation().settings;
-            if (!game->world_->inspectScene(
-                    i,
-                    [&](const engine::Scene& scene) {
-                        problem = engine::checkNavBake(scene, settings, setup.assets);
-                    },
-                    &error))
-                return error;
-            if (staleBake.empty()) staleBake = problem;
-        }
+    const int count = game->world_->sceneCount();
+    int checked = 0;
+    if (setup.checkNavigation) {
+        game->assets_ = setup.assets;
+        checked = setup.laterScenesAfterLaunch ? std::min(1, count) : count;
+        if (std::string error = game->checkScenes(0, checked, staleBake); !error.empty()) return error;
+    }
     // The scenes that the game's scripts load by name; the first scene is loaded by its place.
+    std::string missing;
     for (const char* name : {"MainMenu", "SelectionScene", "GamePlay"})
-        if (game->world_->sceneIndex(name) < 0)
-            return list.string() + ": no scene is named \"" + name + "\", and the game loads it by that name";
+        if (missing.empty() && game->world_->sceneIndex(name) < 0)
+            missing =
+                list.string() + ": no scene is named \"" + name + "\", and the game loads it by that name";
+    // Either of these waits for the later scenes' load errors, so those are checked now.
+    if (setup.checkNavigation && checked < count && (!missing.empty() || !staleBake.empty())) {
+        if (std::string error = game->checkScenes(checked, count, staleBake); !error.empty()) return error;
+        checked = count;
+    }
+    if (!missing.empty()) return missing;
     if (!staleBake.empty()) return staleBake;
+    if (setup.checkNavigation && checked < count) game->uncheckedFrom_ = checked;
     return game;
+}
+
+std::string Game::checkScenes(int from, int to, std::string& staleBake) {
+    for (int i = from; i < to; ++i) {
+        std::string error, problem;
+        const engine::NavSettings& settings = world_->navigation().settings;
+        if (!world_->inspectScene(
+                i,
+                [&](const engine::Scene& scene) { problem = engine::checkNavBake(scene, settings, assets_); },
+                &error))
+            return error;
+        if (staleBake.empty()) staleBake = problem;
+    }
+    return "";
+}
+
+std::string Game::checkLaterScenes() {
+    if (uncheckedFrom_ < 0) return "";
+    const int from = std::exchange(uncheckedFrom_, -1);
+    std::string staleBake;
+    if (std::string error = checkScenes(from, world_->sceneCount(), staleBake); !error.empty()) return error;
+    return staleBake;
 }
 
 bool Game::launch() {

@@ -32,8 +32,8 @@ std::variant<std::string, SessionFailure> readScript(const std::string& file) {
 
 } // namespace
 
-std::variant<std::unique_ptr<Session>, SessionFailure> Session::prepare(const AppOptions& options,
-                                                                        SessionStreams streams) {
+std::variant<std::unique_ptr<Session>, SessionFailure>
+Session::prepare(const AppOptions& options, SessionStreams streams, bool laterScenesAfterLaunch) {
     std::unique_ptr<Session> session(new Session(options, streams));
     // A script file is read and parsed before the game is set up, so that a bad line is reported at
     // once; standard input is read line by line as the run goes.
@@ -54,6 +54,7 @@ std::variant<std::unique_ptr<Session>, SessionFailure> Session::prepare(const Ap
     setup.dataDir = options.dataDir;
     setup.developmentBuild = options.devBuild;
     setup.fps = options.fps;
+    setup.laterScenesAfterLaunch = laterScenesAfterLaunch;
     auto created = Game::create(setup);
     if (auto* error = std::get_if<std::string>(&created))
         return SessionFailure{kExitUsage, "studentday: " + *error};

@@ -42,10 +42,11 @@ struct SessionFailure {
 
 class Session {
 public:
-    // Reads, size-checks and parses the scenario script, sets up the game (every scene validated)
-    // and checks the scenario against its classes; nothing runs yet.
-    static std::variant<std::unique_ptr<Session>, SessionFailure> prepare(const runner::AppOptions& options,
-                                                                          SessionStreams streams);
+    // Reads, size-checks and parses the scenario script, sets up the game (every scene validated,
+    // or with `laterScenesAfterLaunch` the first, the others left to Game::checkLaterScenes) and
+    // checks the scenario against its classes; nothing runs yet.
+    static std::variant<std::unique_ptr<Session>, SessionFailure>
+    prepare(const runner::AppOptions& options, SessionStreams streams, bool laterScenesAfterLaunch = false);
     ~Session();
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;

@@ -40,7 +40,9 @@ EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* e, void* user) {
 
 // ---- the context and its size --------------------------------------------------------------------
 
-bool Canvas::open(std::string& error) {
+bool Canvas::open(float resolutionScale, std::string& error) {
+    // Sized first, the drawing buffer is made once, at its size.
+    fit(resolutionScale);
     EmscriptenWebGLContextAttributes attributes;
     emscripten_webgl_init_context_attributes(&attributes);
     attributes.majorVersion = 2;
@@ -49,6 +51,9 @@ bool Canvas::open(std::string& error) {
     attributes.depth = EM_TRUE;
     attributes.antialias = EM_FALSE; // as on the desktop; the UI smooths its own edges
     attributes.powerPreference = EM_WEBGL_POWER_PREFERENCE_HIGH_PERFORMANCE;
+    // The drawing uses WebGL 2 alone; turning on each of the browser's extensions cost tens of
+    // milliseconds before the first frame.
+    attributes.enableExtensionsByDefault = EM_FALSE;
     const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context(kCanvas, &attributes);
     if (context <= 0 || emscripten_webgl_make_context_current(context) != EMSCRIPTEN_RESULT_SUCCESS) {
         error = "this browser has no WebGL 2";
@@ -64,7 +69,6 @@ bool Canvas::open(std::string& error) {
     emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, onMouse);
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, onKey);
     emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, onKey);
-    fit();
     return true;
 }
 

@@ -16,8 +16,9 @@ public:
     Canvas(const Canvas&) = delete;
     Canvas& operator=(const Canvas&) = delete;
 
-    // Makes the WebGL 2 context current and starts taking events; false with the reason.
-    bool open(std::string& error);
+    // Fits the canvas (as `fit` does), then makes the WebGL 2 context current and starts taking
+    // events; false with the reason.
+    bool open(float resolutionScale, std::string& error);
     // Fits the drawing buffer to the canvas's size on the page times the device's pixel ratio and
     // `resolutionScale` (the graphics quality's: fewer pixels for a slow phone); the surface to draw on.
     player::Surface fit(float resolutionScale = 1.0f);

@@ -50,6 +50,7 @@ struct PageGame {
     std::optional<player::FramePacer> pacer;
     bool drawn = false;
     bool ended = false;
+    bool laterScenes = false;  // the scenes after the first are still to be checked
     player::FrameStats mostGl; // the most any drawn frame asked of GL
 };
 
@@ -59,6 +60,7 @@ PageGame* page = nullptr;
 void end(PageGame& p, int code) {
     p.ended = true;
     p.out.flush();
+    p.lines.letGo();
     emscripten_cancel_main_loop();
     web::endRun(code);
 }
@@ -120,9 +122,28 @@ void headlessTick(void* user) {
         for (int i = 0; i < 64 && !p.ended; ++i) runFrame(p, false);
 }
 
+// A person's page checks the later scenes once the first frame is on the screen, before any input
+// or further frame; the lines of the launch wait for it. A failure ends the run as it would have
+// before the launch: only the message and the exit code, in silence, the canvas hidden.
+bool laterScenesFine(PageGame& p) {
+    if (!p.laterScenes || !p.drawn) return true;
+    p.laterScenes = false;
+    const std::string error = p.session->game().checkLaterScenes();
+    if (error.empty()) {
+        p.lines.letGo();
+        return true;
+    }
+    p.lines.drop();
+    p.mixer = nullptr;
+    web::hideCanvas();
+    notStarted(p, {kExitUsage, "studentday: " + error});
+    return false;
+}
+
 // Drawn: the world's frames that real time has made due (a few at most), the last one drawn.
 void drawnTick(void* user) {
     auto& p = *static_cast<PageGame*>(user);
+    if (!laterScenesFine(p)) return;
     p.view->handle(p.session->world(), p.canvas->take());
     const int due = p.pacer->due(emscripten_get_now() / 1000.0);
     for (int i = 0; i < due; ++i)
@@ -138,10 +159,14 @@ int start(PageGame& p, const std::vector<std::string>& args) {
     if (!options.rest.empty()) return usageError(p, "unknown option '" + options.rest.front() + "'");
     if (options.hasDesktopQuery) return usageError(p, "the page has no desktop player");
     p.headless = options.headless;
+    // A person's first frame waits only for the first scene's check (a run of the runner keeps the
+    // whole check first: its lines come after it).
+    const bool person = !options.headless && !options.autoplay && !options.script;
 
-    auto prepared = game::Session::prepare(options, {p.out, p.err});
+    auto prepared = game::Session::prepare(options, {p.out, p.err}, person);
     if (auto* failure = std::get_if<game::SessionFailure>(&prepared)) return notStarted(p, *failure);
     p.session = std::move(std::get<std::unique_ptr<game::Session>>(prepared));
+    if (person) p.lines.hold();
     engine::World& world = p.session->world();
     engine::setDataWrittenHook([](const std::filesystem::path&) { web::syncData(); });
     world.settings().setStartingQuality(web::startingQuality());
@@ -151,8 +176,9 @@ int start(PageGame& p, const std::vector<std::string>& args) {
     if (!p.headless) {
         p.canvas = std::make_unique<web::Canvas>();
         std::string error;
-        if (!p.canvas->open(error)) return failed(p, error);
-        const player::Surface surface = p.canvas->fit(world.settings().resolutionScale());
+        const float scale = world.settings().resolutionScale();
+        if (!p.canvas->open(scale, error)) return failed(p, error);
+        const player::Surface surface = p.canvas->fit(scale);
         viewWidth = surface.width;
         viewHeight = surface.height;
     }
@@ -173,6 +199,7 @@ int start(PageGame& p, const std::vector<std::string>& args) {
     if (p.view && !p.session->runner()) p.view->takeOverAds(world);
     // A page cannot close itself: a person leaving the game is shown its end screen.
     if (!p.session->runner()) world.setQuitHandler([&world] { return game::EndScreen::show(world); });
+    p.laterScenes = person;
     p.pacer.emplace(world.frameStep(), emscripten_get_now() / 1000.0);
     web::running();
     if (p.headless) {

@@ -9,6 +9,7 @@ namespace {
 EM_JS(void, studentday_page_line, (const char* text), { Module.studentdayLine(UTF8ToString(text)); });
 EM_JS(void, studentday_page_exit, (int code), { Module.studentdayExit(code); });
 EM_JS(void, studentday_page_message, (const char* text), { Module.studentdayMessage(UTF8ToString(text)); });
+EM_JS(void, studentday_page_hide_canvas, (), { Module.canvas.hidden = true; });
 EM_JS(void, studentday_page_sync, (), { Module.studentdaySync(); });
 EM_JS(int, studentday_page_audio_rate, (), { return Module.studentdayAudioRate(); });
 EM_JS(void, studentday_page_running, (), { Module.studentdayRunning(); });
@@ -31,6 +32,10 @@ void endRun(int code) {
 
 void showMessage(const std::string& message) {
     studentday_page_message(message.c_str());
+}
+
+void hideCanvas() {
+    studentday_page_hide_canvas();
 }
 
 void syncData() {
@@ -60,12 +65,26 @@ bool touchScreen() {
 LineBuffer::int_type LineBuffer::overflow(int_type c) {
     if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
     if (traits_type::to_char_type(c) == '\n') {
-        printLine(line_);
+        if (holding_)
+            held_.push_back(std::move(line_));
+        else
+            printLine(line_);
         line_.clear();
     } else {
         line_.push_back(traits_type::to_char_type(c));
     }
     return c;
+}
+
+void LineBuffer::letGo() {
+    holding_ = false;
+    for (const std::string& line : held_) printLine(line);
+    held_.clear();
+}
+
+void LineBuffer::drop() {
+    holding_ = false;
+    held_.clear();
 }
 
 int LineBuffer::sync() {

@@ -3,6 +3,7 @@
 // one small JavaScript function; nothing else in the browser build reaches into the page.
 #include <streambuf>
 #include <string>
+#include <vector>
 
 namespace web {
 
@@ -12,6 +13,8 @@ void printLine(const std::string& line);
 void endRun(int code);
 // A message for the person in front of the page (shown as text, never as HTML).
 void showMessage(const std::string& message);
+// Takes the canvas off the page (a run that ends before it should have drawn).
+void hideCanvas();
 // Copies the data folder to the browser's storage (queued behind one already under way).
 void syncData();
 // The audio context's sample rate once the page has made one, else 0.
@@ -25,14 +28,21 @@ int startingQuality();
 bool touchScreen();
 
 // A stream buffer that hands each whole line to printLine; the runner's two streams share one, so
-// that their lines keep their order.
+// that their lines keep their order. While held, whole lines wait until they are let go or dropped.
 class LineBuffer : public std::streambuf {
+public:
+    void hold() { holding_ = true; }
+    void letGo();
+    void drop();
+
 protected:
     int_type overflow(int_type c) override;
     int sync() override;
 
 private:
     std::string line_;
+    bool holding_ = false;
+    std::vector<std::string> held_;
 };
 
 } // namespace web

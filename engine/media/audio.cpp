@@ -4,6 +4,7 @@
 #include "engine/media/audio.h"
 
 #include <algorithm>
+#include <map>
 #include <system_error>
 
 #include "engine/core/log.h"
@@ -103,6 +104,10 @@ std::optional<AudioClip> loadAudioClip(std::string_view resourcePath) {
     }
     const std::filesystem::path folder = resourceFolder();
     const std::filesystem::path base = folder / std::string(resourcePath);
+    // A clip found is looked up once per process (a launch sets up the same few clips for fifty
+    // sources, each a dozen file-system calls); one that is not is looked for again, and warned of.
+    static std::map<std::string, AudioClip, std::less<>> found;
+    if (const auto it = found.find(base.native()); it != found.end()) return it->second;
     for (const char* extension : {"", ".wav", ".ogg", ".mp3"}) {
         std::filesystem::path candidate = base;
         candidate += extension;
@@ -117,6 +122,7 @@ std::optional<AudioClip> loadAudioClip(std::string_view resourcePath) {
         clip.name = candidate.stem().string();
         clip.path = std::string(resourcePath);
         clip.file = candidate;
+        found.emplace(base.native(), clip);
         return clip;
     }
     log().warning("Audio clip '" + std::string(resourcePath) + "' not found in " + folder.string());

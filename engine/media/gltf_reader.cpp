@@ -127,8 +127,11 @@ const char* skipValue(const char* p, const char* end, int outer = 0) {
         while (p != end && kind(*p) == kPlain) ++p;
         if (p == end) refuse("damaged: the JSON ends early");
         switch (kind(*p)) {
-        case kQuote:
-            p = skipString(p, end);
+        case kQuote: // as skipString, here in the loop: most of what a launch skips is short keys
+            for (++p; p != end && *p != '"'; ++p)
+                if (*p == '\\' && ++p == end) break;
+            if (p == end) refuse("damaged: a JSON string that never ends");
+            ++p;
             break;
         case kOpen:
             if (depth >= deepest)
@@ -170,12 +173,14 @@ template <class Visit> const char* eachMember(Piece object, const char* what, Vi
 }
 
 // The elements of the array that starts at p, each as its text, into `out`; returns where it ends.
-const char* elementsOf(const char* p, const char* end, const char* what, std::vector<Piece>& out) {
+// `skip` returns where the element that starts at its argument ends.
+template <class Skip>
+const char* elementsOf(const char* p, const char* end, const char* what, std::vector<Piece>& out, Skip skip) {
     if (p == end || *p != '[') refuse(std::string(what) + ": not a JSON array");
     p = skipSpace(p + 1, end);
     if (p != end && *p == ']') return p + 1;
     while (true) {
-        const char* valueEnd = skipValue(p, end, 2); // in a list of the file's object
+        const char* valueEnd = skip(p);
         out.push_back({p, valueEnd});
         p = skipSpace(valueEnd, end);
         if (p != end && *p == ',') {
@@ -233,22 +238,26 @@ const Json& objectAt(const Json& list, int index, const std::string& what) {
     return o;
 }
 
-// A glTF file with its JSON cut into its top-level parts; the small parts are parsed at once, the
-// long lists (accessors, buffer views, animations) an entry at a time.
+// A glTF file with its JSON cut into its top-level parts; the small parts are parsed at once (the
+// materials when first asked for), the long lists (accessors, buffer views, animations) an entry at
+// a time.
 class File {
 public:
     explicit File(std::span<const std::uint8_t> bytes) : container_(openContainer(bytes)) {
         const Piece whole{container_.json.data(), container_.json.data() + container_.json.size()};
         // One pass over the text: the long lists are cut into their entries on the way.
         const char* end = eachMember(whole, "the file", [&](std::string_view key, const char* p) {
-            if (key == "accessors") return elementsOf(p, whole.end, "accessors", accessors_);
-            if (key == "bufferViews") return elementsOf(p, whole.end, "bufferViews", bufferViews_);
-            if (key == "animations") return elementsOf(p, whole.end, "animations", animations_);
+            const auto entry = [&](const char* at) { return skipValue(at, whole.end, 2); }; // in a list
+            if (key == "accessors") return elementsOf(p, whole.end, "accessors", accessors_, entry);
+            if (key == "bufferViews") return elementsOf(p, whole.end, "bufferViews", bufferViews_, entry);
+            if (key == "animations")
+                return elementsOf(p, whole.end, "animations", animations_,
+                                  [&](const char* at) { return clip(at); });
             const Piece value{p, skipValue(p, whole.end, 1)};
             if (key == "nodes") nodes_ = list(value, "nodes");
             if (key == "meshes") meshes_ = list(value, "meshes");
             if (key == "skins") skins_ = list(value, "skins");
-            if (key == "materials") materials_ = list(value, "materials");
+            if (key == "materials") materialsText_ = value;
             if (key == "buffers") buffers_ = list(value, "buffers");
             return value.end;
         });
@@ -258,8 +267,17 @@ public:
     const Json& nodes() const { return nodes_; }
     const Json& meshes() const { return meshes_; }
     const Json& skins() const { return skins_; }
-    const Json& materials() const { return materials_; }
+    // Parsed at the first call: only the meshes' decoding asks for them.
+    const Json& materials() const {
+        if (!materialsText_.empty()) {
+            materials_ = list(materialsText_, "materials");
+            materialsText_ = {};
+        }
+        return materials_;
+    }
     const std::vector<Piece>& animations() const { return animations_; }
+    // The text of each clip's name (empty where it has none), found while the clips were cut.
+    const std::vector<Piece>& clipNames() const { return clipNames_; }
 
     Json accessor(int index, const std::string& what) const {
         return entry(accessors_, index, what, "accessor");
@@ -292,9 +310,24 @@ private:
     }
 
     Container container_;
-    Json nodes_ = Json::array(), meshes_ = Json::array(), skins_ = Json::array(), materials_ = Json::array(),
-         buffers_ = Json::array();
-    std::vector<Piece> accessors_, bufferViews_, animations_;
+    Json nodes_ = Json::array(), meshes_ = Json::array(), skins_ = Json::array(), buffers_ = Json::array();
+    mutable Json materials_ = Json::array();
+    mutable Piece materialsText_;
+    // Past the clip that starts at `at`, its members walked to find its name: what a launch reads of
+    // the clips, without a second pass over their channels.
+    const char* clip(const char* at) {
+        const char* end = container_.json.data() + container_.json.size();
+        Piece name;
+        const char* clipEnd = eachMember({at, end}, "a clip", [&](std::string_view key, const char* value) {
+            const char* valueEnd = skipValue(value, end, 3); // in a clip of the file's list
+            if (key == "name") name = {value, valueEnd};
+            return valueEnd;
+        });
+        clipNames_.push_back(name);
+        return clipEnd;
+    }
+
+    std::vector<Piece> accessors_, bufferViews_, animations_, clipNames_;
 };
 
 // --- accessors -----------------------------------------------------------------------------------
@@ -404,6 +437,15 @@ public:
             return normalized_ ? std::max(v / 32767.0f, -1.0f) : v;
         }
         }
+    }
+
+    // Element i of an accessor of three floats (positionsOf checks that it is one), as at() reads it.
+    Vec3 floats3(std::size_t i) const {
+        float f[3];
+        std::memcpy(f, base_ + stride_ * i, sizeof f);
+        if (!std::isfinite(f[0]) || !std::isfinite(f[1]) || !std::isfinite(f[2]))
+            refuse(what_ + ": a number that is not finite");
+        return Vec3(f[0], f[1], f[2]);
     }
 
     std::uint32_t index(std::size_t i) const {
@@ -659,7 +701,7 @@ void readBounds(const File& file, const std::vector<Placed>& placed, ModelAsset&
         if (vertexTotal > ModelLimits::vertices)
             refuse("more than " + std::to_string(ModelLimits::vertices) + " vertices");
         for (std::size_t i = 0; i < positions.count(); ++i) {
-            Vec3 v(positions.at(i, 0), positions.at(i, 1), positions.at(i, 2));
+            Vec3 v = positions.floats3(i);
             if (p.place) v = Vec3(*p.place * glm::vec4(v, 1.0f));
             out.boundsMin = glm::min(out.boundsMin, v);
             out.boundsMax = glm::max(out.boundsMax, v);
@@ -676,8 +718,7 @@ void readPrimitive(const File& file, const Placed& placed, const Skeleton& skele
     const std::size_t n = positions.count();
     ModelPrimitive prim;
     prim.vertices.resize(n);
-    for (std::size_t i = 0; i < n; ++i)
-        prim.vertices[i].position = Vec3(positions.at(i, 0), positions.at(i, 1), positions.at(i, 2));
+    for (std::size_t i = 0; i < n; ++i) prim.vertices[i].position = positions.floats3(i);
     if (const int a = attributeOf(p, "NORMAL"); a >= 0) {
         const Elements e(file, a, "NORMAL");
         e.expect(3, n);
@@ -758,23 +799,20 @@ void readClips(const File& file, const Skeleton& skeleton, bool keys, ModelAsset
     if (file.animations().size() > ModelLimits::clips)
         refuse("more than " + std::to_string(ModelLimits::clips) + " clips");
     std::size_t keyTotal = 0;
-    for (const Piece& piece : file.animations()) {
+    for (std::size_t i = 0; i < file.animations().size(); ++i) {
+        const Piece& piece = file.animations()[i];
         ModelClip clip;
         if (!keys) {
             // Only the name: the keys' long lists stay unparsed.
-            eachMember(piece, "a clip", [&](std::string_view key, const char* p) {
-                const Piece value{p, skipValue(p, piece.end)};
-                if (key != "name") return value.end;
-                const std::string_view text(value.begin, static_cast<std::size_t>(value.end - value.begin));
-                if (text.size() >= 2 && text.front() == '"' && text.find('\\') == std::string_view::npos) {
-                    clip.name = text.substr(1, text.size() - 2); // a plain name, as every clip has
-                } else {
-                    const Json name = parse(value, "a clip's name");
-                    if (!name.is_string()) refuse("a clip's name is not a text");
-                    clip.name = name.get<std::string>();
-                }
-                return value.end;
-            });
+            const Piece value = file.clipNames()[i];
+            const std::string_view text(value.begin, static_cast<std::size_t>(value.end - value.begin));
+            if (text.size() >= 2 && text.front() == '"' && text.find('\\') == std::string_view::npos) {
+                clip.name = text.substr(1, text.size() - 2); // a plain name, as every clip has
+            } else if (!value.empty()) {
+                const Json name = parse(value, "a clip's name");
+                if (!name.is_string()) refuse("a clip's name is not a text");
+                clip.name = name.get<std::string>();
+            }
             out.clips.push_back(std::move(clip));
             continue;
         }

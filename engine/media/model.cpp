@@ -37,9 +37,9 @@ const ModelAsset* ModelFile::whole() const {
 namespace {
 
 // Every object and scene load shares one copy per file, read once per process: a launch checks the
-// same models for every scene that shows them.
+// same models for every scene that shows them. Kept to the process's end, never freed.
 std::map<std::string, std::shared_ptr<const ModelFile>, std::less<>>& cache() {
-    static std::map<std::string, std::shared_ptr<const ModelFile>, std::less<>> files;
+    static auto& files = *new std::map<std::string, std::shared_ptr<const ModelFile>, std::less<>>;
     return files;
 }
 

@@ -137,8 +137,8 @@ bool NavAgent::giveWay(float dt) {
     const Vec3 p = self.position();
     const float keep = 2.0f * radius + kGiveWayMargin;
     // Down onto the agent from above its head: meets a body standing within `keep` of it.
-    world().physics().castAll(p + Vec3{0.0f, kChestHeight + 2.0f, 0.0f}, p + Vec3{0.0f, kChestHeight, 0.0f},
-                              keep, &self, hits_);
+    world().physics().castAllBodies(p + Vec3{0.0f, kChestHeight + 2.0f, 0.0f},
+                                    p + Vec3{0.0f, kChestHeight, 0.0f}, keep, &self, hits_);
     Vec3 away{0.0f};
     for (const Collider* c : hits_) {
         const SceneObject* body = c->body();
@@ -219,7 +219,7 @@ void NavAgent::move() {
     // A moving body in the way (the player's, a car) stops the step: the agent waits rather than walk
     // through it. Doors it passes, as the mesh does: they open for the player it follows.
     const Vec3 up{0.0f, kChestHeight, 0.0f};
-    world().physics().castAll(start + up, p + up, radius + kGiveWayMargin, &self, hits_);
+    world().physics().castAllBodies(start + up, p + up, radius + kGiveWayMargin, &self, hits_);
     if (std::any_of(hits_.begin(), hits_.end(), [](const Collider* c) { return c->body() != nullptr; })) {
         self.setPosition(start);
         at_ = startAt;

@@ -151,6 +151,7 @@ private:
     mutable std::vector<int> polysScratch_;
     mutable std::vector<Vec3> linkCorners_; // the link search's path, when the last search kept it
     mutable bool linkPath_ = false;
+    mutable int lastFloor_ = -1; // the lone polygon onLoneFloor found last
 };
 
 } // namespace engine

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "engine/core/log.h"
+#include "engine/core/object.h"
 #include "engine/core/scene.h"
 #include "engine/core/world.h"
 #include "engine/motion/nav_detour.h"
@@ -77,6 +78,11 @@ std::vector<Vec3> Navigation::findPath(Vec3 from, Vec3 to) const {
 }
 
 bool Navigation::findPath(Vec3 from, Vec3 to, std::vector<Vec3>& out) const {
+    if (query_) peopleInTheWay(inTheWay_);
+    return findPath(from, to, inTheWay_, out);
+}
+
+bool Navigation::findPath(Vec3 from, Vec3 to, std::span<const NavDisc> people, std::vector<Vec3>& out) const {
     out.clear();
     if (!query_) {
         out.push_back(from);
@@ -88,22 +94,27 @@ bool Navigation::findPath(Vec3 from, Vec3 to, std::vector<Vec3>& out) const {
     const auto end = query_->nearest(to, extents);
     if (!start || !end) return false;
     if (!query_->findPath(*start, *end, out) || out.empty()) return false;
-    steerRoundPeople(out);
+    steerRound(*query_, people, out);
     return true;
+}
+
+void Navigation::peopleInTheWay(std::vector<NavDisc>& discs) const {
+    // Kept clear of by the walker's radius and a little more, so that it passes without brushing.
+    constexpr float kMargin = 0.2f;
+    discs.clear();
+    for (const NavObstacle* o : obstacles_) {
+        NavDisc d;
+        // Most people wait hidden for a cut scene: the cheap test first.
+        if (o->object().activeInHierarchy() && o->footprint(d.centre, d.radius)) {
+            d.radius += settings.agentRadius + kMargin;
+            discs.push_back(d);
+        }
+    }
 }
 
 void Navigation::steerRoundPeople(std::vector<Vec3>& corners) const {
     if (!query_) return;
-    // Kept clear of by the walker's radius and a little more, so that it passes without brushing.
-    constexpr float kMargin = 0.2f;
-    inTheWay_.clear();
-    for (const NavObstacle* o : obstacles_) {
-        NavDisc d;
-        if (o->footprint(d.centre, d.radius)) {
-            d.radius += settings.agentRadius + kMargin;
-            inTheWay_.push_back(d);
-        }
-    }
+    peopleInTheWay(inTheWay_);
     steerRound(*query_, inTheWay_, corners);
 }
 

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -60,6 +61,10 @@ public:
     std::vector<Vec3> findPath(Vec3 from, Vec3 to) const;
     // The same into `out`, reusing its storage; false when no path joins them.
     bool findPath(Vec3 from, Vec3 to, std::vector<Vec3>& out) const;
+    // The same round the people of `people` (as peopleInTheWay gave them) instead of those now.
+    bool findPath(Vec3 from, Vec3 to, std::span<const NavDisc> people, std::vector<Vec3>& out) const;
+    // The people in the way now, as the discs a path keeps out of, into `discs`.
+    void peopleInTheWay(std::vector<NavDisc>& discs) const;
     // The nearest point of the mesh within `searchRadius` (horizontally; twice that up and down),
     // or none. With no mesh, the point itself.
     std::optional<Vec3> nearestPoint(Vec3 point, float searchRadius = 2.0f) const;

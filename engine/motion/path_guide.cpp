@@ -35,14 +35,21 @@ std::size_t nextCornerIndex(const std::vector<Vec3>& path, const Vec3& at) {
 
 SceneObject* PathGuide::body() const {
     const SceneObject* camera = follow.get();
-    const auto* follower = camera ? camera->get<FollowCamera>() : nullptr;
+    // Looked up again only when `follow` names another object (or has no follow camera yet).
+    if (!camera) return nullptr;
+    if (camera != cameraOf_ || !followCamera_) {
+        cameraOf_ = camera;
+        followCamera_ = camera->get<FollowCamera>();
+    }
+    const FollowCamera* follower = followCamera_.get();
     return follower ? follower->followed() : nullptr;
 }
 
 std::optional<Vec3> PathGuide::nextCorner() const {
-    if (path_.empty()) return std::nullopt;
+    const std::vector<Vec3>& way = path();
+    if (way.empty()) return std::nullopt;
     const SceneObject* b = body();
-    return b ? path_[nextCornerIndex(path_, b->position())] : path_.back();
+    return b ? way[nextCornerIndex(way, b->position())] : way.back();
 }
 
 bool PathGuide::bends() const {
@@ -55,6 +62,7 @@ void PathGuide::refresh() {
     const SceneObject* g = goal.get();
     if (!b || !g) {
         path_.clear();
+        planPending_ = false;
         plannedGoal_ = nullptr;
         return;
     }
@@ -63,11 +71,18 @@ void PathGuide::refresh() {
     const bool stale = g != plannedGoal_ || ground(from, plannedFrom_) > kMovedOn ||
                        ground(to, plannedTo_) > kGoalMoved || w.time() - plannedAt_ >= kStale - 1e-9;
     if (!stale) return;
-    if (!w.navigation().findPath(from, to, path_)) path_.clear();
+    w.navigation().peopleInTheWay(peopleAtPlan_);
+    planPending_ = true;
     plannedGoal_ = g;
     plannedFrom_ = from;
     plannedTo_ = to;
     plannedAt_ = w.time();
+}
+
+// The plan refresh made last, worked out: headless frames mostly never ask for it.
+void PathGuide::workOutPlan() const {
+    planPending_ = false;
+    if (!world().navigation().findPath(plannedFrom_, plannedTo_, peopleAtPlan_, path_)) path_.clear();
 }
 
 bool PathGuide::steering(const SceneObject& b) const {
@@ -80,13 +95,13 @@ bool PathGuide::steering(const SceneObject& b) const {
 
 bool PathGuide::leads() const {
     const SceneObject* b = body();
-    return b && !path_.empty() && steering(*b);
+    return b && !path().empty() && steering(*b);
 }
 
 void PathGuide::onUpdate() {
     refresh();
     const SceneObject* b = body();
-    if (!world().drawsFrames() || !b || path_.empty() || !steering(*b)) {
+    if (!world().drawsFrames() || !b || path().empty() || !steering(*b)) {
         hideMarks();
         return;
     }

@@ -6,17 +6,21 @@
 // along the first metres of the way, flowing towards the goal and fading with distance; otherwise
 // they are hidden. The way is planned again when the goal changes, the body has moved on, or a
 // while has passed; headless (no frame is drawn) the marks stay hidden but the way is kept, for the
-// screen pin and the runner. Nothing is allocated per frame once the path's storage has grown.
+// screen pin and the runner: it is worked out when first read, from where the body and the goal and
+// the people in the way were when it went stale, so it is the same way whenever it is read. Nothing
+// is allocated per frame once the path's storage has grown.
 #include <optional>
 #include <vector>
 
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
 #include "engine/core/script.h"
+#include "engine/motion/nav_detour.h"
 
 namespace engine {
 
 template <class T> class Binder;
+class FollowCamera;
 
 // The index of the next corner of `path` (corners from the body's end, as a navigation path) for a
 // body at `at`: the first corner after the start that is not within PathGuide::kCornerReach of it,
@@ -35,7 +39,10 @@ public:
     // The body whose way it is: what `follow` trails, or none.
     SceneObject* body() const;
     // The corners of the way as last planned, the body's end first; empty when there is none.
-    const std::vector<Vec3>& path() const { return path_; }
+    const std::vector<Vec3>& path() const {
+        if (planPending_) workOutPlan();
+        return path_;
+    }
     // The next corner of the way that the body does not stand at already; the goal itself once the
     // way runs straight to it. None without a way.
     std::optional<Vec3> nextCorner() const;
@@ -46,7 +53,7 @@ public:
     // walks the whole scene, too dear for every headless frame.)
     bool leads() const;
 
-    // Plans the way now if it is stale: the goal changed, the body moved on, or a while passed.
+    // Plans the way anew if it is stale: the goal changed, the body moved on, or a while passed.
     void refresh();
 
     void onUpdate() override;
@@ -56,11 +63,16 @@ public:
     static constexpr float kCornerReach = 0.5f; // a corner nearer the body than this is passed
 
 private:
+    void workOutPlan() const;
     bool steering(const SceneObject& body) const;
     void layMarks(const SceneObject& body);
     void hideMarks();
 
-    std::vector<Vec3> path_;
+    mutable const SceneObject* cameraOf_ = nullptr; // the `follow` object followCamera_ was found on
+    mutable Ref<FollowCamera> followCamera_;
+    mutable std::vector<Vec3> path_;
+    mutable bool planPending_ = false;  // planned from plannedFrom_ to plannedTo_, not yet worked out
+    std::vector<NavDisc> peopleAtPlan_; // the people in the way at the plan
     const SceneObject* plannedGoal_ = nullptr;
     Vec3 plannedFrom_{0.0f};
     Vec3 plannedTo_{0.0f};

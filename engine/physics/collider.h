@@ -41,6 +41,15 @@ struct WorldShape {
     Bounds bounds;
 };
 
+// A collider's own numbers, in its object's local space: what its world shape is measured from.
+struct LocalShape {
+    ColliderKind kind = ColliderKind::Box;
+    Vec3 center{0.0f};
+    Vec3 half{0.0f};     // box: half extents; capsule: half its length along y
+    float radius = 0.0f; // sphere, capsule
+    bool operator==(const LocalShape&) const = default;
+};
+
 // Whether two world shapes overlap (touching counts).
 bool overlaps(const WorldShape& a, const WorldShape& b);
 
@@ -66,7 +75,7 @@ protected:
     void onAttach() override;
     void onParentChanged() override;
     // The shape in the object's local space, before its world transform.
-    virtual WorldShape localShape() const = 0;
+    virtual LocalShape localShape() const = 0;
 
 private:
     friend class Physics;
@@ -75,7 +84,7 @@ private:
     std::size_t slot_ = 0;   // its place in the physics' registry
     // The world shape as last measured, for the local shape and object placement it was measured at.
     mutable WorldShape measured_;
-    mutable WorldShape measuredLocal_;
+    mutable LocalShape measuredLocal_;
     mutable std::uint64_t measuredAt_ = 0;
     mutable bool hasMeasured_ = false;
     mutable SceneObject* body_ = nullptr;
@@ -94,7 +103,7 @@ public:
     static void bind(Binder<BoxCollider>& b);
 
 protected:
-    WorldShape localShape() const override;
+    LocalShape localShape() const override;
 };
 
 class SphereCollider : public Collider {
@@ -104,7 +113,7 @@ public:
     static void bind(Binder<SphereCollider>& b);
 
 protected:
-    WorldShape localShape() const override;
+    LocalShape localShape() const override;
 };
 
 // Upright along the object's local y: `height` is the whole length, end caps included.
@@ -116,7 +125,7 @@ public:
     static void bind(Binder<CapsuleCollider>& b);
 
 protected:
-    WorldShape localShape() const override;
+    LocalShape localShape() const override;
 };
 
 // A mesh's collider is the box of the mesh's bounds.
@@ -127,7 +136,7 @@ public:
     static void bind(Binder<MeshCollider>& b);
 
 protected:
-    WorldShape localShape() const override;
+    LocalShape localShape() const override;
 };
 
 // The mark of a moving body. The character controller, the vehicle and the navigation agent carry

@@ -182,7 +182,7 @@ void Physics::refreshHot() {
     for (std::size_t i = 0; i < hot_.size(); ++i) {
         prefetchAhead(hot_, i);
         Collider& c = *hot_[i];
-        if (!c.participating()) continue;
+        if (!c.object().activeInHierarchy() || !c.participating()) continue; // the cheap test first
         const WorldShape shape = c.worldShape();
         if (measurable(shape.bounds)) movers_.push_back({shape, &c, c.body()});
     }
@@ -496,7 +496,8 @@ void Physics::gatherNear(const Bounds& region, const SceneObject* body) {
     for (const Placed& s : wideSolids_) take(s);
     // Solid colliders of other moving bodies, wherever they are, measured now.
     for (Collider* c : hot_) {
-        if (c->isTrigger || !c->participating() || c->body() == body) continue;
+        if (c->isTrigger || !c->object().activeInHierarchy() || !c->participating() || c->body() == body)
+            continue;
         const WorldShape shape = c->worldShape();
         if (shape.bounds.overlaps(wide)) near_.push_back(shape);
     }
@@ -642,8 +643,18 @@ void Physics::eachSolidIn(const Bounds& region, const SceneObject* ignoreBody, b
                                [](const Placed& s, float x) { return s.bounds().min.x < x; });
     for (; it != solids_.end() && it->bounds().min.x <= region.max.x; ++it) test(*it);
     for (const Placed& s : wideSolids_) test(s);
+    eachBodySolidIn(region, ignoreBody, evenSwitchedOff, visit);
+}
+
+template <class Visit>
+void Physics::eachBodySolidIn(const Bounds& region, const SceneObject* ignoreBody, bool evenSwitchedOff,
+                              Visit visit) {
     for (Collider* c : hot_) {
-        if (c->isTrigger || !there(*c) || (ignoreBody && c->body() == ignoreBody)) continue;
+        // A hidden object's colliders count in no way (the cheap test first: many bodies wait hidden).
+        if (!c->object().activeInHierarchy()) continue;
+        const bool there = c->participating() ||
+                           (evenSwitchedOff && c->object().activeInHierarchy() && !c->object().destroyed());
+        if (c->isTrigger || !there || (ignoreBody && c->body() == ignoreBody)) continue;
         const WorldShape shape = c->worldShape();
         if (shape.bounds.overlaps(region)) visit(*c, shape);
     }
@@ -669,10 +680,51 @@ Physics::CastHit Physics::cast(const Vec3& from, const Vec3& to, float radius,
     return hit;
 }
 
+// One gathering over the ways' joint box visits, for each way, the solids its own cast would, in the
+// same order (a static one that meets a way's box lies within that way's part of the index), so
+// each way keeps the same first hit. A way that cannot be measured is cast by itself.
+void Physics::castFan(const Vec3& from, std::span<const Vec3> to, float radius, const SceneObject* ignoreBody,
+                      std::span<CastHit> hits) {
+    constexpr std::size_t kMostWays = 16;
+    std::array<Bounds, kMostWays> sweeps;
+    Bounds all{from, from};
+    bool measurable = to.size() <= kMostWays && std::isfinite(radius);
+    for (std::size_t i = 0; i < to.size() && measurable; ++i) {
+        sweeps[i] = {glm::min(from, to[i]) - Vec3(radius), glm::max(from, to[i]) + Vec3(radius)};
+        const Vec3 size = sweeps[i].max - sweeps[i].min; // not finite when either end is not
+        measurable = std::isfinite(size.x) && std::isfinite(size.y) && std::isfinite(size.z);
+        all = {glm::min(all.min, sweeps[i].min), glm::max(all.max, sweeps[i].max)};
+    }
+    if (!measurable) {
+        for (std::size_t i = 0; i < to.size(); ++i) hits[i] = cast(from, to[i], radius, ignoreBody);
+        return;
+    }
+    for (std::size_t i = 0; i < to.size(); ++i) hits[i] = CastHit{};
+    eachSolidIn(all, ignoreBody, false, [&](Collider& c, const WorldShape& shape) {
+        for (std::size_t i = 0; i < to.size(); ++i) {
+            if (!shape.bounds.overlaps(sweeps[i])) continue;
+            const float t = entryOf(shape, from, to[i] - from, radius);
+            if (t >= 0.0f && t < hits[i].fraction) hits[i] = {t, &c};
+        }
+    });
+}
+
 void Physics::castAll(const Vec3& from, const Vec3& to, float radius, const SceneObject* ignoreBody,
                       std::vector<Collider*>& hits) {
     hits.clear();
     eachSolidOnSweep(from, to, radius, ignoreBody, true, [&](Collider& c, float) { hits.push_back(&c); });
+}
+
+// Only the moving bodies' colliders can have a body: every static one was indexed without.
+void Physics::castAllBodies(const Vec3& from, const Vec3& to, float radius, const SceneObject* ignoreBody,
+                            std::vector<Collider*>& hits) {
+    hits.clear();
+    syncIndex();
+    const Vec3 d = to - from;
+    const Bounds sweep{glm::min(from, to) - Vec3(radius), glm::max(from, to) + Vec3(radius)};
+    eachBodySolidIn(sweep, ignoreBody, true, [&](Collider& c, const WorldShape& shape) {
+        if (entryOf(shape, from, d, radius) >= 0.0f) hits.push_back(&c);
+    });
 }
 
 void Physics::solidsNear(const Vec3& centre, float radius, const SceneObject* ignoreBody,

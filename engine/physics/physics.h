@@ -8,6 +8,7 @@
 // Sections of physics.cpp: registry · step (static indexes, movers, grid, pairs, calls) · movement ·
 // casts
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -55,11 +56,18 @@ public:
         Collider* collider = nullptr;
     };
     CastHit cast(const Vec3& from, const Vec3& to, float radius, const SceneObject* ignoreBody);
+    // cast() from one point to each of `to` at once: hits[i] is what cast(from, to[i], ...) gives.
+    // The solids near all of the ways are gathered once.
+    void castFan(const Vec3& from, std::span<const Vec3> to, float radius, const SceneObject* ignoreBody,
+                 std::span<CastHit> hits);
     // Every solid collider that such a sweep meets, into `hits` (cleared first, in no order). This and
     // solidsNear ask what stands in a view rather than what blocks: a solid switched off (an open
     // door's) counts while its object is active.
     void castAll(const Vec3& from, const Vec3& to, float radius, const SceneObject* ignoreBody,
                  std::vector<Collider*>& hits);
+    // The colliders of moving bodies among those (what castAll finds with a body), in the same order.
+    void castAllBodies(const Vec3& from, const Vec3& to, float radius, const SceneObject* ignoreBody,
+                       std::vector<Collider*>& hits);
     // Every solid collider within `radius` of `centre`, added to `hits` (not cleared).
     void solidsNear(const Vec3& centre, float radius, const SceneObject* ignoreBody,
                     std::vector<Collider*>& hits);
@@ -133,6 +141,10 @@ private:
     Vec3 pushOut(const WorldShape& mover) const;
     template <class Visit>
     void eachSolidIn(const Bounds& region, const SceneObject* ignoreBody, bool evenSwitchedOff, Visit visit);
+    // Those of the solids that belong to moving bodies (the index up to date already).
+    template <class Visit>
+    void eachBodySolidIn(const Bounds& region, const SceneObject* ignoreBody, bool evenSwitchedOff,
+                         Visit visit);
     template <class Visit>
     void eachSolidOnSweep(const Vec3& from, const Vec3& to, float radius, const SceneObject* ignoreBody,
                           bool evenSwitchedOff, Visit visit);

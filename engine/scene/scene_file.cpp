@@ -860,7 +860,7 @@ std::shared_ptr<const Json> parsedFile(const std::filesystem::path& file) {
         std::string text;
         std::shared_ptr<const Json> root;
     };
-    static std::map<std::string, Parsed> files;
+    static auto& files = *new std::map<std::string, Parsed>; // kept to the process's end, never freed
     std::string text = readFile(file, Limits::maxBytes);
     Parsed& kept = files[file.string()];
     if (!kept.root || kept.text != text) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -388,6 +389,125 @@ TEST(PhysicsShapes, FollowEveryChangeAfterTheyWereRead) {
         EXPECT_TRUE(same(read.capsule->worldShape(), fresh.capsule->worldShape()));
         EXPECT_TRUE(same(read.box->worldShape(), fresh.box->worldShape()));
     }
+}
+
+// The colliders of moving bodies a sweep meets are those among every solid it meets, in the same
+// order: switched-off ones of shown objects count, hidden objects, triggers and the ignored body not.
+TEST(PhysicsCasts, TheBodiesASweepMeetsAreThoseAmongEverySolidItMeets) {
+    engine::World world;
+    SceneObject* ignored = nullptr;
+    world.addScene("Street", [&](engine::Scene& scene) {
+        auto solid = [&](const char* name, float x, bool body) -> engine::BoxCollider& {
+            SceneObject& o = scene.createRoot(name);
+            o.setLocalPosition({x, 0, 0});
+            if (body) o.add<engine::KinematicBody>();
+            return o.add<engine::BoxCollider>();
+        };
+        solid("Wall", -6, false);
+        solid("Walker", -4, true);
+        solid("Door", -2, false).setEnabled(false);
+        solid("OpenCar", 0, true).setEnabled(false);
+        solid("Gate", 2, true).isTrigger = true;
+        solid("Hidden", 3, true).object().setActive(false);
+        ignored = &solid("Self", 4, true).object();
+        solid("Runner", 6, true);
+        solid("FarAway", 6, true).object().setLocalPosition({6, 0, 9});
+    });
+    ASSERT_TRUE(world.loadSceneNow(0));
+    std::vector<engine::Collider*> all, bodies;
+    world.physics().castAll({-9, 0, 0}, {9, 0, 0}, 0.2f, ignored, all);
+    std::erase_if(all, [](const engine::Collider* c) { return c->body() == nullptr; });
+    world.physics().castAllBodies({-9, 0, 0}, {9, 0, 0}, 0.2f, ignored, bodies);
+    EXPECT_EQ(bodies, all);
+    std::vector<std::string> names;
+    for (const engine::Collider* c : bodies) names.push_back(c->object().name());
+    EXPECT_EQ(names, (std::vector<std::string>{"Walker", "OpenCar", "Runner"}));
+}
+
+// A capsule meets a box when some point of its segment comes within its radius of the box: lying
+// far along, over it, or past a turned box's corner, just within reach and just out of it.
+TEST(PhysicsShapes, CapsulesMeetBoxesWithinTheirRadius) {
+    const auto box = [](float turnDegrees) {
+        engine::WorldShape s;
+        s.kind = engine::ColliderKind::Box;
+        s.axes = glm::mat3_cast(engine::fromEulerDegrees({0, turnDegrees, 0}));
+        s.half = Vec3(1.0f);
+        const Vec3 extent = glm::abs(s.axes[0]) + glm::abs(s.axes[1]) + glm::abs(s.axes[2]);
+        s.bounds = {-extent, extent};
+        return s;
+    };
+    const auto capsule = [](Vec3 a, Vec3 b, float radius) {
+        engine::WorldShape s;
+        s.kind = engine::ColliderKind::Capsule;
+        s.a = a, s.b = b, s.radius = radius;
+        s.center = (a + b) * 0.5f;
+        s.bounds = {glm::min(a, b) - Vec3(radius), glm::max(a, b) + Vec3(radius)};
+        return s;
+    };
+    const float corner = std::sqrt(2.0f); // a box turned 45 degrees reaches this far along x and z
+    const struct {
+        const char* name;
+        engine::WorldShape box, capsule;
+        bool meets;
+    } rows[] = {
+        {"lying far along, its end just within reach", box(0), capsule({1.25f, 0, 0}, {12, 0, 0}, 0.3f),
+         true},
+        {"lying far along, its end just out of reach", box(0), capsule({1.35f, 0, 0}, {12, 0, 0}, 0.3f),
+         false},
+        {"lying over it, just within reach", box(0), capsule({-10, 1.25f, 0}, {10, 1.25f, 0}, 0.3f), true},
+        {"lying over it, just out of reach", box(0), capsule({-10, 1.35f, 0}, {10, 1.35f, 0}, 0.3f), false},
+        {"past a turned corner, within reach", box(45),
+         capsule({corner + 0.25f, 0, -6}, {corner + 0.25f, 0, 6}, 0.3f), true},
+        {"past a turned corner, out of reach", box(45),
+         capsule({corner + 0.35f, 0, -6}, {corner + 0.35f, 0, 6}, 0.3f), false},
+        {"through it", box(30), capsule({-3, 0, 0.5f}, {3, 0, 0.5f}, 0.1f), true},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(engine::overlaps(row.box, row.capsule), row.meets) << row.name;
+        EXPECT_EQ(engine::overlaps(row.capsule, row.box), row.meets) << row.name;
+    }
+}
+
+// Casting a fan of ways from one point finds, along each, what casting that way alone finds.
+TEST(PhysicsCasts, AFanOfWaysMeetsWhatEachWayAloneMeets) {
+    engine::World world;
+    SceneObject* body = nullptr;
+    world.addScene("Yard", [&](engine::Scene& scene) {
+        for (int i = 0; i < 8; ++i) {
+            SceneObject& post = scene.createRoot("Post");
+            const float a = static_cast<float>(i) * 0.785f;
+            post.setLocalPosition({std::sin(a) * (2.0f + i % 3), 0, std::cos(a) * (2.0f + i % 3)});
+            if (i % 2)
+                post.add<engine::CapsuleCollider>();
+            else
+                post.add<engine::BoxCollider>().size = {0.5f, 3, 0.5f};
+        }
+        scene.createRoot("Wall").add<engine::BoxCollider>().size = {30, 2, 0.2f};
+        scene.createRoot("OpenDoor").add<engine::BoxCollider>().setEnabled(false);
+        body = &scene.createRoot("Body");
+        body->add<engine::KinematicBody>();
+        body->add<engine::CapsuleCollider>();
+    });
+    ASSERT_TRUE(world.loadSceneNow(0));
+    const Vec3 from{0.2f, 0.5f, -0.6f};
+    std::vector<Vec3> ways;
+    for (int i = 0; i < 12; ++i) {
+        const float a = static_cast<float>(i) * 0.5236f;
+        ways.push_back(from + Vec3{std::sin(a), 0.3f * static_cast<float>(i % 3), std::cos(a)} * 6.0f);
+    }
+    ways.push_back({std::numeric_limits<float>::infinity(), 0, 0}); // cast on its own
+    std::vector<engine::Physics::CastHit> fan(ways.size());
+    for (const SceneObject* ignore : std::vector<const SceneObject*>{nullptr, body}) {
+        world.physics().castFan(from, ways, 0.2f, ignore, fan);
+        for (std::size_t i = 0; i < ways.size(); ++i) {
+            const auto alone = world.physics().cast(from, ways[i], 0.2f, ignore);
+            EXPECT_EQ(fan[i].fraction, alone.fraction) << "way " << i;
+            EXPECT_EQ(fan[i].collider, alone.collider) << "way " << i;
+        }
+    }
+    int met = 0;
+    for (const auto& hit : fan) met += hit.collider != nullptr;
+    EXPECT_GE(met, 6); // the fixture is not empty
 }
 
 } // namespace

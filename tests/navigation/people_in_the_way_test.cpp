@@ -1,14 +1,17 @@
 // Paths steer round the people in the way (NavObstacle), whom the bake leaves out: round the open side
 // of one who stands in the way, the other side of one against a wall; one who stands at the goal, off
-// to the side or hidden leaves the path as the mesh gives it.
+// to the side or hidden leaves the path as the mesh gives it. A guide's way is the one round the
+// people where they stood when it was planned, however late it is first read.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <vector>
 
 #include "engine/core/world.h"
+#include "engine/motion/follow_camera.h"
 #include "engine/motion/nav_obstacle.h"
 #include "engine/motion/navigation.h"
+#include "engine/motion/path_guide.h"
 #include "engine/physics/collider.h"
 #include "tools/navbake/bake.h"
 
@@ -77,6 +80,38 @@ TEST(PeopleInTheWay, PathsGoRoundThemWhereTheyStand) {
             for (const Vec3& corner : path) EXPECT_LT(corner.z, 0.4f) << "round the open side";
         }
     }
+}
+
+TEST(PeopleInTheWay, AGuidesWayIsTheOnePlannedWhenItWentStale) {
+    engine::World world;
+    world.navigation().setBaker(
+        [](const auto& geometry, const auto& settings) { return navbake::bake(geometry, settings); });
+    SceneObject* person = nullptr;
+    SceneObject* walker = nullptr;
+    SceneObject* goal = nullptr;
+    engine::PathGuide* guide = nullptr;
+    world.addScene("Fixture", [&](engine::Scene& scene) {
+        scene.createRoot("Floor").add<engine::NavSurface>().size = {20, 0, 20};
+        person = &scene.createRoot("Person");
+        person->add<engine::CapsuleCollider>().center = {0, 0.9f, 0};
+        person->add<engine::NavObstacle>();
+        walker = &scene.createRoot("Walker");
+        walker->setLocalPosition({-6, 0, 0});
+        goal = &scene.createRoot("Goal");
+        goal->setLocalPosition({6, 0, 0});
+        SceneObject& camera = scene.createRoot("Camera");
+        camera.add<engine::FollowCamera>().setTarget(walker);
+        guide = &scene.createRoot("Guide").add<engine::PathGuide>();
+        guide->follow = &camera;
+        guide->goal = goal;
+    });
+    ASSERT_TRUE(world.loadSceneNow(0));
+    world.runFrame(); // plans the way, round the person
+    const std::vector<Vec3> planned = world.navigation().findPath(walker->position(), goal->position());
+    ASSERT_GE(nearestOnPath(planned, person->position()), 0.8f);
+    person->setPosition({0, 0, 6}); // out of the way, but the way is not stale yet
+    world.runFrame();
+    EXPECT_EQ(guide->path(), planned);
 }
 
 } // namespace

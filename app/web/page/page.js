@@ -1,5 +1,5 @@
 // The page around the game. Sections: window.studentday, the URL's parameters, the data folder,
-// sound, the first touch, loading the game, the service worker.
+// sound, the first touch, loading the game, while the game downloads, the service worker.
 //
 // The URL's parameters are the headless runner's options (`?autoplay&character=1`, `?script=TEXT`,
 // `?scenario=NAME`, `&timestamps`, `&dev-build`, `&fps=N`, `&headless`); the game prints the
@@ -28,6 +28,7 @@
   };
   window.studentday = studentday;
   let ready = false;
+  let offlineAsked = false; // the service worker (at the end) is registered
 
   const canvas = document.getElementById('canvas');
   const loading = document.getElementById('loading');
@@ -65,6 +66,7 @@
     line('exit ' + code);
     studentday.endedAt = performance.now();
     studentday.exitCode = code;
+    offlinePlay(); // a page whose URL was refused registers none
   }
 
   // ---- the URL's parameters -------------------------------------------------------------------
@@ -362,8 +364,10 @@
   }
 
   // ---- sound ----------------------------------------------------------------------------------
+  // The context is opened while the game downloads (below).
   let audio = null;
-  if (!run.headless) {
+  function openSound() {
+    if (run.headless) return;
     try {
       const Context = window.AudioContext || window.webkitAudioContext;
       if (Context) audio = new Context({ latencyHint: 'interactive' });
@@ -496,9 +500,12 @@
     studentdayAudioRate: () => (audio ? audio.sampleRate : 0),
     studentdayRunning: () => {
       studentday.runningAt = performance.now();
+      if (run.headless) offlinePlay();
     },
     studentdayDrawn: () => {
-      if (studentday.firstFrameAt === null) studentday.firstFrameAt = performance.now();
+      if (studentday.firstFrameAt !== null) return;
+      studentday.firstFrameAt = performance.now();
+      setTimeout(offlinePlay, 0); // once the frame is on the screen
     },
     // What the device can draw: few cores or little memory start low (no shadows, fewer pixels),
     // a middling one medium; the player's own choice, once made, is kept in the preferences.
@@ -517,7 +524,18 @@
   };
   document.body.appendChild(game);
 
+  // ---- while the game downloads ----------------------------------------------------------------
+  // Opening the sound takes the browser tens of milliseconds: they pass once studentday.js has run
+  // and asked for the code and the data, while both arrive and compile.
+  game.onload = openSound;
+
   // ---- the service worker ---------------------------------------------------------------------
-  if ('serviceWorker' in navigator && location.protocol !== 'file:')
+  // Registered once the game has drawn its first frame (or runs headless, or has ended): installing
+  // it downloads every file of the page once more, which would otherwise share the network and the
+  // processor with the game's own start.
+  function offlinePlay() {
+    if (!run || offlineAsked || !('serviceWorker' in navigator) || location.protocol === 'file:') return;
+    offlineAsked = true;
     navigator.serviceWorker.register('sw.js').catch((error) => console.warn('no offline play: ' + error));
+  }
 })();
