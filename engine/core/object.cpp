@@ -135,12 +135,20 @@ const Mat4& SceneObject::localToWorld() const {
     return worldMatrix_;
 }
 
+const Mat4& SceneObject::worldToLocal() const {
+    if (const std::uint64_t version = placementVersion(); worldInverseAt_ != version) {
+        worldInverse_ = glm::inverse(worldMatrix_);
+        worldInverseAt_ = version;
+    }
+    return worldInverse_;
+}
+
 Vec3 SceneObject::position() const {
     return parent_ ? Vec3(parent_->localToWorld() * glm::vec4(localPosition_, 1.0f)) : localPosition_;
 }
 
 void SceneObject::setPosition(const Vec3& world) {
-    localPosition_ = parent_ ? Vec3(glm::inverse(parent_->localToWorld()) * glm::vec4(world, 1.0f)) : world;
+    localPosition_ = parent_ ? Vec3(parent_->worldToLocal() * glm::vec4(world, 1.0f)) : world;
     moved();
 }
 

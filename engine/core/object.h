@@ -86,6 +86,8 @@ public:
     void setRotation(const Quat& world);
     Vec3 eulerAngles() const { return eulerDegrees(rotation()); }
     const Mat4& localToWorld() const;
+    // Its inverse, worked out again only when the placement changed.
+    const Mat4& worldToLocal() const;
     Vec3 forward() const { return rotation() * Vec3{0, 0, 1}; }
     Vec3 right() const { return rotation() * Vec3{1, 0, 0}; }
     Vec3 up() const { return rotation() * Vec3{0, 1, 0}; }
@@ -170,6 +172,8 @@ private:
     mutable Quat worldRotation_ = kIdentityRotation;
     mutable bool worldStale_ = true;
     mutable std::uint64_t worldVersion_ = 0; // counts the times the placement was worked out
+    mutable Mat4 worldInverse_{1.0f};
+    mutable std::uint64_t worldInverseAt_ = 0; // the placement version worldInverse_ is of
     std::shared_ptr<ObjectLife> life_;
 };
 

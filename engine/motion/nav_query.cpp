@@ -201,29 +201,37 @@ void NavQuery::findLonePolys() {
 // that contains p overlaps this one, and a lone polygon has none that do; any other lies outside, so p
 // keeps more than kWellInside - kTouching from it. The search over the box can then be skipped.
 std::optional<NavPoint> NavQuery::onLoneFloor(const Vec3& p, float reachY) const {
-    const auto cell = static_cast<std::size_t>(cellOf(p.z, gridZ_, gridCell_, gridH_) * gridW_ +
-                                               cellOf(p.x, gridX_, gridCell_, gridW_));
-    for (int i = cellStart_[cell]; i < cellStart_[cell + 1]; ++i) {
-        const int poly = cellPolys_[static_cast<std::size_t>(i)];
+    // Whether p lies well inside lone polygon `poly`, seen from above.
+    auto wellInside = [&](int poly) {
         const int winding = lone_[static_cast<std::size_t>(poly)];
         const Bounds& b = bounds_[static_cast<std::size_t>(poly)];
-        if (winding == 0 || p.x < b.minX || p.x > b.maxX || p.z < b.minZ || p.z > b.maxZ) continue;
+        if (winding == 0 || p.x < b.minX || p.x > b.maxX || p.z < b.minZ || p.z > b.maxZ) return false;
         const NavMesh::Poly& polygon = mesh_.polys[static_cast<std::size_t>(poly)];
-        bool inside = true;
-        for (int k = 0, j = polygon.vertCount - 1; k < polygon.vertCount && inside; j = k++) {
+        for (int k = 0, j = polygon.vertCount - 1; k < polygon.vertCount; j = k++) {
             const Vec3& a = verts_[polygon.verts[j]];
             const Vec3& c = verts_[polygon.verts[k]];
             const float area = static_cast<float>(winding) * triArea2(a, c, p);
             const float dx = c.x - a.x, dz = c.z - a.z;
-            inside = area > 0.0f && area * area >= kWellInside * kWellInside * (dx * dx + dz * dz);
+            if (!(area > 0.0f && area * area >= kWellInside * kWellInside * (dx * dx + dz * dz)))
+                return false;
         }
-        if (!inside) continue;
-        // The same tests the search makes of it: in the box, containing p, within the climb.
+        return true;
+    };
+    // The same tests the search makes of it: in the box, containing p, within the climb.
+    auto on = [&](int poly) -> std::optional<NavPoint> {
+        lastFloor_ = poly;
+        const Bounds& b = bounds_[static_cast<std::size_t>(poly)];
         if (!contains(poly, p) || b.maxY < p.y - reachY || b.minY > p.y + reachY) return std::nullopt;
         const float y = height(poly, p);
         if (std::abs(y - p.y) > mesh_.agentClimb) return std::nullopt;
         return NavPoint{poly, {p.x, y, p.z}};
-    }
+    };
+    // A point asked about again has mostly moved a little: the polygon of the last answer first.
+    if (lastFloor_ >= 0 && wellInside(lastFloor_)) return on(lastFloor_);
+    const auto cell = static_cast<std::size_t>(cellOf(p.z, gridZ_, gridCell_, gridH_) * gridW_ +
+                                               cellOf(p.x, gridX_, gridCell_, gridW_));
+    for (int i = cellStart_[cell]; i < cellStart_[cell + 1]; ++i)
+        if (const int poly = cellPolys_[static_cast<std::size_t>(i)]; wellInside(poly)) return on(poly);
     return std::nullopt;
 }
 

@@ -93,6 +93,7 @@ private:
     mutable std::vector<int> queue_;
     mutable std::vector<Vec3> portalLeft_, portalRight_;
     mutable std::vector<int> polysScratch_;
+    mutable int lastFloor_ = -1; // the lone polygon onLoneFloor found last
 };
 
 } // namespace engine

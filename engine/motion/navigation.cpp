@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "engine/core/log.h"
+#include "engine/core/object.h"
 #include "engine/core/scene.h"
 #include "engine/core/world.h"
 #include "engine/motion/nav_detour.h"
@@ -103,7 +104,8 @@ void Navigation::peopleInTheWay(std::vector<NavDisc>& discs) const {
     discs.clear();
     for (const NavObstacle* o : obstacles_) {
         NavDisc d;
-        if (o->footprint(d.centre, d.radius)) {
+        // Most people wait hidden for a cut scene: the cheap test first.
+        if (o->object().activeInHierarchy() && o->footprint(d.centre, d.radius)) {
             d.radius += settings.agentRadius + kMargin;
             discs.push_back(d);
         }

@@ -212,14 +212,31 @@ float segmentsDistanceSquared(const Vec3& p1, const Vec3& q1, const Vec3& p2, co
     return glm::dot(diff, diff);
 }
 
-// The squared distance from a segment to a box: the distance along the segment is convex, so a
-// golden-section search finds its least value.
-float segmentBoxDistanceSquared(const Vec3& a, const Vec3& b, const WorldShape& box) {
+// Whether a segment comes within `radius` of a box: the distance along the segment is convex, so a
+// golden-section search finds its least value. The least value found only falls as the search goes
+// on, so it stops at the first point within reach; and a segment whose middle is further from the box
+// than half its length and the radius (and a little) has no point within reach, as a point's distance
+// to a box changes no faster than the point moves; nor has one that lies out of reach seen along the
+// box's own axes. Either way the answer is the whole search's.
+bool segmentWithinOfBox(const Vec3& a, const Vec3& b, const WorldShape& box, float radius) {
+    const float reach2 = radius * radius;
+    const float outOfReach = radius * 1.001f + 1e-4f; // past the search's rounding
+    const float halfLength = 0.5f * glm::distance(a, b);
+    if (std::sqrt(distanceToBoxSquared(box, (a + b) * 0.5f)) - halfLength > outOfReach) return false;
+    // Along each of the box's axes, the gap between the segment's extent and the box's: every point
+    // of the segment is at least that far out along each, so at least as far as all of them make.
+    float gaps2 = 0.0f;
+    for (int i = 0; i < 3; ++i) {
+        const float ta = glm::dot(a - box.center, box.axes[i]), tb = glm::dot(b - box.center, box.axes[i]);
+        const float gap = std::max({0.0f, std::min(ta, tb) - box.half[i], -box.half[i] - std::max(ta, tb)});
+        gaps2 += gap * gap;
+    }
+    if (gaps2 > outOfReach * outOfReach) return false;
     float lo = 0.0f, hi = 1.0f;
     constexpr float g = 0.6180340f;
     float x1 = hi - g * (hi - lo), x2 = lo + g * (hi - lo);
     float f1 = distanceToBoxSquared(box, a + (b - a) * x1), f2 = distanceToBoxSquared(box, a + (b - a) * x2);
-    for (int i = 0; i < 24 && f1 > 0.0f && f2 > 0.0f; ++i) {
+    for (int i = 0; i < 24 && f1 > 0.0f && f2 > 0.0f && std::min(f1, f2) > reach2; ++i) {
         if (f1 < f2) {
             hi = x2;
             x2 = x1;
@@ -234,7 +251,7 @@ float segmentBoxDistanceSquared(const Vec3& a, const Vec3& b, const WorldShape& 
             f2 = distanceToBoxSquared(box, a + (b - a) * x2);
         }
     }
-    return std::min({f1, f2, distanceToBoxSquared(box, a), distanceToBoxSquared(box, b)});
+    return std::min({f1, f2, distanceToBoxSquared(box, a), distanceToBoxSquared(box, b)}) <= reach2;
 }
 
 // Separating axes of two oriented boxes.
@@ -276,9 +293,9 @@ bool overlaps(const WorldShape& x, const WorldShape& y) {
     if (x.kind == K::Box || y.kind == K::Box) {
         const WorldShape& box = x.kind == K::Box ? x : y;
         const WorldShape& round = x.kind == K::Box ? y : x;
-        const float d2 = round.kind == K::Sphere ? distanceToBoxSquared(box, round.center)
-                                                 : segmentBoxDistanceSquared(round.a, round.b, box);
-        return d2 <= round.radius * round.radius;
+        if (round.kind == K::Sphere)
+            return distanceToBoxSquared(box, round.center) <= round.radius * round.radius;
+        return segmentWithinOfBox(round.a, round.b, box, round.radius);
     }
     // Spheres are capsules whose segment is a point.
     const Vec3 xa = x.kind == K::Sphere ? x.center : x.a, xb = x.kind == K::Sphere ? x.center : x.b;

@@ -182,7 +182,7 @@ void Physics::refreshHot() {
     for (std::size_t i = 0; i < hot_.size(); ++i) {
         prefetchAhead(hot_, i);
         Collider& c = *hot_[i];
-        if (!c.participating()) continue;
+        if (!c.object().activeInHierarchy() || !c.participating()) continue; // the cheap test first
         const WorldShape shape = c.worldShape();
         if (measurable(shape.bounds)) movers_.push_back({shape, &c, c.body()});
     }
@@ -496,7 +496,8 @@ void Physics::gatherNear(const Bounds& region, const SceneObject* body) {
     for (const Placed& s : wideSolids_) take(s);
     // Solid colliders of other moving bodies, wherever they are, measured now.
     for (Collider* c : hot_) {
-        if (c->isTrigger || !c->participating() || c->body() == body) continue;
+        if (c->isTrigger || !c->object().activeInHierarchy() || !c->participating() || c->body() == body)
+            continue;
         const WorldShape shape = c->worldShape();
         if (shape.bounds.overlaps(wide)) near_.push_back(shape);
     }
@@ -649,6 +650,8 @@ template <class Visit>
 void Physics::eachBodySolidIn(const Bounds& region, const SceneObject* ignoreBody, bool evenSwitchedOff,
                               Visit visit) {
     for (Collider* c : hot_) {
+        // A hidden object's colliders count in no way (the cheap test first: many bodies wait hidden).
+        if (!c->object().activeInHierarchy()) continue;
         const bool there = c->participating() ||
                            (evenSwitchedOff && c->object().activeInHierarchy() && !c->object().destroyed());
         if (c->isTrigger || !there || (ignoreBody && c->body() == ignoreBody)) continue;

@@ -100,6 +100,9 @@ TEST(Transform, WorldPlacementFollowsEveryMoveAboveItAfterItWasRead) {
         expectNear(leaf.rotation() * Vec3{0, 0, 1}, middle.parent()->localRotation() *
                                                         middle.localRotation() * leaf.localRotation() *
                                                         Vec3{0, 0, 1});
+        // Placed in the world through what is above it as it is now (the next move changes that).
+        leaf.setPosition({2, 3, 4});
+        expectNear(leaf.position(), {2, 3, 4});
     }
 }
 

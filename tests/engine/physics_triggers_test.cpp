@@ -423,4 +423,48 @@ TEST(PhysicsCasts, TheBodiesASweepMeetsAreThoseAmongEverySolidItMeets) {
     EXPECT_EQ(names, (std::vector<std::string>{"Walker", "OpenCar", "Runner"}));
 }
 
+// A capsule meets a box when some point of its segment comes within its radius of the box: lying
+// far along, over it, or past a turned box's corner, just within reach and just out of it.
+TEST(PhysicsShapes, CapsulesMeetBoxesWithinTheirRadius) {
+    const auto box = [](float turnDegrees) {
+        engine::WorldShape s;
+        s.kind = engine::ColliderKind::Box;
+        s.axes = glm::mat3_cast(engine::fromEulerDegrees({0, turnDegrees, 0}));
+        s.half = Vec3(1.0f);
+        const Vec3 extent = glm::abs(s.axes[0]) + glm::abs(s.axes[1]) + glm::abs(s.axes[2]);
+        s.bounds = {-extent, extent};
+        return s;
+    };
+    const auto capsule = [](Vec3 a, Vec3 b, float radius) {
+        engine::WorldShape s;
+        s.kind = engine::ColliderKind::Capsule;
+        s.a = a, s.b = b, s.radius = radius;
+        s.center = (a + b) * 0.5f;
+        s.bounds = {glm::min(a, b) - Vec3(radius), glm::max(a, b) + Vec3(radius)};
+        return s;
+    };
+    const float corner = std::sqrt(2.0f); // a box turned 45 degrees reaches this far along x and z
+    const struct {
+        const char* name;
+        engine::WorldShape box, capsule;
+        bool meets;
+    } rows[] = {
+        {"lying far along, its end just within reach", box(0), capsule({1.25f, 0, 0}, {12, 0, 0}, 0.3f),
+         true},
+        {"lying far along, its end just out of reach", box(0), capsule({1.35f, 0, 0}, {12, 0, 0}, 0.3f),
+         false},
+        {"lying over it, just within reach", box(0), capsule({-10, 1.25f, 0}, {10, 1.25f, 0}, 0.3f), true},
+        {"lying over it, just out of reach", box(0), capsule({-10, 1.35f, 0}, {10, 1.35f, 0}, 0.3f), false},
+        {"past a turned corner, within reach", box(45),
+         capsule({corner + 0.25f, 0, -6}, {corner + 0.25f, 0, 6}, 0.3f), true},
+        {"past a turned corner, out of reach", box(45),
+         capsule({corner + 0.35f, 0, -6}, {corner + 0.35f, 0, 6}, 0.3f), false},
+        {"through it", box(30), capsule({-3, 0, 0.5f}, {3, 0, 0.5f}, 0.1f), true},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(engine::overlaps(row.box, row.capsule), row.meets) << row.name;
+        EXPECT_EQ(engine::overlaps(row.capsule, row.box), row.meets) << row.name;
+    }
+}
+
 } // namespace

@@ -2,6 +2,7 @@
 #include "app/player/render/particle_renderer.h"
 
 #include <algorithm>
+#include <string>
 
 #include <glm/gtc/type_ptr.hpp>
 
@@ -37,9 +38,10 @@ void main() {
 )";
 
 // Each picture is a coverage in 0..1 over the quad's -1..1 square; the heart is an exact distance
-// to a heart outline, so its edge stays crisp at any size.
+// to a heart outline, so its edge stays crisp at any size. Each picture has a program of its own
+// (SPRITE is defined in front): a software renderer works out every branch of a shader for every
+// pixel, whichever it takes.
 const char* kFragment = R"(
-uniform int uSprite;
 uniform int uAdditive;
 uniform vec3 uHorizon;
 in vec2 vUv;
@@ -57,20 +59,20 @@ void main() {
     float r = length(uv);
     float cover;
     vec3 colour = vColour.rgb;
-    if (uSprite == 0) {
-        float fall = max(1.0 - r * r, 0.0);
-        cover = fall * fall;
-    } else if (uSprite == 1) {
-        float d = heart(uv * 0.62 + vec2(0.0, 0.5));
-        cover = 1.0 - smoothstep(-0.015, 0.015, d);
-        colour *= 1.0 + 0.45 * smoothstep(0.5, 0.0, length(uv - vec2(-0.35, 0.3)));
-    } else if (uSprite == 2) {
-        float core = exp(-r * r * 14.0);
-        float rays = exp(-abs(uv.x) * 22.0) * exp(-abs(uv.y) * 2.5) + exp(-abs(uv.y) * 22.0) * exp(-abs(uv.x) * 2.5);
-        cover = clamp(core + 0.7 * rays, 0.0, 1.0) * (1.0 - smoothstep(0.8, 1.0, r));
-    } else {
-        cover = smoothstep(0.6, 0.78, r) * (1.0 - smoothstep(0.84, 1.0, r));
-    }
+#if SPRITE == 0
+    float fall = max(1.0 - r * r, 0.0);
+    cover = fall * fall;
+#elif SPRITE == 1
+    float d = heart(uv * 0.62 + vec2(0.0, 0.5));
+    cover = 1.0 - smoothstep(-0.015, 0.015, d);
+    colour *= 1.0 + 0.45 * smoothstep(0.5, 0.0, length(uv - vec2(-0.35, 0.3)));
+#elif SPRITE == 2
+    float core = exp(-r * r * 14.0);
+    float rays = exp(-abs(uv.x) * 22.0) * exp(-abs(uv.y) * 2.5) + exp(-abs(uv.y) * 22.0) * exp(-abs(uv.x) * 2.5);
+    cover = clamp(core + 0.7 * rays, 0.0, 1.0) * (1.0 - smoothstep(0.8, 1.0, r));
+#else
+    cover = smoothstep(0.6, 0.78, r) * (1.0 - smoothstep(0.84, 1.0, r));
+#endif
     float fog = vFog;
     float alpha = vColour.a * cover;
     if (uAdditive == 1) fragColour = vec4(colour * (1.0 - fog), alpha);
@@ -88,22 +90,26 @@ ParticleRenderer::~ParticleRenderer() {
     if (vao_) glDeleteVertexArrays(1, &vao_);
     if (corners_) glDeleteBuffers(1, &corners_);
     if (instances_) glDeleteBuffers(1, &instances_);
-    if (program_) glDeleteProgram(program_);
+    for (const Program& p : programs_)
+        if (p.program) glDeleteProgram(p.program);
 }
 
 bool ParticleRenderer::init(std::string& error) {
     static_assert(sizeof(Instance) == sizeof(float) * 8, "the instance layout has no padding");
-    program_ = buildProgram(kVertex, kFragment, error);
-    if (!program_) return false;
-    uViewProj_ = glGetUniformLocation(program_, "uViewProj");
-    uRight_ = glGetUniformLocation(program_, "uRight");
-    uUp_ = glGetUniformLocation(program_, "uUp");
-    uSprite_ = glGetUniformLocation(program_, "uSprite");
-    uAdditive_ = glGetUniformLocation(program_, "uAdditive");
-    uCamera_ = glGetUniformLocation(program_, "uCamera");
-    uHorizon_ = glGetUniformLocation(program_, "uHorizon");
-    uFogDensity_ = glGetUniformLocation(program_, "uFogDensity");
-    uFogStart_ = glGetUniformLocation(program_, "uFogStart");
+    for (std::size_t sprite = 0; sprite < programs_.size(); ++sprite) {
+        Program& p = programs_[sprite];
+        const std::string fragment = "#define SPRITE " + std::to_string(sprite) + "\n" + kFragment;
+        p.program = buildProgram(kVertex, fragment.c_str(), error);
+        if (!p.program) return false;
+        p.viewProj = glGetUniformLocation(p.program, "uViewProj");
+        p.right = glGetUniformLocation(p.program, "uRight");
+        p.up = glGetUniformLocation(p.program, "uUp");
+        p.additive = glGetUniformLocation(p.program, "uAdditive");
+        p.camera = glGetUniformLocation(p.program, "uCamera");
+        p.horizon = glGetUniformLocation(p.program, "uHorizon");
+        p.fogDensity = glGetUniformLocation(p.program, "uFogDensity");
+        p.fogStart = glGetUniformLocation(p.program, "uFogStart");
+    }
 
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &corners_);
@@ -171,26 +177,26 @@ void ParticleRenderer::draw(engine::World& world, const engine::Mat4& viewProj, 
 
     const engine::Vec3 right = camera.rotation * engine::Vec3{1, 0, 0};
     const engine::Vec3 up = camera.rotation * engine::Vec3{0, 1, 0};
-    gl.program(program_);
-    glUniformMatrix4fv(uViewProj_, 1, GL_FALSE, glm::value_ptr(viewProj));
-    glUniform3fv(uCamera_, 1, glm::value_ptr(camera.position));
-    glUniform3fv(uHorizon_, 1, glm::value_ptr(light.horizon));
-    glUniform1f(uFogDensity_, light.fogDensity);
-    glUniform1f(uFogStart_, light.fogStart);
     gl.depthTest(true);
     gl.depthWrite(false);
     gl.blend(true);
     gl.cull(0);
     gl.vertexArray(vao_);
     for (const Batch& b : batches_) {
+        const Program& p = programs_[static_cast<std::size_t>(b.sprite)];
+        gl.program(p.program);
+        glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+        glUniform3fv(p.camera, 1, glm::value_ptr(camera.position));
+        glUniform3fv(p.horizon, 1, glm::value_ptr(light.horizon));
+        glUniform1f(p.fogDensity, light.fogDensity);
+        glUniform1f(p.fogStart, light.fogStart);
         const bool additive = b.blend == engine::ParticleBlend::Additive;
         const GLenum destination = additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA;
         gl.blendFunction(GL_SRC_ALPHA, destination, GL_SRC_ALPHA, destination);
-        glUniform1i(uAdditive_, additive ? 1 : 0);
-        glUniform1i(uSprite_, static_cast<int>(b.sprite));
+        glUniform1i(p.additive, additive ? 1 : 0);
         const bool flat = b.facing == engine::ParticleFacing::Up;
-        glUniform3fv(uRight_, 1, glm::value_ptr(flat ? engine::Vec3{1, 0, 0} : right));
-        glUniform3fv(uUp_, 1, glm::value_ptr(flat ? engine::Vec3{0, 0, 1} : up));
+        glUniform3fv(p.right, 1, glm::value_ptr(flat ? engine::Vec3{1, 0, 0} : right));
+        glUniform3fv(p.up, 1, glm::value_ptr(flat ? engine::Vec3{0, 0, 1} : up));
         const std::size_t base = b.first * sizeof(Instance);
         glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
                               reinterpret_cast<const void*>(base));

@@ -4,6 +4,7 @@
 // See-through systems go first, farthest first, then the glowing (additive) ones; all after the
 // opaque world, tested against its depth without writing it. Nothing is allocated per frame once
 // the buffers have grown to the most particles seen.
+#include <array>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -44,10 +45,15 @@ private:
         float distance = 0.0f;
     };
 
-    GLuint program_ = 0, vao_ = 0, corners_ = 0, instances_ = 0;
+    // One program per picture (ParticleSprite's order).
+    struct Program {
+        GLuint program = 0;
+        GLint viewProj = -1, right = -1, up = -1, camera = -1, horizon = -1, fogDensity = -1, fogStart = -1,
+              additive = -1;
+    };
+    std::array<Program, 4> programs_{};
+    GLuint vao_ = 0, corners_ = 0, instances_ = 0;
     std::size_t capacity_ = 0;
-    GLint uViewProj_ = -1, uRight_ = -1, uUp_ = -1, uSprite_ = -1, uCamera_ = -1, uHorizon_ = -1,
-          uFogDensity_ = -1, uFogStart_ = -1, uAdditive_ = -1;
     std::vector<engine::Particle> live_;
     std::vector<Instance> upload_;
     std::vector<Batch> batches_;
