@@ -173,12 +173,14 @@ template <class Visit> const char* eachMember(Piece object, const char* what, Vi
 }
 
 // The elements of the array that starts at p, each as its text, into `out`; returns where it ends.
-const char* elementsOf(const char* p, const char* end, const char* what, std::vector<Piece>& out) {
+// `skip` returns where the element that starts at its argument ends.
+template <class Skip>
+const char* elementsOf(const char* p, const char* end, const char* what, std::vector<Piece>& out, Skip skip) {
     if (p == end || *p != '[') refuse(std::string(what) + ": not a JSON array");
     p = skipSpace(p + 1, end);
     if (p != end && *p == ']') return p + 1;
     while (true) {
-        const char* valueEnd = skipValue(p, end, 2); // in a list of the file's object
+        const char* valueEnd = skip(p);
         out.push_back({p, valueEnd});
         p = skipSpace(valueEnd, end);
         if (p != end && *p == ',') {
@@ -245,9 +247,12 @@ public:
         const Piece whole{container_.json.data(), container_.json.data() + container_.json.size()};
         // One pass over the text: the long lists are cut into their entries on the way.
         const char* end = eachMember(whole, "the file", [&](std::string_view key, const char* p) {
-            if (key == "accessors") return elementsOf(p, whole.end, "accessors", accessors_);
-            if (key == "bufferViews") return elementsOf(p, whole.end, "bufferViews", bufferViews_);
-            if (key == "animations") return elementsOf(p, whole.end, "animations", animations_);
+            const auto entry = [&](const char* at) { return skipValue(at, whole.end, 2); }; // in a list
+            if (key == "accessors") return elementsOf(p, whole.end, "accessors", accessors_, entry);
+            if (key == "bufferViews") return elementsOf(p, whole.end, "bufferViews", bufferViews_, entry);
+            if (key == "animations")
+                return elementsOf(p, whole.end, "animations", animations_,
+                                  [&](const char* at) { return clip(at); });
             const Piece value{p, skipValue(p, whole.end, 1)};
             if (key == "nodes") nodes_ = list(value, "nodes");
             if (key == "meshes") meshes_ = list(value, "meshes");
@@ -271,6 +276,8 @@ public:
         return materials_;
     }
     const std::vector<Piece>& animations() const { return animations_; }
+    // The text of each clip's name (empty where it has none), found while the clips were cut.
+    const std::vector<Piece>& clipNames() const { return clipNames_; }
 
     Json accessor(int index, const std::string& what) const {
         return entry(accessors_, index, what, "accessor");
@@ -302,11 +309,25 @@ private:
         return j;
     }
 
+    // Past the clip that starts at `at`, its members walked to find its name: what a launch reads of
+    // the clips, without a second pass over their channels.
+    const char* clip(const char* at) {
+        const char* end = container_.json.data() + container_.json.size();
+        Piece name;
+        const char* clipEnd = eachMember({at, end}, "a clip", [&](std::string_view key, const char* value) {
+            const char* valueEnd = skipValue(value, end, 3); // in a clip of the file's list
+            if (key == "name") name = {value, valueEnd};
+            return valueEnd;
+        });
+        clipNames_.push_back(name);
+        return clipEnd;
+    }
+
     Container container_;
     Json nodes_ = Json::array(), meshes_ = Json::array(), skins_ = Json::array(), buffers_ = Json::array();
     mutable Json materials_ = Json::array();
     mutable Piece materialsText_;
-    std::vector<Piece> accessors_, bufferViews_, animations_;
+    std::vector<Piece> accessors_, bufferViews_, animations_, clipNames_;
 };
 
 // --- accessors -----------------------------------------------------------------------------------
@@ -778,23 +799,20 @@ void readClips(const File& file, const Skeleton& skeleton, bool keys, ModelAsset
     if (file.animations().size() > ModelLimits::clips)
         refuse("more than " + std::to_string(ModelLimits::clips) + " clips");
     std::size_t keyTotal = 0;
-    for (const Piece& piece : file.animations()) {
+    for (std::size_t i = 0; i < file.animations().size(); ++i) {
+        const Piece& piece = file.animations()[i];
         ModelClip clip;
         if (!keys) {
             // Only the name: the keys' long lists stay unparsed.
-            eachMember(piece, "a clip", [&](std::string_view key, const char* p) {
-                const Piece value{p, skipValue(p, piece.end)};
-                if (key != "name") return value.end;
-                const std::string_view text(value.begin, static_cast<std::size_t>(value.end - value.begin));
-                if (text.size() >= 2 && text.front() == '"' && text.find('\\') == std::string_view::npos) {
-                    clip.name = text.substr(1, text.size() - 2); // a plain name, as every clip has
-                } else {
-                    const Json name = parse(value, "a clip's name");
-                    if (!name.is_string()) refuse("a clip's name is not a text");
-                    clip.name = name.get<std::string>();
-                }
-                return value.end;
-            });
+            const Piece value = file.clipNames()[i];
+            const std::string_view text(value.begin, static_cast<std::size_t>(value.end - value.begin));
+            if (text.size() >= 2 && text.front() == '"' && text.find('\\') == std::string_view::npos) {
+                clip.name = text.substr(1, text.size() - 2); // a plain name, as every clip has
+            } else if (!value.empty()) {
+                const Json name = parse(value, "a clip's name");
+                if (!name.is_string()) refuse("a clip's name is not a text");
+                clip.name = name.get<std::string>();
+            }
             out.clips.push_back(std::move(clip));
             continue;
         }

@@ -35,7 +35,13 @@ std::size_t nextCornerIndex(const std::vector<Vec3>& path, const Vec3& at) {
 
 SceneObject* PathGuide::body() const {
     const SceneObject* camera = follow.get();
-    const auto* follower = camera ? camera->get<FollowCamera>() : nullptr;
+    // Looked up again only when `follow` names another object (or has no follow camera yet).
+    if (!camera) return nullptr;
+    if (camera != cameraOf_ || !followCamera_) {
+        cameraOf_ = camera;
+        followCamera_ = camera->get<FollowCamera>();
+    }
+    const FollowCamera* follower = followCamera_.get();
     return follower ? follower->followed() : nullptr;
 }
 

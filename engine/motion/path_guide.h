@@ -20,6 +20,7 @@
 namespace engine {
 
 template <class T> class Binder;
+class FollowCamera;
 
 // The index of the next corner of `path` (corners from the body's end, as a navigation path) for a
 // body at `at`: the first corner after the start that is not within PathGuide::kCornerReach of it,
@@ -67,6 +68,8 @@ private:
     void layMarks(const SceneObject& body);
     void hideMarks();
 
+    mutable const SceneObject* cameraOf_ = nullptr; // the `follow` object followCamera_ was found on
+    mutable Ref<FollowCamera> followCamera_;
     mutable std::vector<Vec3> path_;
     mutable bool planPending_ = false;  // planned from plannedFrom_ to plannedTo_, not yet worked out
     std::vector<NavDisc> peopleAtPlan_; // the people in the way at the plan

@@ -2,6 +2,7 @@
 #include "engine/motion/spring_arm.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -54,9 +55,10 @@ void setFadeBelow(SceneObject& o, float fade) {
 // How far from `from` towards `to` the camera's sphere goes before it meets a solid. A head that
 // brushes a solid (the body sliding along a wall) has the sphere overlap it at the start, whichever
 // way it goes: then a line says whether the way leads into the solid or away from it.
-float SpringArm::clearLength(Physics& physics, const Vec3& from, const Vec3& to, const SceneObject* ignore) {
+float SpringArm::clearLength(Physics& physics, const Vec3& from, const Vec3& to, float probeFraction,
+                             const SceneObject* ignore) {
     const float length = glm::distance(from, to);
-    const float free = length * physics.cast(from, to, probeRadius, ignore).fraction;
+    const float free = length * probeFraction;
     if (free >= probeRadius) return free;
     return std::max(free, length * physics.cast(from, to, 0.0f, ignore).fraction - probeRadius);
 }
@@ -65,10 +67,14 @@ float SpringArm::clearLength(Physics& physics, const Vec3& from, const Vec3& to,
 // still stand on its far side, outside the room, looking in through the wall.
 float SpringArm::reach(Physics& physics, const Vec3& pivot, const Vec3& direction, float wanted,
                        const SceneObject* ignore) {
-    float free = clearLength(physics, pivot, pivot + direction * wanted, ignore);
     const Vec3 level{direction.x, 0.0f, direction.z};
-    if (glm::dot(level, level) > 1e-6f)
-        free = std::min(free, clearLength(physics, pivot, pivot + level * wanted, ignore));
+    const bool levelToo = glm::dot(level, level) > 1e-6f;
+    const std::array<Vec3, 2> ends{pivot + direction * wanted, pivot + level * wanted};
+    std::array<Physics::CastHit, 2> hits;
+    const std::size_t ways = levelToo ? 2 : 1;
+    physics.castFan(pivot, std::span(ends.data(), ways), probeRadius, ignore, std::span(hits.data(), ways));
+    float free = clearLength(physics, pivot, ends[0], hits[0].fraction, ignore);
+    if (levelToo) free = std::min(free, clearLength(physics, pivot, ends[1], hits[1].fraction, ignore));
     return free;
 }
 

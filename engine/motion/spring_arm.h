@@ -68,7 +68,9 @@ public:
     float length() const { return length_; }
 
 private:
-    float clearLength(Physics& physics, const Vec3& from, const Vec3& to, const SceneObject* ignore);
+    // How far from `from` towards `to` is clear, given how far along the probe's cast got.
+    float clearLength(Physics& physics, const Vec3& from, const Vec3& to, float probeFraction,
+                      const SceneObject* ignore);
     void markHiding(SceneObject& o, float alpha);
     // The objects with a Model in the loaded scenes, found again when the scene changes (the game
     // makes none at run time).
