@@ -309,10 +309,6 @@ private:
         return j;
     }
 
-    Container container_;
-    Json nodes_ = Json::array(), meshes_ = Json::array(), skins_ = Json::array(), buffers_ = Json::array();
-    mutable Json materials_ = Json::array();
-    mutable Piece materialsText_;
     // Past the clip that starts at `at`, its members walked to find its name: what a launch reads of
     // the clips, without a second pass over their channels.
     const char* clip(const char* at) {
@@ -327,6 +323,10 @@ private:
         return clipEnd;
     }
 
+    Container container_;
+    Json nodes_ = Json::array(), meshes_ = Json::array(), skins_ = Json::array(), buffers_ = Json::array();
+    mutable Json materials_ = Json::array();
+    mutable Piece materialsText_;
     std::vector<Piece> accessors_, bufferViews_, animations_, clipNames_;
 };
 
