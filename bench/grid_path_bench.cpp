@@ -1,7 +1,8 @@
 // Path queries across square grounds of 20, 40, 80 and 160 m with a pillar every 4 m, baked here:
 // from corner to corner, timed one by one. "median_us" is the median query, "visited" the polygons
 // the search closed, "path_polys" those the path goes through (the search should stay near its
-// path, however large the ground), "mesh_polys" the ground's, "bake_s" how long the bake took.
+// path, however large the ground), "mesh_polys" the ground's, "bake_s" how long the bake took,
+// "build_ms" how long the query took to build over the mesh (what a scene's load pays).
 // (A program of its own: a CSV report wants the same counters in every run of a program.)
 #include <benchmark/benchmark.h>
 
@@ -38,7 +39,10 @@ void PathAcrossAGrid(benchmark::State& state) {
         state.SkipWithError(why.c_str());
         return;
     }
+    const auto building = std::chrono::steady_clock::now();
     const engine::NavQuery query(*mesh);
+    const double buildSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - building).count();
     const float corner = side * 0.5f - 1.5f;
     const auto from = query.nearest({-corner, 0, -corner}, {2, 2, 2});
     const auto to = query.nearest({corner, 0, corner}, {2, 2, 2});
@@ -68,6 +72,7 @@ void PathAcrossAGrid(benchmark::State& state) {
     state.counters["path_polys"] = static_cast<double>(polys.size());
     state.counters["mesh_polys"] = static_cast<double>(query.polyCount());
     state.counters["bake_s"] = bakeSeconds;
+    state.counters["build_ms"] = buildSeconds * 1e3;
 }
 BENCHMARK(PathAcrossAGrid)
     ->Arg(20)

@@ -1,6 +1,7 @@
 // The navigation query over the town's baked mesh: a path from one end of the town to the other
 // (nearest points, A* over the polygons, the funnel), timed one by one; "median_us" is the median
-// query, "allocs" the heap allocations a query makes, "bytes" the size of the baked file.
+// query, "allocs" the heap allocations a query makes, "bytes" the size of the baked file, "build_ms"
+// how long the query took to build over the mesh (what the town's load pays).
 
 #include <benchmark/benchmark.h>
 
@@ -24,7 +25,10 @@ void PathAcrossTheTown(benchmark::State& state) {
         state.SkipWithError(why->c_str());
         return;
     }
+    const auto building = std::chrono::steady_clock::now();
     const engine::NavQuery query(std::get<engine::NavMesh>(std::move(read)));
+    const double buildSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - building).count();
     // The home's back yard in the north to the school's far corner in the south.
     const auto from = query.nearest({-10, 0, 40}, {4, 4, 4});
     const auto to = query.nearest({-20, 0, -52}, {4, 4, 4});
@@ -55,6 +59,7 @@ void PathAcrossTheTown(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(made), benchmark::Counter::kAvgIterations);
     state.counters["corners"] = static_cast<double>(corners.size());
     state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(kTown));
+    state.counters["build_ms"] = buildSeconds * 1e3;
 }
 BENCHMARK(PathAcrossTheTown)->Unit(benchmark::kMicrosecond)->UseManualTime();
 

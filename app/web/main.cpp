@@ -12,6 +12,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/player/audio/mixer.h"
@@ -22,6 +23,7 @@
 #include "app/runner/value_text.h"
 #include "app/session.h"
 #include "app/web/canvas.h"
+#include "app/web/held_sound.h"
 #include "app/web/page.h"
 #include "engine/ads/networks.h"
 #include "engine/core/log.h"
@@ -44,9 +46,10 @@ struct PageGame {
     bool headless = false;
     std::unique_ptr<web::Canvas> canvas;
     std::unique_ptr<player::GameView> view;
-    player::Mixer* mixer = nullptr; // the world's audio backend, when there is sound
-    std::vector<float> sound;       // the last block pulled for the page
-    std::vector<float> frameMicros; // how long each world frame took (its update, no drawing)
+    player::Mixer* mixer = nullptr;      // the world's audio backend's, when there is sound
+    web::HeldSound* heldSound = nullptr; // that backend until the first frame is shown
+    std::vector<float> sound;            // the last block pulled for the page
+    std::vector<float> frameMicros;      // how long each world frame took (its update, no drawing)
     std::optional<player::FramePacer> pacer;
     bool drawn = false;
     bool ended = false;
@@ -144,6 +147,7 @@ bool laterScenesFine(PageGame& p) {
 void drawnTick(void* user) {
     auto& p = *static_cast<PageGame*>(user);
     if (!laterScenesFine(p)) return;
+    if (p.drawn && p.heldSound) std::exchange(p.heldSound, nullptr)->letGo();
     p.view->handle(p.session->world(), p.canvas->take());
     const int due = p.pacer->due(emscripten_get_now() / 1000.0);
     for (int i = 0; i < due; ++i)
@@ -189,9 +193,10 @@ int start(PageGame& p, const std::vector<std::string>& args) {
         if (!p.view->init(engine::resourceFolder(), error)) return failed(p, error);
         p.view->setTouchScreen(web::touchScreen());
         if (const int rate = web::audioRate(); rate > 0) {
-            auto mixer = std::make_unique<player::Mixer>(rate);
-            p.mixer = mixer.get();
-            world.audio().setBackend(std::move(mixer));
+            auto sound = std::make_unique<web::HeldSound>(std::make_unique<player::Mixer>(rate));
+            p.mixer = &sound->mixer();
+            p.heldSound = sound.get();
+            world.audio().setBackend(std::move(sound));
         }
     }
     if (auto failure = p.session->start(viewWidth, viewHeight)) return notStarted(p, *failure);

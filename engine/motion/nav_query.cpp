@@ -1,6 +1,7 @@
 // Path queries over the baked navigation mesh.
 //
-// Sections: building the grid · points and heights · A* · the funnel · moving along the surface
+// Sections: building the grid · the links and their landmarks · distances over the ground · points
+// and heights · A* · the funnel · moving along the surface
 #include "engine/motion/nav_query.h"
 
 #include <algorithm>
@@ -18,6 +19,27 @@ constexpr float kInf = std::numeric_limits<float>::infinity();
 constexpr float kHeuristicScale = 0.999f;
 // How many polygons a move along the surface may cross in one call (a frame's step crosses a few).
 constexpr std::size_t kMaxMoveVisits = 64;
+// A mesh of at most this many polygons is searched polygon by polygon only: a search over all of it
+// costs a few microseconds, less than measuring its landmarks at load would ever save.
+constexpr int kSmallMesh = 256;
+// How many landmarks steer the search over the links: each costs two distances a link and two
+// measurements of the links when the query is built; sixteen round a wide ground keep a search from
+// one corner to another within about twice its path's polygons.
+constexpr int kLandmarks = 16;
+// Taken off a bound through a landmark, for the rounding of the sums of distances (in metres).
+constexpr float kLandmarkSlack = 1e-3f;
+// How many corners the ground distances are measured from, and how many nodes a measuring sweep may
+// make a polygon (past that the corner is dropped: the sweep grows with how far each corner sees).
+constexpr int kGroundLandmarks = 8;
+constexpr std::size_t kMostSweepNodes = 64;
+constexpr double kInfD = std::numeric_limits<double>::infinity();
+// The sine of the angle within which points count as on a sight line, and the part of an edge within
+// which a sight line meets its end: the mesh's corners are floats.
+constexpr double kCollinear = 1e-6;
+constexpr double kSnap = 1e-5;
+// A path is taken from the search over the links when it is no longer than this times the shortest
+// way could be (a lower bound of it); else the polygon search's is.
+constexpr float kCertain = 1.005f;
 
 // Twice the signed area of the triangle a, b, c seen from above (x and z).
 float triArea2(const Vec3& a, const Vec3& b, const Vec3& c) {
@@ -47,6 +69,60 @@ int cellOf(float v, float origin, float cell, int count) {
 
 float distance2D(const Vec3& a, const Vec3& b) {
     return std::hypot(a.x - b.x, a.z - b.z);
+}
+
+// Twice the signed area of o, a, b on the ground plane (x, z); > 0 when b lies left of o -> a.
+double cross(const glm::dvec2& o, const glm::dvec2& a, const glm::dvec2& b) {
+    return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+}
+
+glm::dvec2 ground(const Vec3& v) {
+    return {v.x, v.z};
+}
+
+// Where along [0, 1] the linear function from f0 (at 0) to f1 (at 1) is >= 0 (empty: from > to).
+void nonNegative(double f0, double f1, double& from, double& to) {
+    if (f0 >= 0.0 && f1 >= 0.0)
+        from = 0.0, to = 1.0;
+    else if (f0 < 0.0 && f1 < 0.0)
+        from = 1.0, to = 0.0;
+    else if (f0 >= 0.0)
+        from = 0.0, to = f0 / (f0 - f1);
+    else
+        from = f0 / (f0 - f1), to = 1.0;
+}
+
+double distanceToSegment(const glm::dvec2& p, const glm::dvec2& a, const glm::dvec2& b) {
+    const glm::dvec2 d = b - a;
+    const double length2 = glm::dot(d, d);
+    const double t = length2 > 0.0 ? std::clamp(glm::dot(p - a, d) / length2, 0.0, 1.0) : 0.0;
+    return glm::distance(p, a + d * t);
+}
+
+// The shortest distances from `source` to every one of `count` nodes (Dijkstra), where
+// `eachNext(i, visit)` calls visit(j, cost) for each step from node i.
+template <class EachNext>
+void shortestDistances(int source, std::size_t count, std::vector<float>& distance, EachNext&& eachNext) {
+    distance.assign(count, kInf);
+    std::vector<std::pair<float, int>> open;
+    auto later = [](const std::pair<float, int>& a, const std::pair<float, int>& b) {
+        return a.first > b.first;
+    };
+    distance[static_cast<std::size_t>(source)] = 0.0f;
+    open.emplace_back(0.0f, source);
+    while (!open.empty()) {
+        std::pop_heap(open.begin(), open.end(), later);
+        const auto [d, i] = open.back();
+        open.pop_back();
+        if (d > distance[static_cast<std::size_t>(i)]) continue;
+        eachNext(i, [&](int j, float cost) {
+            if (const float dj = d + cost; dj < distance[static_cast<std::size_t>(j)]) {
+                distance[static_cast<std::size_t>(j)] = dj;
+                open.emplace_back(dj, j);
+                std::push_heap(open.begin(), open.end(), later);
+            }
+        });
+    }
 }
 
 } // namespace
@@ -101,6 +177,11 @@ NavQuery::NavQuery(NavMesh mesh) : mesh_(std::move(mesh)) {
     cellPolys_.resize(static_cast<std::size_t>(cellStart_.back()));
     std::vector<int> fill(cellStart_.begin(), cellStart_.end() - 1);
     eachCell([&](std::size_t cell, int p) { cellPolys_[static_cast<std::size_t>(fill[cell]++)] = p; });
+    if (n > kSmallMesh) {
+        buildLinks();
+        measureLandmarks();
+        measureGroundLandmarks();
+    }
     nodes_.resize(static_cast<std::size_t>(n));
     open_.reserve(static_cast<std::size_t>(8 * n + 8));
     seen_.assign(static_cast<std::size_t>(n), 0);
@@ -108,6 +189,7 @@ NavQuery::NavQuery(NavMesh mesh) : mesh_(std::move(mesh)) {
     portalLeft_.reserve(static_cast<std::size_t>(n + 2));
     portalRight_.reserve(static_cast<std::size_t>(n + 2));
     polysScratch_.reserve(static_cast<std::size_t>(n));
+    linkCorners_.reserve(static_cast<std::size_t>(n + 2));
     findLonePolys();
 }
 
@@ -239,9 +321,345 @@ std::uint32_t NavQuery::nextStamp() const {
     if (++stamp_ == 0) { // wrapped: start the marks again
         std::fill(seen_.begin(), seen_.end(), 0u);
         for (Node& node : nodes_) node.stamp = 0;
+        for (LinkNode& node : linkNodes_) node.stamp = 0;
         stamp_ = 1;
     }
     return stamp_;
+}
+
+// --- the links and their landmarks ---------------------------------------------------------------
+
+void NavQuery::buildLinks() {
+    const int n = polyCount();
+    linkStart_.assign(static_cast<std::size_t>(n + 1), 0);
+    for (int p = 0; p < n; ++p) {
+        const NavMesh::Poly& poly = mesh_.polys[static_cast<std::size_t>(p)];
+        for (int e = 0; e < poly.vertCount; ++e) {
+            const std::uint16_t next = poly.neighbours[e];
+            if (next == NavMesh::kNoNeighbour || next == p) continue;
+            const Vec3 middle = (verts_[poly.verts[e]] + verts_[poly.verts[(e + 1) % poly.vertCount]]) * 0.5f;
+            links_.push_back({p, next, middle});
+        }
+        linkStart_[static_cast<std::size_t>(p + 1)] = static_cast<int>(links_.size());
+    }
+    intoStart_.assign(static_cast<std::size_t>(n + 1), 0);
+    for (const Link& l : links_) ++intoStart_[static_cast<std::size_t>(l.to + 1)];
+    for (std::size_t p = 1; p < intoStart_.size(); ++p) intoStart_[p] += intoStart_[p - 1];
+    intoLinks_.resize(links_.size());
+    std::vector<int> fill(intoStart_.begin(), intoStart_.end() - 1);
+    for (std::size_t i = 0; i < links_.size(); ++i)
+        intoLinks_[static_cast<std::size_t>(fill[static_cast<std::size_t>(links_[i].to)]++)] =
+            static_cast<int>(i);
+    // Each step of a search pushes one entry at most: the links out of the start, then one a step.
+    std::size_t steps = static_cast<std::size_t>(NavMesh::kMaxPolyVerts);
+    for (const Link& l : links_)
+        steps += static_cast<std::size_t>(linkStart_[static_cast<std::size_t>(l.to + 1)] -
+                                          linkStart_[static_cast<std::size_t>(l.to)]);
+    linkNodes_.resize(links_.size());
+    linkOpen_.reserve(steps);
+}
+
+// Landmarks far apart (each the link farthest from those chosen before) in the largest part of the
+// mesh, and every link's distance from and to each. The measure allows turning back through the edge
+// just crossed, which the search does not: the distances are lower bounds of the search's all the same.
+void NavQuery::measureLandmarks() {
+    const std::size_t count = links_.size();
+    if (count == 0) return;
+    auto forward = [&](int i, auto&& visit) {
+        const Link& a = links_[static_cast<std::size_t>(i)];
+        for (int j = linkStart_[static_cast<std::size_t>(a.to)];
+             j < linkStart_[static_cast<std::size_t>(a.to + 1)]; ++j)
+            visit(j, glm::distance(a.position, links_[static_cast<std::size_t>(j)].position));
+    };
+    auto backward = [&](int i, auto&& visit) {
+        const Link& b = links_[static_cast<std::size_t>(i)];
+        for (int k = intoStart_[static_cast<std::size_t>(b.from)];
+             k < intoStart_[static_cast<std::size_t>(b.from + 1)]; ++k) {
+            const int j = intoLinks_[static_cast<std::size_t>(k)];
+            visit(j, glm::distance(links_[static_cast<std::size_t>(j)].position, b.position));
+        }
+    };
+    // The largest part: the link reaching the most links, among a few tried.
+    std::vector<float> distance, farthest;
+    int seed = 0;
+    std::size_t seedReach = 0;
+    for (std::size_t tried = 0, i = 0; i < count && tried < 4;
+         i += std::max<std::size_t>(1, count / 4), ++tried) {
+        shortestDistances(static_cast<int>(i), count, distance, forward);
+        const auto reach = static_cast<std::size_t>(
+            std::count_if(distance.begin(), distance.end(), [](float d) { return d < kInf; }));
+        if (reach > seedReach) seedReach = reach, seed = static_cast<int>(i);
+    }
+    shortestDistances(seed, count, distance, forward);
+    // Apart on the ground (straight distances): the part's far corners first, then between them.
+    Vec3 centre{0.0f};
+    std::size_t inPart = 0;
+    for (std::size_t i = 0; i < count; ++i)
+        if (distance[i] < kInf) centre += links_[i].position, ++inPart;
+    centre /= static_cast<float>(inPart);
+    for (std::size_t i = 0; i < count; ++i)
+        farthest.push_back(distance[i] < kInf ? distance2D(links_[i].position, centre) : -1.0f);
+    std::vector<std::vector<float>> from, to;
+    for (int k = 0; k < kLandmarks; ++k) {
+        const auto landmark =
+            static_cast<int>(std::max_element(farthest.begin(), farthest.end()) - farthest.begin());
+        if (farthest[static_cast<std::size_t>(landmark)] <= 0.0f) break; // no link of the part is further
+        from.emplace_back();
+        to.emplace_back();
+        shortestDistances(landmark, count, from.back(), forward);
+        shortestDistances(landmark, count, to.back(), backward);
+        for (std::size_t i = 0; i < count; ++i)
+            farthest[i] =
+                std::min(farthest[i],
+                         distance2D(links_[i].position, links_[static_cast<std::size_t>(landmark)].position));
+    }
+    landmarks_ = static_cast<int>(from.size());
+
+    fromLandmark_.resize(count * static_cast<std::size_t>(landmarks_));
+    toLandmark_.resize(count * static_cast<std::size_t>(landmarks_));
+    for (std::size_t i = 0; i < count; ++i)
+        for (int k = 0; k < landmarks_; ++k) {
+            fromLandmark_[i * static_cast<std::size_t>(landmarks_) + static_cast<std::size_t>(k)] =
+                from[static_cast<std::size_t>(k)][i];
+            toLandmark_[i * static_cast<std::size_t>(landmarks_) + static_cast<std::size_t>(k)] =
+                to[static_cast<std::size_t>(k)][i];
+        }
+    goalFrom_.resize(static_cast<std::size_t>(landmarks_));
+    goalTo_.resize(static_cast<std::size_t>(landmarks_));
+    goalLandmarks_.reserve(static_cast<std::size_t>(landmarks_));
+}
+
+// --- distances over the ground -------------------------------------------------------------------
+//
+// The shortest distance over the ground (seen from above) from a corner to every vertex, measured
+// once when the query is built: a sweep whose nodes are the stretches of an edge seen from a root
+// (the corner, or a wall's corner the way turns round), each leading into the polygon beyond. A
+// vertex's distance is the least over the nodes whose polygon it belongs to: straight from the root
+// when in sight, else round the stretch's end. A search bounds the shortest way with these from below.
+
+bool NavQuery::measureGround(int corner, int startPoly, std::vector<double>& reached) const {
+    struct Stretch {
+        glm::dvec2 root, a, b;
+        int rootVertex, aVertex, bVertex; // the vertex each is, or -1
+        int poly, edge;                   // the polygon it leads into, through its edge `edge`
+        bool edgeOn;                      // the root lies on the edge: all the polygon is in sight
+        double cost;                      // of the way to the root
+    };
+    constexpr double kEpsilon = 1e-9;
+    const std::size_t most = kMostSweepNodes * static_cast<std::size_t>(polyCount());
+    std::vector<Stretch> nodes;
+    std::vector<std::pair<double, int>> open; // nearest the node comes to the corner, node
+    std::vector<double> rootCost(verts_.size(), kInfD);
+    std::vector<bool> inSight(static_cast<std::size_t>(polyCount()), false); // all seen from the corner
+    auto later = [](const std::pair<double, int>& x, const std::pair<double, int>& y) {
+        return x.first > y.first;
+    };
+    auto through = [&](int poly, int e, const glm::dvec2& root, int rootVertex, double cost,
+                       const glm::dvec2& a, int aVertex, const glm::dvec2& b, int bVertex) {
+        const NavMesh::Poly& p = mesh_.polys[static_cast<std::size_t>(poly)];
+        const std::uint16_t next = p.neighbours[e];
+        if (next == NavMesh::kNoNeighbour) return;
+        const NavMesh::Poly& q = mesh_.polys[next];
+        int back = -1;
+        for (int i = 0; i < q.vertCount && back < 0; ++i)
+            if (q.neighbours[i] == poly) back = i;
+        if (back < 0) return; // a one-way neighbour (never in a baked mesh)
+        const glm::dvec2 e0 = ground(verts_[p.verts[e]]), e1 = ground(verts_[p.verts[(e + 1) % p.vertCount]]);
+        bool edgeOn = false;
+        if (std::abs(cross(e0, e1, root)) <= kEpsilon * std::max(1.0, glm::dot(e1 - e0, e1 - e0))) {
+            // The root on the edge's line: on the edge it sees all of the polygon beyond (the corner
+            // itself once for each polygon round it), off it nothing.
+            if (glm::dot(root - e0, e1 - e0) < -kEpsilon || glm::dot(root - e1, e0 - e1) < -kEpsilon) return;
+            if (rootVertex == corner) {
+                if (inSight[next]) return;
+                inSight[next] = true;
+            }
+            edgeOn = true;
+        }
+        nodes.push_back({root, a, b, rootVertex, aVertex, bVertex, next, back, edgeOn, cost});
+        open.emplace_back(cost + distanceToSegment(root, a, b), static_cast<int>(nodes.size() - 1));
+        std::push_heap(open.begin(), open.end(), later);
+    };
+    const glm::dvec2 start = ground(verts_[static_cast<std::size_t>(corner)]);
+    rootCost[static_cast<std::size_t>(corner)] = 0.0;
+    {
+        const NavMesh::Poly& p = mesh_.polys[static_cast<std::size_t>(startPoly)];
+        inSight[static_cast<std::size_t>(startPoly)] = true;
+        for (int e = 0; e < p.vertCount; ++e) {
+            const int i0 = p.verts[e], i1 = p.verts[(e + 1) % p.vertCount];
+            const glm::dvec2 v0 = ground(verts_[static_cast<std::size_t>(i0)]);
+            reached[static_cast<std::size_t>(i0)] =
+                std::min(reached[static_cast<std::size_t>(i0)], glm::distance(start, v0));
+            through(startPoly, e, start, corner, 0.0, v0, i0, ground(verts_[static_cast<std::size_t>(i1)]),
+                    i1);
+        }
+    }
+    while (!open.empty()) {
+        if (nodes.size() > most) return false;
+        std::pop_heap(open.begin(), open.end(), later);
+        const Stretch node = nodes[static_cast<std::size_t>(open.back().second)];
+        open.pop_back();
+        // A root reached for less since: that node goes on from it.
+        if (node.cost > rootCost[static_cast<std::size_t>(node.rootVertex)] + 1e-6) continue;
+        const NavMesh::Poly& q = mesh_.polys[static_cast<std::size_t>(node.poly)];
+        const double sign = cross(node.root, node.a, node.b) >= 0.0 ? 1.0 : -1.0;
+        // Which side of the sight lines through a and b a point lies: >= 0 in view.
+        auto pastA = [&](const glm::dvec2& x) { return cross(node.root, node.a, x) * sign; };
+        auto pastB = [&](const glm::dvec2& x) { return cross(node.root, x, node.b) * sign; };
+        // In view give or take the rounding of the mesh's coordinates.
+        auto slack = [&](const glm::dvec2& end, const glm::dvec2& x) {
+            return kCollinear * glm::distance(node.root, end) * glm::distance(node.root, x);
+        };
+        auto inViewA = [&](const glm::dvec2& x) { return node.edgeOn || pastA(x) >= -slack(node.a, x); };
+        auto inViewB = [&](const glm::dvec2& x) { return node.edgeOn || pastB(x) >= -slack(node.b, x); };
+        // The way turns round an end of the stretch only where that is a vertex with a wall beyond
+        // the sight line through it (or along it); elsewhere the root sees past it.
+        auto turnsAt = [&](int vertex, auto&& clear) {
+            if (node.edgeOn || vertex < 0) return false;
+            for (int i = wallStart_[static_cast<std::size_t>(vertex)];
+                 i < wallStart_[static_cast<std::size_t>(vertex) + 1]; ++i)
+                if (!clear(ground(verts_[static_cast<std::size_t>(wallEnds_[static_cast<std::size_t>(i)])])))
+                    return true;
+            return false;
+        };
+        const bool turnAtA =
+            turnsAt(node.aVertex, [&](const glm::dvec2& x) { return pastA(x) > slack(node.a, x); });
+        const bool turnAtB =
+            turnsAt(node.bVertex, [&](const glm::dvec2& x) { return pastB(x) > slack(node.b, x); });
+        const double costA = node.cost + glm::distance(node.root, node.a);
+        const double costB = node.cost + glm::distance(node.root, node.b);
+        for (int i = 0; i < q.vertCount; ++i) {
+            const glm::dvec2 v = ground(verts_[q.verts[i]]);
+            double& d = reached[q.verts[i]];
+            if (inViewA(v) && inViewB(v))
+                d = std::min(d, node.cost + glm::distance(node.root, v));
+            else if (!inViewA(v) && turnAtA)
+                d = std::min(d, costA + glm::distance(node.a, v));
+            else if (!inViewB(v) && turnAtB)
+                d = std::min(d, costB + glm::distance(node.b, v));
+        }
+        auto turn = [&](bool turns, int vertex, double cost) {
+            if (!turns || cost > rootCost[static_cast<std::size_t>(vertex)] + 1e-6) return false;
+            rootCost[static_cast<std::size_t>(vertex)] =
+                std::min(rootCost[static_cast<std::size_t>(vertex)], cost);
+            return true;
+        };
+        const bool keepA = turn(turnAtA, node.aVertex, costA), keepB = turn(turnAtB, node.bVertex, costB);
+        for (int e = 0; e < q.vertCount; ++e) {
+            if (e == node.edge || q.neighbours[e] == NavMesh::kNoNeighbour) continue;
+            const int i0 = q.verts[e], i1 = q.verts[(e + 1) % q.vertCount];
+            const glm::dvec2 p0 = ground(verts_[static_cast<std::size_t>(i0)]),
+                             p1 = ground(verts_[static_cast<std::size_t>(i1)]);
+            if (node.edgeOn) {
+                through(node.poly, e, node.root, node.rootVertex, node.cost, p0, i0, p1, i1);
+                continue;
+            }
+            // A sight line meeting the edge this near an end meets it at the end (a corner to turn round).
+            auto snap = [](double t) { return t <= kSnap ? 0.0 : t >= 1.0 - kSnap ? 1.0 : t; };
+            auto at = [&](double t) { return t == 0.0 ? p0 : t == 1.0 ? p1 : p0 + (p1 - p0) * t; };
+            auto vertexAt = [&](double t) { return t == 0.0 ? i0 : t == 1.0 ? i1 : -1; };
+            // The part in view of the root, and the parts beyond the sight lines past a and past b.
+            double x0, x1, y0, y1, a0, a1, b0, b1;
+            nonNegative(pastA(p0), pastA(p1), x0, x1);
+            nonNegative(pastB(p0), pastB(p1), y0, y1);
+            nonNegative(-pastA(p0), -pastA(p1), a0, a1);
+            nonNegative(-pastB(p0), -pastB(p1), b0, b1);
+            const double seen0 = snap(std::max(x0, y0)), seen1 = snap(std::min(x1, y1));
+            a0 = snap(a0), a1 = snap(a1), b0 = snap(b0), b1 = snap(b1);
+            if (seen1 - seen0 > kEpsilon)
+                through(node.poly, e, node.root, node.rootVertex, node.cost, at(seen0), vertexAt(seen0),
+                        at(seen1), vertexAt(seen1));
+            if (keepA && a1 - a0 > kEpsilon)
+                through(node.poly, e, node.a, node.aVertex, costA, at(a0), vertexAt(a0), at(a1),
+                        vertexAt(a1));
+            if (keepB && b1 - b0 > kEpsilon)
+                through(node.poly, e, node.b, node.bVertex, costB, at(b0), vertexAt(b0), at(b1),
+                        vertexAt(b1));
+        }
+    }
+    return true;
+}
+
+// Corners far apart round the rim of the mesh (each the one furthest on the ground from those chosen
+// before, the first the furthest from the middle), and every vertex's ground distance from each.
+void NavQuery::measureGroundLandmarks() {
+    const std::size_t count = verts_.size();
+    wallStart_.assign(count + 1, 0);
+    auto eachWall = [&](auto&& visit) {
+        for (const NavMesh::Poly& poly : mesh_.polys)
+            for (int e = 0; e < poly.vertCount; ++e)
+                if (poly.neighbours[e] == NavMesh::kNoNeighbour) {
+                    const std::uint16_t a = poly.verts[e], b = poly.verts[(e + 1) % poly.vertCount];
+                    visit(a, b);
+                    visit(b, a);
+                }
+    };
+    eachWall([&](std::uint16_t v, std::uint16_t) { ++wallStart_[v + 1u]; });
+    for (std::size_t v = 1; v < wallStart_.size(); ++v) wallStart_[v] += wallStart_[v - 1];
+    wallEnds_.resize(static_cast<std::size_t>(wallStart_.back()));
+    std::vector<int> fill(wallStart_.begin(), wallStart_.end() - 1);
+    eachWall([&](std::uint16_t v, std::uint16_t w) { wallEnds_[static_cast<std::size_t>(fill[v]++)] = w; });
+
+    std::vector<int> polyOf(count, -1);
+    for (int p = 0; p < polyCount(); ++p) {
+        const NavMesh::Poly& poly = mesh_.polys[static_cast<std::size_t>(p)];
+        for (int i = 0; i < poly.vertCount; ++i) polyOf[poly.verts[i]] = p;
+    }
+    auto isCorner = [&](std::size_t v) { return polyOf[v] >= 0 && wallStart_[v + 1] > wallStart_[v]; };
+    Vec3 centre{0.0f};
+    int corners = 0;
+    for (std::size_t v = 0; v < count; ++v)
+        if (isCorner(v)) centre += verts_[v], ++corners;
+    if (corners == 0) return;
+    centre /= static_cast<float>(corners);
+    std::vector<float> farthest(count, -1.0f);
+    for (std::size_t v = 0; v < count; ++v)
+        if (isCorner(v)) farthest[v] = distance2D(verts_[v], centre);
+    std::vector<std::vector<double>> distances;
+    while (distances.size() < static_cast<std::size_t>(kGroundLandmarks)) {
+        const auto corner =
+            static_cast<std::size_t>(std::max_element(farthest.begin(), farthest.end()) - farthest.begin());
+        if (farthest[corner] <= 0.0f) break;
+        std::vector<double> reached(count, kInfD);
+        reached[corner] = 0.0;
+        if (!measureGround(static_cast<int>(corner), polyOf[corner], reached)) break; // too costly a mesh
+        for (std::size_t v = 0; v < count; ++v) {
+            if (distances.empty() && !(reached[v] < kInfD)) farthest[v] = -1.0f; // another part of the mesh
+            farthest[v] = std::min(farthest[v], distance2D(verts_[v], verts_[corner]));
+        }
+        distances.push_back(std::move(reached));
+    }
+    groundLandmarks_ = static_cast<int>(distances.size());
+    const auto k = distances.size();
+    groundDistance_.resize(count * k);
+    for (std::size_t v = 0; v < count; ++v)
+        for (std::size_t m = 0; m < k; ++m) groundDistance_[v * k + m] = distances[m][v];
+}
+
+// A lower bound of the shortest way over the ground from `from` to `to`: the straight distance, or by
+// the triangle through a landmark, each's distance to a point between bounds from the corners of the
+// point's polygon (each in sight of the point).
+double NavQuery::shortestBound(const NavPoint& from, const NavPoint& to) const {
+    const glm::dvec2 a = ground(from.position), b = ground(to.position);
+    double bound = glm::distance(a, b);
+    const auto k = static_cast<std::size_t>(groundLandmarks_);
+    auto between = [&](int poly, const glm::dvec2& p, std::size_t m, double& low, double& high) {
+        const NavMesh::Poly& q = mesh_.polys[static_cast<std::size_t>(poly)];
+        low = -kInfD, high = kInfD;
+        for (int i = 0; i < q.vertCount; ++i) {
+            const double d = groundDistance_[q.verts[i] * k + m];
+            const double along = glm::distance(p, ground(verts_[q.verts[i]]));
+            low = std::max(low, d - along), high = std::min(high, d + along);
+        }
+    };
+    for (std::size_t m = 0; m < k; ++m) {
+        double fromLow, fromHigh, toLow, toHigh;
+        between(from.poly, a, m, fromLow, fromHigh);
+        between(to.poly, b, m, toLow, toHigh);
+        if (!(fromHigh < kInfD && toHigh < kInfD)) continue; // the landmark reaches neither, or one
+        bound = std::max({bound, toLow - fromHigh, fromLow - toHigh});
+    }
+    return bound;
 }
 
 // --- points and heights --------------------------------------------------------------------------
@@ -354,12 +772,118 @@ std::optional<NavPoint> NavQuery::nearest(const Vec3& p, const Vec3& halfExtents
 bool NavQuery::findPolys(const NavPoint& from, const NavPoint& to, std::vector<int>& polys) const {
     polys.clear();
     visits_ = 0;
+    linkPath_ = false;
     const int n = polyCount();
     if (from.poly < 0 || from.poly >= n || to.poly < 0 || to.poly >= n) return false;
     if (from.poly == to.poly) {
         polys.push_back(from.poly);
         return true;
     }
+    // The links stand for the way through a polygon by its edges' midpoints, so their shortest chain
+    // may pass a building on the longer side: its path is kept when it is within a hair of the
+    // shortest way's least possible length, else the polygon search's is. Out of reach, the link
+    // search has seen every link it can reach; the polygon search then ends at the reached polygon
+    // nearest to the goal.
+    if (!links_.empty() && searchLinks(from, to, polys)) {
+        straightPath(from.position, to.position, polys, linkCorners_);
+        float length = 0.0f;
+        for (std::size_t i = 1; i < linkCorners_.size(); ++i)
+            length += glm::distance(linkCorners_[i - 1], linkCorners_[i]);
+        linkPath_ = length <= kCertain * static_cast<float>(shortestBound(from, to));
+        if (linkPath_) return true;
+        polys.clear();
+    }
+    searchPolys(from, to, polys);
+    return true;
+}
+
+bool NavQuery::searchLinks(const NavPoint& from, const NavPoint& to, std::vector<int>& polys) const {
+    const Vec3& goal = to.position;
+    const auto k = static_cast<std::size_t>(landmarks_);
+    // The distance from each landmark to the goal (through a link into its polygon) and from the goal
+    // to it (through a link out); a landmark cut off from the goal says nothing.
+    goalLandmarks_.clear();
+    for (std::size_t m = 0; m < k; ++m) {
+        float in = kInf, out = kInf;
+        for (int i = intoStart_[static_cast<std::size_t>(to.poly)];
+             i < intoStart_[static_cast<std::size_t>(to.poly + 1)]; ++i) {
+            const auto l = static_cast<std::size_t>(intoLinks_[static_cast<std::size_t>(i)]);
+            in = std::min(in, fromLandmark_[l * k + m] + glm::distance(links_[l].position, goal));
+        }
+        for (int i = linkStart_[static_cast<std::size_t>(to.poly)];
+             i < linkStart_[static_cast<std::size_t>(to.poly + 1)]; ++i) {
+            const auto l = static_cast<std::size_t>(i);
+            out = std::min(out, glm::distance(goal, links_[l].position) + toLandmark_[l * k + m]);
+        }
+        goalFrom_[m] = in, goalTo_[m] = out;
+        if (in < kInf && out < kInf) goalLandmarks_.push_back(static_cast<int>(m));
+    }
+    // A lower bound of the way from a link to the goal: the straight distance, or by the triangle
+    // through a landmark, whichever is longer (infinite: the link cannot lead to the goal).
+    auto heuristic = [&](std::size_t l) {
+        float h = glm::distance(links_[l].position, goal) * kHeuristicScale;
+        for (const int landmark : goalLandmarks_) {
+            const auto m = static_cast<std::size_t>(landmark);
+            h = std::max({h, goalFrom_[m] - fromLandmark_[l * k + m] - kLandmarkSlack,
+                          toLandmark_[l * k + m] - goalTo_[m] - kLandmarkSlack});
+        }
+        return h;
+    };
+    const std::uint32_t stamp = nextStamp();
+    // Ties go to the entry further along, so that among equal ways the search follows one.
+    auto later = [](const Open& a, const Open& b) {
+        return a.total > b.total || (a.total == b.total && a.cost < b.cost);
+    };
+    linkOpen_.clear();
+    auto reach = [&](int link, float cost, int parent) {
+        const auto l = static_cast<std::size_t>(link);
+        LinkNode& node = linkNodes_[l];
+        if (node.stamp == stamp && node.closed) return;
+        float total;
+        if (links_[l].to == to.poly) {
+            cost += glm::distance(links_[l].position, goal);
+            total = cost;
+        } else {
+            const float h = heuristic(l);
+            if (!(h < kInf)) return;
+            total = cost + h;
+        }
+        if (node.stamp == stamp && !(total < node.total)) return; // (a NaN from a hostile mesh is no better)
+        if (!(total < kInf)) return;
+        node = LinkNode{cost, total, parent, stamp, false};
+        linkOpen_.push_back({total, cost, link});
+        std::push_heap(linkOpen_.begin(), linkOpen_.end(), later);
+    };
+    for (int i = linkStart_[static_cast<std::size_t>(from.poly)];
+         i < linkStart_[static_cast<std::size_t>(from.poly + 1)]; ++i)
+        reach(i, glm::distance(from.position, links_[static_cast<std::size_t>(i)].position), -1);
+    while (!linkOpen_.empty()) {
+        std::pop_heap(linkOpen_.begin(), linkOpen_.end(), later);
+        const Open top = linkOpen_.back();
+        linkOpen_.pop_back();
+        LinkNode& node = linkNodes_[static_cast<std::size_t>(top.link)];
+        if (node.closed || top.total > node.total) continue; // an older entry of a link since improved
+        node.closed = true;
+        ++visits_;
+        const Link& link = links_[static_cast<std::size_t>(top.link)];
+        if (link.to == to.poly) {
+            for (int l = top.link; l >= 0; l = linkNodes_[static_cast<std::size_t>(l)].parent)
+                polys.push_back(links_[static_cast<std::size_t>(l)].to);
+            polys.push_back(from.poly);
+            std::reverse(polys.begin(), polys.end());
+            return true;
+        }
+        for (int i = linkStart_[static_cast<std::size_t>(link.to)];
+             i < linkStart_[static_cast<std::size_t>(link.to + 1)]; ++i) {
+            const Link& next = links_[static_cast<std::size_t>(i)];
+            if (next.to == link.from) continue; // straight back
+            reach(i, node.cost + glm::distance(link.position, next.position), top.link);
+        }
+    }
+    return false;
+}
+
+void NavQuery::searchPolys(const NavPoint& from, const NavPoint& to, std::vector<int>& polys) const {
     const std::uint32_t stamp = nextStamp();
     auto fresh = [&](int i) -> Node& {
         Node& node = nodes_[static_cast<std::size_t>(i)];
@@ -421,7 +945,6 @@ bool NavQuery::findPolys(const NavPoint& from, const NavPoint& to, std::vector<i
     for (int p = reached ? to.poly : nearestReached; p >= 0; p = nodes_[static_cast<std::size_t>(p)].parent)
         polys.push_back(p);
     std::reverse(polys.begin(), polys.end());
-    return true;
 }
 
 // --- the funnel ----------------------------------------------------------------------------------
@@ -506,6 +1029,10 @@ bool NavQuery::findPath(const NavPoint& from, const NavPoint& to, std::vector<Ve
     if (!findPolys(from, to, polysScratch_)) {
         corners.clear();
         return false;
+    }
+    if (linkPath_) { // its corners are worked out already
+        corners.assign(linkCorners_.begin(), linkCorners_.end());
+        return true;
     }
     const int last = polysScratch_.back();
     const Vec3 goal = last == to.poly ? to.position : closestPointOnPoly(last, to.position);

@@ -3,6 +3,14 @@
 // point to another (A* over the polygons' shared edges), the corners of the shortest way through
 // them (the funnel), and a move along the surface that slides along walls instead of leaving the
 // mesh. The same code runs in every build. A query allocates nothing once the object is built.
+//
+// A path's polygons come from an A* over the polygons between their edges' midpoints. On a mesh of
+// more than a few hundred polygons, where that search spreads with the square of the path, an A*
+// over links (the step from a polygon into a neighbour, at their shared edge's midpoint) goes first:
+// steered by distances to landmarks measured over the links when the object is built, it keeps near
+// its path. Its path is kept when it is within half a percent of a lower bound of the shortest way
+// over the ground (from distances to a few corners, also measured when built); else, and when the
+// goal cannot be reached, the polygon search's is.
 #include <optional>
 #include <span>
 #include <vector>
@@ -40,7 +48,8 @@ public:
     // The polygons from `from` to `to`, both included, into `polys`. When `to` cannot be reached
     // they end at the reached polygon nearest to it. False when `from` is not on the mesh.
     bool findPolys(const NavPoint& from, const NavPoint& to, std::vector<int>& polys) const;
-    // How many polygons the last findPolys closed (for the bench: a search should stay near its path).
+    // How many nodes (links, then polygons) the last findPolys closed (for the bench: a search should
+    // stay near its path).
     int lastSearchVisits() const { return visits_; }
     // The corners of the shortest way from `from` to `to` through `polys` (which start with the
     // polygon of `from`), both ends included, each at the mesh's height.
@@ -58,6 +67,23 @@ private:
     struct Bounds {
         float minX, minZ, maxX, maxZ, minY, maxY;
     };
+    // A way from polygon `from` into its neighbour `to`, at the midpoint of the edge between them.
+    struct Link {
+        int from = -1, to = -1;
+        Vec3 position{0.0f};
+    };
+    void buildLinks();
+    void measureLandmarks();
+    // The ground distance from vertex `corner` (of polygon `startPoly`) to every vertex, into
+    // `reached`; false when the mesh is too costly to measure so.
+    bool measureGround(int corner, int startPoly, std::vector<double>& reached) const;
+    void measureGroundLandmarks();
+    // A lower bound of the shortest way over the ground (seen from above) from `from` to `to`.
+    double shortestBound(const NavPoint& from, const NavPoint& to) const;
+    // The A* over the links; false when `to` was not reached (the polygons are then left as they were).
+    bool searchLinks(const NavPoint& from, const NavPoint& to, std::vector<int>& polys) const;
+    // The A* over the polygons, which ends at the reached polygon nearest to `to` when it is not reached.
+    void searchPolys(const NavPoint& from, const NavPoint& to, std::vector<int>& polys) const;
     void portal(int from, int to, Vec3& left, Vec3& right) const;
     std::uint32_t nextStamp() const;
     void findLonePolys();
@@ -76,6 +102,20 @@ private:
     std::vector<int> cellStart_;
     std::vector<int> cellPolys_;
 
+    std::vector<Link> links_;                // by the polygon they leave
+    std::vector<int> linkStart_;             // the first link out of each polygon, and one past the last
+    std::vector<int> intoStart_, intoLinks_; // the links into each polygon, the same way
+    int landmarks_ = 0;
+    // For link l and landmark k, at [l * landmarks_ + k]: the distance from the landmark to the link
+    // and from the link to the landmark (infinite where there is no way).
+    std::vector<float> fromLandmark_, toLandmark_;
+    // The other ends of the walls (edges with no neighbour) at each vertex, from wallStart_[v] on.
+    std::vector<int> wallStart_, wallEnds_;
+    // The shortest distance over the ground from each of a few corners to each vertex, at
+    // [v * groundLandmarks_ + k] (infinite where there is no way).
+    int groundLandmarks_ = 0;
+    std::vector<double> groundDistance_;
+
     // Work space of the queries, kept so that a query allocates nothing.
     struct Node {
         float cost = 0.0f;
@@ -86,6 +126,22 @@ private:
         Vec3 position{0.0f};
     };
     mutable std::vector<Node> nodes_;
+    struct LinkNode {
+        float cost = 0.0f;
+        float total = 0.0f;
+        int parent = -1; // the link before, or -1 for the start
+        std::uint32_t stamp = 0;
+        bool closed = false;
+    };
+    mutable std::vector<LinkNode> linkNodes_;
+    struct Open {
+        float total, cost;
+        int link;
+    };
+    mutable std::vector<Open> linkOpen_;
+    // The landmark terms of the goal in the current search.
+    mutable std::vector<float> goalFrom_, goalTo_;
+    mutable std::vector<int> goalLandmarks_;
     mutable std::vector<std::pair<float, int>> open_;
     mutable std::vector<std::uint32_t> seen_;
     mutable std::uint32_t stamp_ = 0;
@@ -93,6 +149,8 @@ private:
     mutable std::vector<int> queue_;
     mutable std::vector<Vec3> portalLeft_, portalRight_;
     mutable std::vector<int> polysScratch_;
+    mutable std::vector<Vec3> linkCorners_; // the link search's path, when the last search kept it
+    mutable bool linkPath_ = false;
     mutable int lastFloor_ = -1; // the lone polygon onLoneFloor found last
 };
 

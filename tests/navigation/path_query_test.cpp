@@ -1,6 +1,6 @@
-// Our path query against Detour's over the town's baked mesh: on random pairs of points the path
-// ends in the same polygon, is no more than 1% longer than Detour's straight path, and every corner
-// lies on the mesh.
+// Our path query against Detour's over the town's baked mesh and a wide pillared ground: on random
+// pairs of points the path ends in the same polygon, is no more than 1% longer than Detour's straight
+// path, and every corner lies on the mesh.
 #include <DetourNavMesh.h>
 #include <DetourNavMeshBuilder.h>
 #include <DetourNavMeshQuery.h>
@@ -9,8 +9,10 @@
 #include <algorithm>
 #include <random>
 
+#include "engine/motion/nav_geometry.h"
 #include "engine/motion/nav_mesh.h"
 #include "engine/motion/nav_query.h"
+#include "tools/navbake/bake.h"
 
 namespace {
 
@@ -132,10 +134,9 @@ Vec3 randomPoint(const NavQuery& q, std::mt19937& random) {
     return point;
 }
 
-TEST(PathQuery, MatchesDetourAcrossTheTown) {
-    auto read = engine::readNavMeshFile("assets/navigation/GamePlay.nav");
-    ASSERT_TRUE(std::holds_alternative<NavMesh>(read)) << std::get<std::string>(read);
-    const NavMesh& mesh = std::get<NavMesh>(read);
+// On random pairs of points of `mesh`: the path ends in Detour's end polygon, is no more than 1%
+// longer than Detour's straight path, and every corner lies on the mesh.
+void expectLikeDetour(const NavMesh& mesh, int pairs) {
     const DetourReference detour(mesh);
     ASSERT_TRUE(detour.ok());
     const NavQuery ours(mesh);
@@ -143,7 +144,7 @@ TEST(PathQuery, MatchesDetourAcrossTheTown) {
     std::vector<Vec3> corners;
     std::vector<int> polys;
     int longer = 0;
-    for (int pair = 0; pair < 1000; ++pair) {
+    for (int pair = 0; pair < pairs; ++pair) {
         const Vec3 from = randomPoint(ours, random), to = randomPoint(ours, random);
         const auto start = ours.nearest(from, {2, 4, 2}), end = ours.nearest(to, {2, 4, 2});
         ASSERT_TRUE(start && end);
@@ -162,9 +163,34 @@ TEST(PathQuery, MatchesDetourAcrossTheTown) {
                 << "corner (" << c.x << ", " << c.y << ", " << c.z << ") off the mesh";
             EXPECT_LT(glm::distance(on->position, c), 0.05f);
         }
-        if (HasFailure()) break;
+        if (testing::Test::HasFailure()) break;
     }
-    std::printf("paths longer than Detour's: %d of 1000\n", longer);
+    std::printf("paths longer than Detour's: %d of %d\n", longer, pairs);
+}
+
+TEST(PathQuery, MatchesDetourAcrossTheTown) {
+    auto read = engine::readNavMeshFile("assets/navigation/GamePlay.nav");
+    ASSERT_TRUE(std::holds_alternative<NavMesh>(read)) << std::get<std::string>(read);
+    expectLikeDetour(std::get<NavMesh>(read), 1000);
+}
+
+// A mesh large enough for the search over links, with long walls to go round on one side or the
+// other: its paths are kept only when nearly as short as any could be.
+TEST(PathQuery, MatchesDetourAcrossAWidePillaredGround) {
+    constexpr float kSide = 48.0f;
+    engine::NavGeometry ground;
+    const glm::mat3 axes{1.0f};
+    ground.walkable.box({0, 0, 0}, axes, {kSide * 0.5f, 0.0f, kSide * 0.5f});
+    for (float x = -kSide * 0.5f + 4.0f; x < kSide * 0.5f - 1.0f; x += 4.0f)
+        for (float z = -kSide * 0.5f + 4.0f; z < kSide * 0.5f - 1.0f; z += 4.0f)
+            ground.obstacles.box({x, 1.0f, z}, axes, {0.5f, 1.0f, 0.5f});
+    ground.obstacles.box({-6, 1, 2}, axes, {12, 1, 0.5f});
+    ground.obstacles.box({10, 1, -14}, axes, {0.5f, 1, 8});
+    std::string why;
+    const auto mesh = navbake::bake(ground, engine::NavSettings{}, &why);
+    ASSERT_TRUE(mesh) << why;
+    ASSERT_GT(mesh->polys.size(), 256u); // (the polygon search alone serves smaller meshes)
+    expectLikeDetour(*mesh, 300);
 }
 
 } // namespace

@@ -100,20 +100,28 @@ test('sound starts with the first touch and is heard in the menu and at the alar
         return block.reduce((most, v) => Math.max(most, Math.abs(v)), 0);
       };
     }) });
+    // Puppeteer's page.evaluate runs as a person's gesture, which lets a page's sound start: until the
+    // first touch the test looks at the page without one.
+    const cdp = await page.createCDPSession();
+    const look = async (expression) => (await cdp.send('Runtime.evaluate', {
+      expression, returnByValue: true, userGesture: false })).result.value;
     // Over two seconds of listening, the loudest block.
-    const listen = async () => {
+    const listen = async (quietly = false) => {
       let most = 0;
       for (let i = 0; i < 20; ++i) {
-        most = Math.max(most, await page.evaluate(() => window.loudest()));
+        most = Math.max(most, quietly ? await look('window.loudest()') : await page.evaluate(() => window.loudest()));
         await sleep(100);
       }
       return most;
     };
-    await phone.until(page, () => window.studentday.eval('find(ContinueButton).active') === 'true', phone.patience,
-                      'the consent screen');
+    const consentBy = Date.now() + phone.patience;
+    while (await look("window.studentday.eval('find(ContinueButton).active')") !== 'true') {
+      assert.ok(Date.now() < consentBy, 'the consent screen in time');
+      await sleep(100);
+    }
     await sleep(1000); // the music has started in the game
-    assert.strictEqual(await listen(), 0, 'silent before the first touch');
-    assert.notStrictEqual(await page.evaluate(() => window.gameAudio.state), 'running');
+    assert.strictEqual(await listen(true), 0, 'silent before the first touch');
+    assert.notStrictEqual(await look('window.gameAudio && window.gameAudio.state'), 'running');
 
     await phone.tapObject(page, 'ContinueButton');
     await phone.until(page, () => window.gameAudio.state === 'running', phone.patience, 'the sound to start');

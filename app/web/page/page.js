@@ -1,5 +1,5 @@
 // The page around the game. Sections: window.studentday, the URL's parameters, the data folder,
-// sound, the first touch, loading the game, while the game downloads, the service worker.
+// sound, the first touch, loading the game, the service worker.
 //
 // The URL's parameters are the headless runner's options (`?autoplay&character=1`, `?script=TEXT`,
 // `?scenario=NAME`, `&timestamps`, `&dev-build`, `&fps=N`, `&headless`); the game prints the
@@ -364,16 +364,26 @@
   }
 
   // ---- sound ----------------------------------------------------------------------------------
-  // The context is opened while the game downloads (below).
+  // The game mixes at one rate whatever the device's, and the context converts it: so the context,
+  // which takes the browser tens of milliseconds to open, is opened once the first frame is shown
+  // (or at a first touch before it), not while the game downloads and starts.
+  const soundRate = 48000;
+  const SoundContext = run.headless ? null : window.AudioContext || window.webkitAudioContext || null;
   let audio = null;
   function openSound() {
-    if (run.headless) return;
+    if (audio || !SoundContext || !ready) return;
     try {
-      const Context = window.AudioContext || window.webkitAudioContext;
-      if (Context) audio = new Context({ latencyHint: 'interactive' });
+      audio = new SoundContext({ latencyHint: 'interactive', sampleRate: soundRate });
     } catch (error) {
       audio = null;
     }
+    if (!audio) return;
+    if (audio.sampleRate !== soundRate) { // a browser that cannot convert: silence, not the wrong pitch
+      audio.close().catch(() => {});
+      audio = null;
+      return;
+    }
+    startSound();
   }
   function startSound() {
     if (!audio || !Module._studentday_audio_pull) return;
@@ -403,6 +413,7 @@
   // not evict the progress.
   let persistAsked = false;
   function firstTouch(event) {
+    openSound();
     if (audio && audio.state !== 'running' && owner) audio.resume().catch(() => {});
     if (!persistAsked && navigator.storage && navigator.storage.persist) {
       persistAsked = true;
@@ -478,7 +489,6 @@
       ready = true;
       studentday.startedAt = performance.now();
       loading.hidden = true;
-      startSound();
     },
     // The packed assets' download: "Downloading data... (x/y)".
     setStatus: (text) => {
@@ -497,7 +507,7 @@
     studentdayExit: exit,
     studentdayMessage: message,
     studentdaySync: sync,
-    studentdayAudioRate: () => (audio ? audio.sampleRate : 0),
+    studentdayAudioRate: () => (SoundContext ? soundRate : 0),
     studentdayRunning: () => {
       studentday.runningAt = performance.now();
       if (run.headless) offlinePlay();
@@ -505,7 +515,10 @@
     studentdayDrawn: () => {
       if (studentday.firstFrameAt !== null) return;
       studentday.firstFrameAt = performance.now();
-      setTimeout(offlinePlay, 0); // once the frame is on the screen
+      setTimeout(() => { // once the frame is on the screen
+        openSound();
+        offlinePlay();
+      }, 0);
     },
     // What the device can draw: few cores or little memory start low (no shadows, fewer pixels),
     // a middling one medium; the player's own choice, once made, is kept in the preferences.
@@ -523,11 +536,6 @@
     exit(4);
   };
   document.body.appendChild(game);
-
-  // ---- while the game downloads ----------------------------------------------------------------
-  // Opening the sound takes the browser tens of milliseconds: they pass once studentday.js has run
-  // and asked for the code and the data, while both arrive and compile.
-  game.onload = openSound;
 
   // ---- the service worker ---------------------------------------------------------------------
   // Registered once the game has drawn its first frame (or runs headless, or has ended): installing
