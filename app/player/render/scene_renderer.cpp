@@ -378,18 +378,20 @@ void SceneRenderer::render(engine::World& world, const CameraView* camera, int w
     // A box's faces away from the sun take no sunlight, so they skip the map too: the boxes go
     // twice, each time with one side of their faces.
     const SceneLight sceneLight{light_, shadows_, camera->position, kShadowUnit};
+    // The boxes' faces away from the sun go before the faces that look the map up, so that the
+    // depth test spares the map's lookups behind them (the ground behind a wall's shaded side).
     models_.drawOpaque(viewProj, sceneLight, gl);
+    use(sunOnly_, viewProj, camera->position, gl);
+    glUniform1i(sunOnly_.sunSide, -1);
+    drawItems(opaque_, 0, gl, kBoxes, GL_BACK);
+    glUniform1i(sunOnly_.sunSide, 0);
     use(shadowed_, viewProj, camera->position, gl);
-    gl.depthWrite(true);
     glUniform1i(shadowed_.sunSide, 1);
     drawItems(opaque_, 0, gl, kBoxes, GL_BACK);
     glUniform1i(shadowed_.sunSide, 0);
     drawItems(opaque_, 0, gl, kOtherShapes, GL_BACK);
     use(sunOnly_, viewProj, camera->position, gl);
     drawItems(opaqueOutsideMap_, opaque_.size(), gl, kAllShapes, GL_BACK);
-    glUniform1i(sunOnly_.sunSide, -1);
-    drawItems(opaque_, 0, gl, kBoxes, GL_BACK);
-    glUniform1i(sunOnly_.sunSide, 0);
     gl.depthWrite(false);
     gl.cull(0);
     gl.blend(true);
