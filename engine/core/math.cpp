@@ -14,19 +14,25 @@ float wrapDegrees(float d) {
 
 } // namespace
 
+namespace {
+// The turn about y of a rotation matrix (m[column][row]) whose sine of the turn about x is `sinX`.
+float yawOf(const glm::mat3& m, float sinX) {
+    // Looking straight up or down, the whole turn is put into y.
+    return std::abs(sinX) < 0.9999f ? std::atan2(m[2][0], m[2][2]) : std::atan2(-m[0][2], m[0][0]);
+}
+} // namespace
+
 Vec3 eulerDegrees(const Quat& q) {
     const glm::mat3 m = glm::mat3_cast(glm::normalize(q)); // m[column][row]
     const float sinX = glm::clamp(-m[2][1], -1.0f, 1.0f);
-    float x = std::asin(sinX);
-    float y, z;
-    if (std::abs(sinX) < 0.9999f) {
-        y = std::atan2(m[2][0], m[2][2]);
-        z = std::atan2(m[0][1], m[1][1]);
-    } else { // looking straight up or down: put the whole turn into y
-        y = std::atan2(-m[0][2], m[0][0]);
-        z = 0.0f;
-    }
+    const float x = std::asin(sinX), y = yawOf(m, sinX);
+    const float z = std::abs(sinX) < 0.9999f ? std::atan2(m[0][1], m[1][1]) : 0.0f;
     return {wrapDegrees(glm::degrees(x)), wrapDegrees(glm::degrees(y)), wrapDegrees(glm::degrees(z))};
+}
+
+float yawDegrees(const Quat& q) {
+    const glm::mat3 m = glm::mat3_cast(glm::normalize(q));
+    return wrapDegrees(glm::degrees(yawOf(m, glm::clamp(-m[2][1], -1.0f, 1.0f))));
 }
 
 Quat fromEulerDegrees(const Vec3& d) {

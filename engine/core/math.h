@@ -14,6 +14,8 @@ inline constexpr Quat kIdentityRotation{1.0f, 0.0f, 0.0f, 0.0f};
 
 // Euler angles (degrees, each in [0, 360)) of a rotation, in z-x-y order.
 Vec3 eulerDegrees(const Quat& q);
+// Its turn about y alone (the same number, for less).
+float yawDegrees(const Quat& q);
 // The rotation of Euler angles given in degrees, applied z first, then x, then y.
 Quat fromEulerDegrees(const Vec3& degrees);
 // Turns local +z onto `forward` and local +y as near `up` as a right angle to `forward` allows.

@@ -116,8 +116,8 @@ void ThirdPersonController::onUpdate() {
     velocity_ = approach(velocity_, want, (faster ? acceleration : deceleration) * dt);
     if (share > 0.0f) {
         const float yaw = glm::degrees(std::atan2(direction.x, direction.z));
-        Vec3 euler = body.eulerAngles();
-        body.setRotation(fromEulerDegrees(Vec3{0.0f, turnToward(euler.y, yaw, turnSpeed, dt), 0.0f}));
+        const float heading = yawDegrees(body.rotation());
+        body.setRotation(fromEulerDegrees(Vec3{0.0f, turnToward(heading, yaw, turnSpeed, dt), 0.0f}));
     }
     if (glm::dot(velocity_, velocity_) > 1e-8f && dt > 0.0f) {
         const Vec3 moved = w.physics().moveBody(body, shape(), velocity_ * dt);

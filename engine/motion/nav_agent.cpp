@@ -230,7 +230,7 @@ void NavAgent::move() {
     heading.y = 0.0f;
     if (glm::dot(heading, heading) > 1e-8f) {
         const float yaw = glm::degrees(std::atan2(heading.x, heading.z));
-        float current = self.eulerAngles().y;
+        float current = yawDegrees(self.rotation());
         float delta = std::fmod(yaw - current, 360.0f);
         if (delta > 180.0f) delta -= 360.0f;
         if (delta < -180.0f) delta += 360.0f;

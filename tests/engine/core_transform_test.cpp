@@ -160,4 +160,14 @@ TEST(Transform, LookRotationTurnsForwardOntoTheDirectionAndKeepsUpNearUp) {
     expectNear(engine::eulerDegrees(engine::lookRotation({1, 0, 0})), {0, 90, 0});
 }
 
+// The turn about y alone is, to the last bit, the y of the Euler angles (the walkers turn by it): on
+// level turns, tilted ones and views straight up and down.
+TEST(Transform, TheTurnAboutYAloneIsTheEulerAnglesY) {
+    for (const Vec3 degrees : {Vec3{0, 0, 0}, Vec3{0, 123.4f, 0}, Vec3{0, -75, 0}, Vec3{30, 200, 10},
+                               Vec3{-60, 45, 170}, Vec3{90, 30, 0}, Vec3{-90, 300, 0}, Vec3{89.99f, 10, 5}})
+        EXPECT_EQ(engine::yawDegrees(engine::fromEulerDegrees(degrees)),
+                  engine::eulerDegrees(engine::fromEulerDegrees(degrees)).y)
+            << degrees.x << ", " << degrees.y << ", " << degrees.z;
+}
+
 } // namespace
