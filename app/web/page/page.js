@@ -172,10 +172,8 @@
     return null;
   }
 
-  // Reads the stored folder into /data. An entry that is not a file or a folder (an unknown mode,
-  // a value that is not file data) is kept beside it as NAME.damaged (or .damaged-2, ...), as the
-  // desktop keeps a damaged file, and the game starts without it. True when something was kept so.
-  async function load() {
+  // The stored folder's entries, [path, value] in path order (a folder before what it holds).
+  async function readStored() {
     const entries = [];
     await transaction('readonly', (store) => {
       store.openCursor().onsuccess = (event) => {
@@ -185,7 +183,13 @@
         cursor.continue();
       };
     });
-    entries.sort(([a], [b]) => (a < b ? -1 : a > b ? 1 : 0)); // a folder before what it holds
+    return entries.sort(([a], [b]) => (a < b ? -1 : a > b ? 1 : 0));
+  }
+
+  // Writes the stored entries into /data. An entry that is not a file or a folder (an unknown mode,
+  // a value that is not file data) is kept beside it as NAME.damaged (or .damaged-2, ...), as the
+  // desktop keeps a damaged file, and the game starts without it. True when something was kept so.
+  function load(entries) {
     const taken = new Set(entries.map(([key]) => key));
     const damaged = [];
     for (const [key, value] of entries) {
@@ -439,14 +443,14 @@
     if (total > 0) bar.style.width = (100 * Math.min((arrived.wasm + arrived.data) / total, 1)).toFixed(1) + '%';
   }
   const wasmFile = 'studentday.wasm';
-  // The fetch starts now, not once studentday.js has arrived and asks for it.
-  const wasmResponse = fetch(wasmFile, { credentials: 'same-origin' });
-  async function compile(imports) {
-    const response = await wasmResponse;
+  // The code is fetched and compiled from the moment the page runs, not once studentday.js has
+  // arrived and asks for it; it is instantiated then.
+  async function compile() {
+    const response = await fetch(wasmFile, { credentials: 'same-origin' });
     if (!response.ok) throw new Error(`${wasmFile}: ${response.status} ${response.statusText}`);
     const cached = navigator.serviceWorker && navigator.serviceWorker.controller;
     if (cached || !response.body || typeof TransformStream !== 'function')
-      return WebAssembly.instantiateStreaming(response, imports);
+      return WebAssembly.compileStreaming(response);
     arrived.wasmTotal = Number(response.headers.get('Content-Length')) || 0;
     const counted = response.body.pipeThrough(new TransformStream({
       transform(chunk, into) {
@@ -455,14 +459,20 @@
         into.enqueue(chunk);
       },
     }));
-    return WebAssembly.instantiateStreaming(new Response(counted, { headers: { 'Content-Type': 'application/wasm' } }),
-                                            imports);
+    return WebAssembly.compileStreaming(new Response(counted, { headers: { 'Content-Type': 'application/wasm' } }));
   }
+  const compiled = compile();
+  compiled.catch(() => {}); // told when the game asks for it (below)
+
+  // The stored progress is read while the game downloads, once this tab owns it; it goes into
+  // /data before the game starts.
+  const storedEntries = takeOwnership().then(readStored);
+  storedEntries.catch(() => {}); // told before the game starts (below)
 
   window.Module = {
     instantiateWasm: (imports, receive) => {
-      compile(imports)
-        .then((result) => receive(result.instance, result.module))
+      compiled
+        .then((module) => WebAssembly.instantiate(module, imports).then((instance) => receive(instance, module)))
         .catch((error) => {
           message('The game could not be loaded: ' + error.message);
           line('error: ' + error.message);
@@ -479,7 +489,7 @@
       FS.mkdir(folder);
       // The game starts once this tab owns the progress and has read it back.
       addRunDependency('stored data');
-      takeOwnership()
+      storedEntries
         .then(load)
         .then((damaged) => damaged && sync()) // the damaged entries move aside in the storage too
         .catch((error) => line('warning: the stored data could not be read: ' + error))
