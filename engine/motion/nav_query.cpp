@@ -112,7 +112,9 @@ void shortestDistances(int source, std::size_t count, std::vector<float>& distan
     open.emplace_back(0.0f, source);
     while (!open.empty()) {
         std::pop_heap(open.begin(), open.end(), later);
-        const auto [d, i] = open.back();
+        // Not a structured binding: the browser build's clang cannot capture one in the lambda below.
+        const float d = open.back().first;
+        const int i = open.back().second;
         open.pop_back();
         if (d > distance[static_cast<std::size_t>(i)]) continue;
         eachNext(i, [&](int j, float cost) {
