@@ -18,14 +18,15 @@ int ModelAsset::clipIndex(std::string_view name) const {
 
 ModelFile::ModelFile(ModelAsset whole) : header_(std::move(whole)), headerIsWhole_(true) {}
 
-ModelFile::ModelFile(ModelAsset header, std::vector<std::uint8_t> bytes, std::string name)
-    : header_(std::move(header)), bytes_(std::move(bytes)), name_(std::move(name)) {}
+ModelFile::ModelFile(ModelAsset header, std::unique_ptr<std::uint8_t[]> bytes, std::size_t size,
+                     std::string name)
+    : header_(std::move(header)), bytes_(std::move(bytes)), size_(size), name_(std::move(name)) {}
 
 const ModelAsset* ModelFile::whole() const {
     if (headerIsWhole_) return &header_;
-    if (!bytes_.empty()) {
-        auto read = readModel(bytes_);
-        std::vector<std::uint8_t>().swap(bytes_); // decoded once, whatever came of it
+    if (bytes_) {
+        auto read = readModel({bytes_.get(), size_});
+        bytes_.reset(); // decoded once, whatever came of it
         if (auto* why = std::get_if<std::string>(&read))
             log().error(name_ + ": " + *why);
         else
@@ -67,13 +68,14 @@ LoadedModel loadModel(std::string_view resourcePath) {
     if (size > ModelLimits::fileBytes)
         return {nullptr, shown + ": larger than " + std::to_string(ModelLimits::fileBytes >> 20) + " MiB"};
     std::ifstream in(file, std::ios::binary);
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())))
+    const auto length = static_cast<std::size_t>(size);
+    std::unique_ptr<std::uint8_t[]> bytes(new std::uint8_t[length]); // the read fills it, not zeroed first
+    if (!in.read(reinterpret_cast<char*>(bytes.get()), static_cast<std::streamsize>(length)))
         return {nullptr, shown + ": cannot be read"};
-    auto read = readModelHeader(bytes);
+    auto read = readModelHeader({bytes.get(), length});
     if (auto* why = std::get_if<std::string>(&read)) return {nullptr, shown + ": " + *why};
-    auto model =
-        std::make_shared<const ModelFile>(std::move(std::get<ModelAsset>(read)), std::move(bytes), shown);
+    auto model = std::make_shared<const ModelFile>(std::move(std::get<ModelAsset>(read)), std::move(bytes),
+                                                   length, shown);
     files[shown] = model;
     return {model, {}};
 }

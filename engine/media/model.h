@@ -94,8 +94,8 @@ public:
     explicit ModelFile(ModelAsset whole);
     ModelFile(const ModelFile&) = delete;
     ModelFile& operator=(const ModelFile&) = delete;
-    // A file's header (readModelHeader) and its bytes; `name` names the file in a message.
-    ModelFile(ModelAsset header, std::vector<std::uint8_t> bytes, std::string name);
+    // A file's header (readModelHeader) and its `size` bytes; `name` names the file in a message.
+    ModelFile(ModelAsset header, std::unique_ptr<std::uint8_t[]> bytes, std::size_t size, std::string name);
 
     // The skeleton, the clips' names and the bounds (a whole model's primitives and keys too).
     const ModelAsset& header() const { return header_; }
@@ -106,7 +106,8 @@ public:
 private:
     ModelAsset header_;
     bool headerIsWhole_ = false;
-    mutable std::vector<std::uint8_t> bytes_; // until decoded
+    mutable std::unique_ptr<std::uint8_t[]> bytes_; // until decoded
+    std::size_t size_ = 0;
     mutable std::unique_ptr<const ModelAsset> whole_;
     std::string name_;
 };

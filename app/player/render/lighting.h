@@ -80,8 +80,8 @@ private:
           fogStart_ = -1, camera_ = -1, shadowMap_ = -1, shadowMatrix_ = -1;
 };
 
-// The sky behind everything: a gradient from the horizon to the zenith with the sun's glow, on the
-// far plane, drawn with the depth test after the opaque world so that only uncovered pixels run it.
+// The sky behind everything: a gradient from the horizon to the zenith with the sun's glow, drawn
+// over the whole screen before the world, in place of clearing the screen's colour.
 class SkyRenderer {
 public:
     SkyRenderer() = default;

@@ -18,18 +18,22 @@ namespace {
 
 constexpr int kPalette = static_cast<int>(engine::ModelLimits::joints);
 
-// Where a vertex of the model's pose is: its joints' matrices mixed by its weights. Shared by the lit
-// and the depth stages, after their attributes.
+// Where a vertex of the model's pose is: its joints' matrices mixed by its weights, or where it was
+// modelled for a rigid model. Shared by the lit and the depth stages, after their attributes. Rigid
+// and skinned models have programs of their own (SKINNED is defined in front of the skinned ones): a
+// software renderer works out both sides of a branch for every vertex.
 const char* kSkinning = R"(
 uniform mat4 uViewProj;
 uniform mat4 uModel;
+#ifdef SKINNED
 uniform mat4 uBones[48];
-uniform bool uSkinned;
 mat4 skinning() {
-    if (!uSkinned) return mat4(1.0);
     return aWeights.x * uBones[int(aJoints.x)] + aWeights.y * uBones[int(aJoints.y)] +
            aWeights.z * uBones[int(aJoints.z)] + aWeights.w * uBones[int(aJoints.w)];
 }
+#else
+mat4 skinning() { return mat4(1.0); }
+#endif
 )";
 
 const char* kAttributes = R"(
@@ -92,22 +96,24 @@ ModelRenderer::~ModelRenderer() {
             glDeleteBuffers(1, &p.vbo);
             glDeleteBuffers(1, &p.ebo);
         }
-    for (const Lit* lit : {&shadowed_, &sunOnly_})
-        if (lit->program.program) glDeleteProgram(lit->program.program);
-    if (depth_.program) glDeleteProgram(depth_.program);
+    for (const auto* lits : {&shadowed_, &sunOnly_})
+        for (const Lit& lit : *lits)
+            if (lit.program.program) glDeleteProgram(lit.program.program);
+    for (const Program& depth : depth_)
+        if (depth.program) glDeleteProgram(depth.program);
 }
 
 bool ModelRenderer::Program::locate() {
     viewProj = glGetUniformLocation(program, "uViewProj");
     model = glGetUniformLocation(program, "uModel");
     bones = glGetUniformLocation(program, "uBones");
-    skinned = glGetUniformLocation(program, "uSkinned");
     fade = glGetUniformLocation(program, "uFade");
     return program != 0;
 }
 
-bool ModelRenderer::build(Lit& lit, bool shadowed, std::string& error) {
-    const std::string vertex = std::string(kAttributes) + kSkinning + kLightingVertexGlsl + kVertex;
+bool ModelRenderer::build(Lit& lit, bool shadowed, bool skinned, std::string& error) {
+    const std::string vertex = std::string(skinned ? "#define SKINNED\n" : "") + kAttributes + kSkinning +
+                               kLightingVertexGlsl + kVertex;
     const std::string fragment = litFragment(shadowed);
     lit.program.program = buildProgram(vertex.c_str(), fragment.c_str(), error);
     if (!lit.program.locate()) return false;
@@ -116,10 +122,16 @@ bool ModelRenderer::build(Lit& lit, bool shadowed, std::string& error) {
 }
 
 bool ModelRenderer::init(std::string& error) {
-    if (!build(shadowed_, true, error) || !build(sunOnly_, false, error)) return false;
-    const std::string depthVertex = std::string(kAttributes) + kSkinning + kDepthVertex;
-    depth_.program = buildProgram(depthVertex.c_str(), kDepthFragment, error);
-    return depth_.locate();
+    for (const bool skinned : {false, true}) {
+        const std::size_t k = skinned ? 1 : 0;
+        if (!build(shadowed_[k], true, skinned, error) || !build(sunOnly_[k], false, skinned, error))
+            return false;
+        const std::string depthVertex =
+            std::string(skinned ? "#define SKINNED\n" : "") + kAttributes + kSkinning + kDepthVertex;
+        depth_[k].program = buildProgram(depthVertex.c_str(), kDepthFragment, error);
+        if (!depth_[k].locate()) return false;
+    }
+    return true;
 }
 
 const ModelRenderer::Gpu& ModelRenderer::upload(const engine::ModelAsset& asset, GlState& gl) {
@@ -233,12 +245,15 @@ void ModelRenderer::setUp(const Lit& lit, const engine::Mat4& viewProj, const Sc
 
 void ModelRenderer::drawDepth(const engine::Mat4& lightViewProj, GlState& gl) {
     if (items_.empty()) return;
-    gl.program(depth_.program);
-    glUniformMatrix4fv(depth_.viewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
     // Only what may shade something in view goes into the map. The sun sees a closed solid's near
     // side first, so its far side adds nothing to the map.
-    for (const Item& item : items_)
-        if (item.casts) draw(depth_, item, kOpaqueParts, GL_FRONT, gl);
+    for (const bool skinned : {false, true}) {
+        const Program& depth = depth_[skinned ? 1 : 0];
+        gl.program(depth.program);
+        glUniformMatrix4fv(depth.viewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
+        for (const Item& item : items_)
+            if (item.casts && item.skinned() == skinned) draw(depth, item, kOpaqueParts, GL_FRONT, gl);
+    }
 }
 
 void ModelRenderer::draw(const Program& with, const Item& item, Parts parts, GLenum cull, GlState& gl) {
@@ -247,9 +262,8 @@ void ModelRenderer::draw(const Program& with, const Item& item, Parts parts, GLe
     // right-handed frame; in the left-handed world they turn clockwise on screen, unless a mirroring
     // placement turns them round again.
     gl.cull(cull, glm::determinant(glm::mat3(item.place)) < 0.0f ? GL_CCW : GL_CW);
-    glUniform1i(with.skinned, item.firstBone >= 0 ? 1 : 0);
     glUniform1f(with.fade, item.fade);
-    if (item.firstBone >= 0)
+    if (item.skinned())
         glUniformMatrix4fv(with.bones, item.boneCount, GL_FALSE,
                            glm::value_ptr(bones_[static_cast<std::size_t>(item.firstBone)]));
     for (const Gpu::Part& part : item.gpu->parts) {
@@ -267,12 +281,14 @@ void ModelRenderer::drawOpaque(const engine::Mat4& viewProj, const SceneLight& l
     // solids, so their far sides are never seen.
     std::sort(items_.begin(), items_.end(),
               [](const Item& a, const Item& b) { return a.distance < b.distance; });
-    for (const Lit* lit : {&shadowed_, &sunOnly_}) {
-        setUp(*lit, viewProj, light, gl);
-        for (const Item& item : items_)
-            if (item.inMap == (lit == &shadowed_) && !item.faded())
-                draw(lit->program, item, kOpaqueParts, GL_BACK, gl);
-    }
+    for (const bool inMap : {true, false})
+        for (const bool skinned : {false, true}) {
+            const Lit& lit = (inMap ? shadowed_ : sunOnly_)[skinned ? 1 : 0];
+            setUp(lit, viewProj, light, gl);
+            for (const Item& item : items_)
+                if (item.inMap == inMap && item.skinned() == skinned && !item.faded())
+                    draw(lit.program, item, kOpaqueParts, GL_BACK, gl);
+        }
 }
 
 void ModelRenderer::drawBlended(const engine::Mat4& viewProj, const SceneLight& light, GlState& gl) {
@@ -284,20 +300,23 @@ void ModelRenderer::drawBlended(const engine::Mat4& viewProj, const SceneLight& 
     if (blended_.empty()) return;
     std::sort(blended_.begin(), blended_.end(),
               [](const Item* a, const Item* b) { return a->distance > b->distance; });
-    // Glass and water go without shadows, like the see-through shapes.
-    setUp(sunOnly_, viewProj, light, gl);
+    // Glass and water go without shadows, like the see-through shapes. Farthest first, whether
+    // rigid or skinned: both programs are set up, and each model takes its own.
+    for (const Lit& lit : sunOnly_) setUp(lit, viewProj, light, gl);
     for (const Item* item : blended_) {
+        const Program& with = sunOnly_[item->skinned() ? 1 : 0].program;
+        gl.program(with.program);
         const Parts parts = item->faded() ? kEveryPart : kSeeThroughParts;
         if (item->faded()) {
             // Its nearest surface first, so that the faded figure shows as one ghost rather than
             // its far arm through its chest.
             gl.colourWrite(false);
             gl.depthWrite(true);
-            draw(sunOnly_.program, *item, parts, 0, gl);
+            draw(with, *item, parts, 0, gl);
             gl.colourWrite(true);
             gl.depthWrite(false);
         }
-        draw(sunOnly_.program, *item, parts, 0, gl);
+        draw(with, *item, parts, 0, gl);
     }
 }
 

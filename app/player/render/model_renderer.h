@@ -5,6 +5,7 @@
 // fog) and drawn into the sun's shadow map. Opaque primitives draw with the opaque shapes; see-through ones
 // (glass, water) are handed back to draw with the see-through pass, and so is the whole of a model
 // whose object is faded (SceneObject::fade: the camera is too close to it, or it hides the body).
+#include <array>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -73,11 +74,12 @@ private:
         bool casts;
         float fade; // its object's, 1 for opaque
         bool faded() const { return fade < 1.0f; }
+        bool skinned() const { return firstBone >= 0; }
     };
     // A program and the uniforms that the lit and the depth one share.
     struct Program {
         GLuint program = 0;
-        GLint viewProj = -1, model = -1, bones = -1, skinned = -1, fade = -1;
+        GLint viewProj = -1, model = -1, bones = -1, fade = -1;
         bool locate();
     };
     const Gpu& upload(const engine::ModelAsset& asset, GlState& gl);
@@ -86,14 +88,15 @@ private:
         Program program;
         LightingUniforms lighting;
     };
-    bool build(Lit& lit, bool shadowed, std::string& error);
+    bool build(Lit& lit, bool shadowed, bool skinned, std::string& error);
     void setUp(const Lit& lit, const engine::Mat4& viewProj, const SceneLight& light, GlState& gl);
     enum Parts { kOpaqueParts, kSeeThroughParts, kEveryPart };
     // `cull`: the side left out (GL_BACK, GL_FRONT) or 0 for none.
     void draw(const Program& with, const Item& item, Parts parts, GLenum cull, GlState& gl);
 
-    Lit shadowed_, sunOnly_;
-    Program depth_;
+    // Each for rigid models, then skinned ones.
+    std::array<Lit, 2> shadowed_, sunOnly_;
+    std::array<Program, 2> depth_;
     // Keyed by the asset, which the model cache keeps alive for the whole run.
     std::unordered_map<const engine::ModelAsset*, Gpu> uploaded_;
     std::vector<std::shared_ptr<const engine::ModelFile>> keep_;

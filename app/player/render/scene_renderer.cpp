@@ -359,10 +359,20 @@ void SceneRenderer::render(engine::World& world, const CameraView* camera, int w
         models_.drawDepth(shadows_.lightViewProj(), gl);
         shadows_.end(gl, width, height);
     }
-    clearScreen(light_.horizon, width, height, gl);
+    // The sky covers the whole screen in place of clearing its colour: on a software renderer a
+    // plain fill costs less than testing every pixel's depth for the few that stay empty.
+    glViewport(0, 0, width, height);
+    gl.depthWrite(true);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    gl.depthTest(false);
+    gl.depthWrite(false);
+    gl.cull(0);
+    sky_.draw(viewProj, camera->position, light_, gl);
+    gl.depthTest(true);
+    gl.depthWrite(true);
 
-    // The world: opaque models and shapes, the sky where they left the screen empty, the
-    // see-through models and shapes, the particles.
+    // The world: opaque models and shapes over the sky, the see-through models and shapes, the
+    // particles.
     // What lies outside the sun's map, and the see-through shapes (a shadow would hardly show on
     // glass or a faded wall), are drawn without looking the map up.
     // A box's faces away from the sun take no sunlight, so they skip the map too: the boxes go
@@ -380,10 +390,8 @@ void SceneRenderer::render(engine::World& world, const CameraView* camera, int w
     glUniform1i(sunOnly_.sunSide, -1);
     drawItems(opaque_, 0, gl, kBoxes, GL_BACK);
     glUniform1i(sunOnly_.sunSide, 0);
-    // The sky lies on the far plane: only the pixels nothing covers run it.
     gl.depthWrite(false);
     gl.cull(0);
-    sky_.draw(viewProj, camera->position, light_, gl);
     gl.blend(true);
     gl.blendFunction(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     models_.drawBlended(viewProj, sceneLight, gl);

@@ -2,8 +2,8 @@
 // The 3D view: every active object with a Shape, drawn from its kind's unit mesh (one vertex buffer
 // per kind, made once) as instances: each object's placement, normal matrix, colour and size go in
 // one instance buffer per frame, and each run of one kind is one instanced draw. Shapes outside the
-// view are left out. Opaque models and shapes first, nearest first (shapes grouped by kind), then the
-// sky where they left the screen empty; see-through ones after them, farthest first, then the
+// view are left out. The sky first, over the whole screen; opaque models and shapes over it, nearest
+// first (shapes grouped by kind); see-through ones after them, farthest first, then the
 // particles (models: app/player/render/model_renderer.h). Lit by the sun, with its shadow map, the
 // sky's ambient light and distance fog (lighting.h). A shape's alpha is multiplied by its
 // object's fade (a wall hiding the body). Nothing is allocated per frame once the buffers have grown
