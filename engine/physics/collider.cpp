@@ -62,16 +62,17 @@ bool Collider::participating() const {
 
 // Measured again only when the object (or one above it) moved or the collider's own numbers changed:
 // the physics asks for the shapes of the moving bodies many times a frame.
-WorldShape Collider::worldShape() const {
+const WorldShape& Collider::worldShape() const {
     const LocalShape local = localShape();
     const std::uint64_t placement = world_ ? object().placementVersion() : 0;
     if (world_ && hasMeasured_ && measuredAt_ == placement && local == measuredLocal_) return measured_;
-    WorldShape s;
+    WorldShape& s = measured_;
+    s = WorldShape{};
     s.kind = local.kind;
     s.center = local.center;
     s.half = local.half;
     s.radius = local.radius;
-    if (!world_) return s;
+    if (!world_) return s; // kept as not measured: asked again, it is built again
     measuredLocal_ = local;
     measuredAt_ = placement;
     hasMeasured_ = true;
@@ -100,7 +101,6 @@ WorldShape Collider::worldShape() const {
         break;
     }
     }
-    measured_ = s;
     return s;
 }
 

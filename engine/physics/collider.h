@@ -62,8 +62,8 @@ public:
 
     virtual ColliderKind kind() const = 0;
     // The shape and bounds in world space now.
-    WorldShape worldShape() const;
-    Bounds bounds() const { return worldShape().bounds; }
+    const WorldShape& worldShape() const;
+    const Bounds& bounds() const { return worldShape().bounds; }
     // True while it takes part in physics: enabled, and its object active in the hierarchy.
     bool participating() const;
     // The moving body that owns this collider (its object or the nearest one above it carrying a

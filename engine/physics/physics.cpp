@@ -88,7 +88,7 @@ void Physics::fullPass() {
         }
         // Static: indexed live or not, as a disabled door may be switched on at any time.
         watchPlacement(*c);
-        const WorldShape shape = c->worldShape();
+        const WorldShape& shape = c->worldShape();
         if (const Collider::ColdList list = coldListOf(*c, shape.bounds); list != Collider::ColdList::None)
             listOf(list).push_back({c, shape});
     }
@@ -148,7 +148,7 @@ std::vector<Physics::Placed>& Physics::listOf(Collider::ColdList list) {
 // one that gained a body, or a new parent, changed the body version, and the full pass sees to it.
 void Physics::reindex(Collider& c) {
     if (c.body()) return;
-    const WorldShape shape = c.worldShape();
+    const WorldShape& shape = c.worldShape();
     const Collider::ColdList list = coldListOf(c, shape.bounds);
     if (list != c.coldList_) {
         registryChanged_ = true; // it changes list
@@ -183,7 +183,7 @@ void Physics::refreshHot() {
         prefetchAhead(hot_, i);
         Collider& c = *hot_[i];
         if (!c.object().activeInHierarchy() || !c.participating()) continue; // the cheap test first
-        const WorldShape shape = c.worldShape();
+        const WorldShape& shape = c.worldShape();
         if (measurable(shape.bounds)) movers_.push_back({shape, &c, c.body()});
     }
 }
@@ -498,7 +498,7 @@ void Physics::gatherNear(const Bounds& region, const SceneObject* body) {
     for (Collider* c : hot_) {
         if (c->isTrigger || !c->object().activeInHierarchy() || !c->participating() || c->body() == body)
             continue;
-        const WorldShape shape = c->worldShape();
+        const WorldShape& shape = c->worldShape();
         if (shape.bounds.overlaps(wide)) near_.push_back(shape);
     }
 }
@@ -655,7 +655,7 @@ void Physics::eachBodySolidIn(const Bounds& region, const SceneObject* ignoreBod
         const bool there = c->participating() ||
                            (evenSwitchedOff && c->object().activeInHierarchy() && !c->object().destroyed());
         if (c->isTrigger || !there || (ignoreBody && c->body() == ignoreBody)) continue;
-        const WorldShape shape = c->worldShape();
+        const WorldShape& shape = c->worldShape();
         if (shape.bounds.overlaps(region)) visit(*c, shape);
     }
 }

@@ -123,10 +123,10 @@
   const modes = { type: 0o170000, file: 0o100000, dir: 0o040000 };
   const inside = (key) => typeof key === 'string' && key.startsWith(folder + '/') && !key.split('/').includes('..');
 
-  let database = null;
+  let database = null; // the open database, or the promise of it while it opens
   function openDatabase() {
     if (database) return Promise.resolve(database);
-    return new Promise((resolve, reject) => {
+    database = new Promise((resolve, reject) => {
       const request = indexedDB.open(folder, 21);
       request.onupgradeneeded = () => {
         const store = request.result.objectStoreNames.contains(storeName)
@@ -134,12 +134,16 @@
         if (!store.indexNames.contains('timestamp')) store.createIndex('timestamp', 'timestamp', { unique: false });
       };
       request.onsuccess = () => {
-        database = request.result;
-        database.onclose = () => { database = null; };
-        resolve(database);
+        const db = request.result;
+        db.onclose = () => { database = null; };
+        resolve(db);
       };
-      request.onerror = () => reject(request.error);
+      request.onerror = () => {
+        database = null;
+        reject(request.error);
+      };
     });
+    return database;
   }
   // Runs `work(store)` in one transaction: resolves when it is committed, rejects with its error.
   function transaction(mode, work) {
@@ -464,8 +468,9 @@
   const compiled = compile();
   compiled.catch(() => {}); // told when the game asks for it (below)
 
-  // The stored progress is read while the game downloads, once this tab owns it; it goes into
-  // /data before the game starts.
+  // The stored progress is read while the game downloads, once this tab owns it (the database opens
+  // meanwhile); it goes into /data before the game starts.
+  openDatabase().catch(() => {}); // a failure is told when the read fails (below)
   const storedEntries = takeOwnership().then(readStored);
   storedEntries.catch(() => {}); // told before the game starts (below)
 
