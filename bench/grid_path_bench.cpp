@@ -13,26 +13,16 @@
 
 #include "engine/motion/nav_geometry.h"
 #include "engine/motion/nav_query.h"
+#include "tests/support/pillared_ground.h"
 #include "tools/navbake/bake.h"
 
 namespace {
-
-// A square ground `side` metres wide with a pillar of 1 x 1 m every 4 m.
-engine::NavGeometry pillaredGround(float side) {
-    engine::NavGeometry g;
-    const glm::mat3 axes{1.0f};
-    g.walkable.box({0, 0, 0}, axes, {side * 0.5f, 0.0f, side * 0.5f});
-    for (float x = -side * 0.5f + 4.0f; x < side * 0.5f - 1.0f; x += 4.0f)
-        for (float z = -side * 0.5f + 4.0f; z < side * 0.5f - 1.0f; z += 4.0f)
-            g.obstacles.box({x, 1.0f, z}, axes, {0.5f, 1.0f, 0.5f});
-    return g;
-}
 
 void PathAcrossAGrid(benchmark::State& state) {
     const auto side = static_cast<float>(state.range(0));
     const auto started = std::chrono::steady_clock::now();
     std::string why;
-    const auto mesh = navbake::bake(pillaredGround(side), engine::NavSettings{}, &why);
+    const auto mesh = navbake::bake(testsupport::pillaredGround(side), engine::NavSettings{}, &why);
     const double bakeSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     if (!mesh) {

@@ -12,6 +12,7 @@
 #include "engine/motion/nav_geometry.h"
 #include "engine/motion/nav_mesh.h"
 #include "engine/motion/nav_query.h"
+#include "tests/support/pillared_ground.h"
 #include "tools/navbake/bake.h"
 
 namespace {
@@ -178,12 +179,8 @@ TEST(PathQuery, MatchesDetourAcrossTheTown) {
 // other: its paths are kept only when nearly as short as any could be.
 TEST(PathQuery, MatchesDetourAcrossAWidePillaredGround) {
     constexpr float kSide = 48.0f;
-    engine::NavGeometry ground;
+    engine::NavGeometry ground = testsupport::pillaredGround(kSide);
     const glm::mat3 axes{1.0f};
-    ground.walkable.box({0, 0, 0}, axes, {kSide * 0.5f, 0.0f, kSide * 0.5f});
-    for (float x = -kSide * 0.5f + 4.0f; x < kSide * 0.5f - 1.0f; x += 4.0f)
-        for (float z = -kSide * 0.5f + 4.0f; z < kSide * 0.5f - 1.0f; z += 4.0f)
-            ground.obstacles.box({x, 1.0f, z}, axes, {0.5f, 1.0f, 0.5f});
     ground.obstacles.box({-6, 1, 2}, axes, {12, 1, 0.5f});
     ground.obstacles.box({10, 1, -14}, axes, {0.5f, 1, 8});
     std::string why;
