@@ -428,7 +428,6 @@ void NavQuery::measureLandmarks() {
         }
     goalFrom_.resize(static_cast<std::size_t>(landmarks_));
     goalTo_.resize(static_cast<std::size_t>(landmarks_));
-    goalLandmarks_.reserve(static_cast<std::size_t>(landmarks_));
 }
 
 // --- distances over the ground -------------------------------------------------------------------
@@ -803,8 +802,9 @@ bool NavQuery::searchLinks(const NavPoint& from, const NavPoint& to, std::vector
     const Vec3& goal = to.position;
     const auto k = static_cast<std::size_t>(landmarks_);
     // The distance from each landmark to the goal (through a link into its polygon) and from the goal
-    // to it (through a link out); a landmark cut off from the goal says nothing.
-    goalLandmarks_.clear();
+    // to it (through a link out). The landmarks lie in one part of the mesh: a goal elsewhere, cut off
+    // from any of them, is steered to by the straight distance alone.
+    bool landmarked = k > 0;
     for (std::size_t m = 0; m < k; ++m) {
         float in = kInf, out = kInf;
         for (int i = intoStart_[static_cast<std::size_t>(to.poly)];
@@ -818,17 +818,20 @@ bool NavQuery::searchLinks(const NavPoint& from, const NavPoint& to, std::vector
             out = std::min(out, glm::distance(goal, links_[l].position) + toLandmark_[l * k + m]);
         }
         goalFrom_[m] = in, goalTo_[m] = out;
-        if (in < kInf && out < kInf) goalLandmarks_.push_back(static_cast<int>(m));
+        landmarked = landmarked && in < kInf && out < kInf;
     }
     // A lower bound of the way from a link to the goal: the straight distance, or by the triangle
-    // through a landmark, whichever is longer (infinite: the link cannot lead to the goal).
+    // through a landmark, whichever is longer (infinite: the link cannot lead to the goal). One pass
+    // over the link's landmark distances, side by side in memory.
     auto heuristic = [&](std::size_t l) {
-        float h = glm::distance(links_[l].position, goal) * kHeuristicScale;
-        for (const int landmark : goalLandmarks_) {
-            const auto m = static_cast<std::size_t>(landmark);
-            h = std::max({h, goalFrom_[m] - fromLandmark_[l * k + m] - kLandmarkSlack,
-                          toLandmark_[l * k + m] - goalTo_[m] - kLandmarkSlack});
-        }
+        const float h = glm::distance(links_[l].position, goal) * kHeuristicScale;
+        if (!landmarked) return h;
+        const float* fromIt = &fromLandmark_[l * k];
+        const float* toIt = &toLandmark_[l * k];
+        float through = -kInf;
+        for (std::size_t m = 0; m < k; ++m)
+            through = std::max(through, std::max(goalFrom_[m] - fromIt[m], toIt[m] - goalTo_[m]));
+        return std::max(h, through - kLandmarkSlack);
         return h;
     };
     const std::uint32_t stamp = nextStamp();
@@ -840,19 +843,16 @@ bool NavQuery::searchLinks(const NavPoint& from, const NavPoint& to, std::vector
     auto reach = [&](int link, float cost, int parent) {
         const auto l = static_cast<std::size_t>(link);
         LinkNode& node = linkNodes_[l];
-        if (node.stamp == stamp && node.closed) return;
-        float total;
-        if (links_[l].to == to.poly) {
-            cost += glm::distance(links_[l].position, goal);
-            total = cost;
-        } else {
-            const float h = heuristic(l);
-            if (!(h < kInf)) return;
-            total = cost + h;
-        }
-        if (node.stamp == stamp && !(total < node.total)) return; // (a NaN from a hostile mesh is no better)
-        if (!(total < kInf)) return;
-        node = LinkNode{cost, total, parent, stamp, false};
+        const bool intoGoal = links_[l].to == to.poly;
+        if (node.stamp != stamp) // first reached: its bound, the same however often it is reached again
+            node = LinkNode{kInf, kInf, -1, stamp, false,
+                            intoGoal ? glm::distance(links_[l].position, goal) : heuristic(l)};
+        else if (node.closed)
+            return;
+        if (intoGoal) cost += node.left; // the way on to the goal is known
+        const float total = intoGoal ? cost : cost + node.left;
+        if (!(total < node.total)) return; // (infinite: no way on; a NaN from a hostile mesh is no better)
+        node.cost = cost, node.total = total, node.parent = parent;
         linkOpen_.push_back({total, cost, link});
         std::push_heap(linkOpen_.begin(), linkOpen_.end(), later);
     };
