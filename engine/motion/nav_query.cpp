@@ -25,7 +25,7 @@ constexpr int kSmallMesh = 256;
 // How many landmarks steer the search over the links: each costs two distances a link and two
 // measurements of the links when the query is built; sixteen round a wide ground keep a search from
 // one corner to another within about twice its path's polygons.
-constexpr int kLandmarks = 16;
+constexpr std::size_t kLandmarks = 16; // (a multiple of four: see the heuristic)
 // Taken off a bound through a landmark, for the rounding of the sums of distances (in metres).
 constexpr float kLandmarkSlack = 1e-3f;
 // How many corners the ground distances are measured from, and how many nodes a measuring sweep may
@@ -402,7 +402,7 @@ void NavQuery::measureLandmarks() {
     for (std::size_t i = 0; i < count; ++i)
         farthest.push_back(distance[i] < kInf ? distance2D(links_[i].position, centre) : -1.0f);
     std::vector<std::vector<float>> from, to;
-    for (int k = 0; k < kLandmarks; ++k) {
+    for (std::size_t k = 0; k < kLandmarks; ++k) {
         const auto landmark =
             static_cast<int>(std::max_element(farthest.begin(), farthest.end()) - farthest.begin());
         if (farthest[static_cast<std::size_t>(landmark)] <= 0.0f) break; // no link of the part is further
@@ -415,19 +415,21 @@ void NavQuery::measureLandmarks() {
                 std::min(farthest[i],
                          distance2D(links_[i].position, links_[static_cast<std::size_t>(landmark)].position));
     }
-    landmarks_ = static_cast<int>(from.size());
-
-    fromLandmark_.resize(count * static_cast<std::size_t>(landmarks_));
-    toLandmark_.resize(count * static_cast<std::size_t>(landmarks_));
+    if (from.empty()) return;
+    // Fewer found: the first again, so that every link has kLandmarks of them (a repeat changes no
+    // bound) and the search's pass over them has a fixed length.
+    while (from.size() < static_cast<std::size_t>(kLandmarks)) from.push_back(from[0]), to.push_back(to[0]);
+    landmarks_ = kLandmarks;
+    const auto k = static_cast<std::size_t>(kLandmarks);
+    fromLandmark_.resize(count * k);
+    toLandmark_.resize(count * k);
     for (std::size_t i = 0; i < count; ++i)
-        for (int k = 0; k < landmarks_; ++k) {
-            fromLandmark_[i * static_cast<std::size_t>(landmarks_) + static_cast<std::size_t>(k)] =
-                from[static_cast<std::size_t>(k)][i];
-            toLandmark_[i * static_cast<std::size_t>(landmarks_) + static_cast<std::size_t>(k)] =
-                to[static_cast<std::size_t>(k)][i];
+        for (std::size_t m = 0; m < k; ++m) {
+            fromLandmark_[i * k + m] = from[m][i];
+            toLandmark_[i * k + m] = to[m][i];
         }
-    goalFrom_.resize(static_cast<std::size_t>(landmarks_));
-    goalTo_.resize(static_cast<std::size_t>(landmarks_));
+    goalFrom_.resize(k);
+    goalTo_.resize(k);
 }
 
 // --- distances over the ground -------------------------------------------------------------------
@@ -826,12 +828,18 @@ bool NavQuery::searchLinks(const NavPoint& from, const NavPoint& to, std::vector
     auto heuristic = [&](std::size_t l) {
         const float h = glm::distance(links_[l].position, goal) * kHeuristicScale;
         if (!landmarked) return h;
-        const float* fromIt = &fromLandmark_[l * k];
-        const float* toIt = &toLandmark_[l * k];
-        float through = -kInf;
-        for (std::size_t m = 0; m < k; ++m)
-            through = std::max(through, std::max(goalFrom_[m] - fromIt[m], toIt[m] - goalTo_[m]));
-        return std::max(h, through - kLandmarkSlack);
+        const float* fromIt = &fromLandmark_[l * kLandmarks];
+        const float* toIt = &toLandmark_[l * kLandmarks];
+        // Four running maxima side by side, which the compiler turns into vector instructions.
+        float through[4] = {-kInf, -kInf, -kInf, -kInf};
+        for (std::size_t m = 0; m < kLandmarks; m += 4)
+            for (std::size_t j = 0; j < 4; ++j) {
+                const float viaFrom = goalFrom_[m + j] - fromIt[m + j], viaTo = toIt[m + j] - goalTo_[m + j];
+                const float bound = viaFrom > viaTo ? viaFrom : viaTo;
+                through[j] = through[j] > bound ? through[j] : bound;
+            }
+        const float best = std::max(std::max(through[0], through[1]), std::max(through[2], through[3]));
+        return std::max(h, best - kLandmarkSlack);
         return h;
     };
     const std::uint32_t stamp = nextStamp();
