@@ -67,6 +67,12 @@ TEST(Panels, LeaveNothingOfThePlayScreenBehindThem) {
         for (std::size_t i = 0; i < marker.childCount(); ++i)
             EXPECT_FALSE(marker.child(i).activeInHierarchy()) << marker.child(i).path() << " shows";
         EXPECT_TRUE(engine::liveJoysticks(play.world()).empty());
+        // Beside a result the task's hint would send the player on to a task that is not asked.
+        const std::string name = p.name;
+        if (name.starts_with("LevelComplete") || name == "GameComplete") {
+            EXPECT_EQ(play.at("Canvas/HUD/TaskHint").get<engine::Text>()->text, "")
+                << "the hint beside the result";
+        }
     }
 }
 
