@@ -1,5 +1,6 @@
 #include "frontend/end_screen.h"
 
+#include "ads/ads_sdk.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
 #include "engine/core/world.h"
@@ -22,8 +23,9 @@ bool EndScreen::show(engine::World& world) {
     engine::SceneObject* panel = scene ? scene->findPath("Canvas/EndScreen") : nullptr;
     if (!panel) return false;
     panel->setActive(true);
-    // The player has left: the music stops with the game.
+    // The player has left: the music stops with the game, and no banner is left over the thanks.
     if (engine::AudioSource* music = backgroundMusic(world)) music->stop();
+    if (AdsSDK::instance) AdsSDK::instance->HideBanner();
     return true;
 }
 

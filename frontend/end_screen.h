@@ -1,7 +1,8 @@
 #pragma once
 // EndScreen: where the game ends in the browser. A page cannot close itself, so a player that cannot
 // quit (the browser's) shows this panel when the game asks to quit, instead of a dead screen: it
-// thanks the player and says the progress is kept, the music stops, and Play again starts the music
+// thanks the player and says the progress is kept, the music and the banner stop, and Play again
+// starts the music
 // and the scene it was left from anew (the main menu; the consent screen if the player declined
 // there). The desktop quits.
 #include "engine/core/script.h"

@@ -3,10 +3,10 @@
 // while the objective line comes and goes. It shows entry `TaskTrigger.counterOftask` of its hints
 // while that task is one of the level being played; once the level's last task is done (its last
 // cut scene, then the result panel) the chip is hidden, rather than send the player on to a task of
-// the next level. It is hidden too while any of `hiddenWhile` is shown (the last level's "What a day!"
-// panel, after which the counter stays on its task). While one of `firstWhile` is shown (the ringing
-// alarm), the chip names what must be done first instead, the same entry of `firstHints`: one hint
-// at a time.
+// the next level. It is hidden too while any of `hiddenWhile` is shown (the result panels, whatever
+// ended the level; the last level's "What a day!" panel, after which the counter stays on its task). While
+// one of `firstWhile` is shown (the ringing alarm), the chip names what must be done first instead, the same
+// entry of `firstHints`: one hint at a time.
 #include <string>
 #include <vector>
 

@@ -35,6 +35,17 @@ void gather(const SceneObject& o, Figures& f) {
     }
     for (std::size_t i = 0; i < o.childCount(); ++i) gather(o.child(i), f);
 }
+// Degrees down that put the top edge of a view of `aspect` where that of a view of `designAspect`
+// was, from `placement`; never so far that the camera's axis looks more steeply down than kSteepest.
+float tiltFor(const Lens& lens, float aspect, float designAspect, const Quat& placement) {
+    constexpr float kSteepest = 75.0f;
+    const float extra = shownFieldOfView(lens, aspect) - shownFieldOfView(lens, designAspect);
+    if (extra <= 0.0f) return 0.0f;
+    const Vec3 forward = placement * Vec3(0.0f, 0.0f, 1.0f);
+    const float down = glm::degrees(std::asin(std::clamp(-forward.y, -1.0f, 1.0f)));
+    return std::clamp(0.5f * extra, 0.0f, std::max(0.0f, kSteepest - down));
+}
+
 } // namespace
 
 // The action is the figure nearest the middle of the designed view, with those of about its size
@@ -81,11 +92,12 @@ float FigureFraming::turnToFigures(const Quat& placement, float aspect) {
 
 void FigureFraming::onLateUpdate() {
     SceneObject& o = object();
-    const bool movedByGame = o.localRotation() != applied_ || o.localPosition() != placedAt_;
-    if (movedByGame) {
-        placed_ = o.localRotation();
-        placedAt_ = o.localPosition();
-    }
+    // A camera that the game moves without turning it (one riding along) keeps the placement it was
+    // turned from: what was applied here is not taken for a new placement.
+    const bool turnedByGame = o.localRotation() != applied_;
+    const bool movedByGame = turnedByGame || o.localPosition() != placedAt_;
+    if (turnedByGame) placed_ = o.localRotation();
+    placedAt_ = o.localPosition();
     const float aspect = world().viewAspect();
     if (!movedByGame && aspect == framedAspect_) return;
     framedAspect_ = aspect;
@@ -97,8 +109,16 @@ void FigureFraming::onLateUpdate() {
         const float turn = turnToFigures(placement, aspect);
         const Vec3 up = glm::conjugate(placement) * Vec3(0.0f, 1.0f, 0.0f);
         applied_ = glm::normalize(placed_ * glm::angleAxis(glm::radians(turn), up));
+        // The taller view's extra height goes below what the placement showed, not into the sky
+        // above it: it tilts down until its top edge is where the designed view's was. About its own
+        // right-hand axis, which the turn kept level.
+        const Lens lens = lensOf(o);
+        const float tilt =
+            tiltFor(lens, aspect, designAspect, placement * glm::angleAxis(glm::radians(turn), up));
+        applied_ = glm::normalize(applied_ * glm::angleAxis(glm::radians(tilt), Vec3(1.0f, 0.0f, 0.0f)));
     }
     o.setLocalRotation(applied_);
+    applied_ = o.localRotation(); // as stored, so that the next frame's comparison holds
 }
 
 } // namespace engine

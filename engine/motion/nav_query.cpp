@@ -25,7 +25,7 @@ constexpr int kSmallMesh = 256;
 // How many landmarks steer the search over the links: each costs two distances a link and two
 // measurements of the links when the query is built; sixteen round a wide ground keep a search from
 // one corner to another within about twice its path's polygons.
-constexpr int kLandmarks = 16;
+constexpr std::size_t kLandmarks = 16; // (a multiple of four: see the heuristic)
 // Taken off a bound through a landmark, for the rounding of the sums of distances (in metres).
 constexpr float kLandmarkSlack = 1e-3f;
 // How many corners the ground distances are measured from, and how many nodes a measuring sweep may
@@ -402,7 +402,7 @@ void NavQuery::measureLandmarks() {
     for (std::size_t i = 0; i < count; ++i)
         farthest.push_back(distance[i] < kInf ? distance2D(links_[i].position, centre) : -1.0f);
     std::vector<std::vector<float>> from, to;
-    for (int k = 0; k < kLandmarks; ++k) {
+    for (std::size_t k = 0; k < kLandmarks; ++k) {
         const auto landmark =
             static_cast<int>(std::max_element(farthest.begin(), farthest.end()) - farthest.begin());
         if (farthest[static_cast<std::size_t>(landmark)] <= 0.0f) break; // no link of the part is further
@@ -415,20 +415,21 @@ void NavQuery::measureLandmarks() {
                 std::min(farthest[i],
                          distance2D(links_[i].position, links_[static_cast<std::size_t>(landmark)].position));
     }
-    landmarks_ = static_cast<int>(from.size());
-
-    fromLandmark_.resize(count * static_cast<std::size_t>(landmarks_));
-    toLandmark_.resize(count * static_cast<std::size_t>(landmarks_));
+    if (from.empty()) return;
+    // Fewer found: the first again, so that every link has kLandmarks of them (a repeat changes no
+    // bound) and the search's pass over them has a fixed length.
+    while (from.size() < static_cast<std::size_t>(kLandmarks)) from.push_back(from[0]), to.push_back(to[0]);
+    landmarks_ = kLandmarks;
+    const auto k = static_cast<std::size_t>(kLandmarks);
+    fromLandmark_.resize(count * k);
+    toLandmark_.resize(count * k);
     for (std::size_t i = 0; i < count; ++i)
-        for (int k = 0; k < landmarks_; ++k) {
-            fromLandmark_[i * static_cast<std::size_t>(landmarks_) + static_cast<std::size_t>(k)] =
-                from[static_cast<std::size_t>(k)][i];
-            toLandmark_[i * static_cast<std::size_t>(landmarks_) + static_cast<std::size_t>(k)] =
-                to[static_cast<std::size_t>(k)][i];
+        for (std::size_t m = 0; m < k; ++m) {
+            fromLandmark_[i * k + m] = from[m][i];
+            toLandmark_[i * k + m] = to[m][i];
         }
-    goalFrom_.resize(static_cast<std::size_t>(landmarks_));
-    goalTo_.resize(static_cast<std::size_t>(landmarks_));
-    goalLandmarks_.reserve(static_cast<std::size_t>(landmarks_));
+    goalFrom_.resize(k);
+    goalTo_.resize(k);
 }
 
 // --- distances over the ground -------------------------------------------------------------------
@@ -803,8 +804,9 @@ bool NavQuery::searchLinks(const NavPoint& from, const NavPoint& to, std::vector
     const Vec3& goal = to.position;
     const auto k = static_cast<std::size_t>(landmarks_);
     // The distance from each landmark to the goal (through a link into its polygon) and from the goal
-    // to it (through a link out); a landmark cut off from the goal says nothing.
-    goalLandmarks_.clear();
+    // to it (through a link out). The landmarks lie in one part of the mesh: a goal elsewhere, cut off
+    // from any of them, is steered to by the straight distance alone.
+    bool landmarked = k > 0;
     for (std::size_t m = 0; m < k; ++m) {
         float in = kInf, out = kInf;
         for (int i = intoStart_[static_cast<std::size_t>(to.poly)];
@@ -818,17 +820,26 @@ bool NavQuery::searchLinks(const NavPoint& from, const NavPoint& to, std::vector
             out = std::min(out, glm::distance(goal, links_[l].position) + toLandmark_[l * k + m]);
         }
         goalFrom_[m] = in, goalTo_[m] = out;
-        if (in < kInf && out < kInf) goalLandmarks_.push_back(static_cast<int>(m));
+        landmarked = landmarked && in < kInf && out < kInf;
     }
     // A lower bound of the way from a link to the goal: the straight distance, or by the triangle
-    // through a landmark, whichever is longer (infinite: the link cannot lead to the goal).
+    // through a landmark, whichever is longer (infinite: the link cannot lead to the goal). One pass
+    // over the link's landmark distances, side by side in memory.
     auto heuristic = [&](std::size_t l) {
-        float h = glm::distance(links_[l].position, goal) * kHeuristicScale;
-        for (const int landmark : goalLandmarks_) {
-            const auto m = static_cast<std::size_t>(landmark);
-            h = std::max({h, goalFrom_[m] - fromLandmark_[l * k + m] - kLandmarkSlack,
-                          toLandmark_[l * k + m] - goalTo_[m] - kLandmarkSlack});
-        }
+        const float h = glm::distance(links_[l].position, goal) * kHeuristicScale;
+        if (!landmarked) return h;
+        const float* fromIt = &fromLandmark_[l * kLandmarks];
+        const float* toIt = &toLandmark_[l * kLandmarks];
+        // Four running maxima side by side, which the compiler turns into vector instructions.
+        float through[4] = {-kInf, -kInf, -kInf, -kInf};
+        for (std::size_t m = 0; m < kLandmarks; m += 4)
+            for (std::size_t j = 0; j < 4; ++j) {
+                const float viaFrom = goalFrom_[m + j] - fromIt[m + j], viaTo = toIt[m + j] - goalTo_[m + j];
+                const float bound = viaFrom > viaTo ? viaFrom : viaTo;
+                through[j] = through[j] > bound ? through[j] : bound;
+            }
+        const float best = std::max(std::max(through[0], through[1]), std::max(through[2], through[3]));
+        return std::max(h, best - kLandmarkSlack);
         return h;
     };
     const std::uint32_t stamp = nextStamp();
@@ -840,19 +851,16 @@ bool NavQuery::searchLinks(const NavPoint& from, const NavPoint& to, std::vector
     auto reach = [&](int link, float cost, int parent) {
         const auto l = static_cast<std::size_t>(link);
         LinkNode& node = linkNodes_[l];
-        if (node.stamp == stamp && node.closed) return;
-        float total;
-        if (links_[l].to == to.poly) {
-            cost += glm::distance(links_[l].position, goal);
-            total = cost;
-        } else {
-            const float h = heuristic(l);
-            if (!(h < kInf)) return;
-            total = cost + h;
-        }
-        if (node.stamp == stamp && !(total < node.total)) return; // (a NaN from a hostile mesh is no better)
-        if (!(total < kInf)) return;
-        node = LinkNode{cost, total, parent, stamp, false};
+        const bool intoGoal = links_[l].to == to.poly;
+        if (node.stamp != stamp) // first reached: its bound, the same however often it is reached again
+            node = LinkNode{kInf, kInf, -1, stamp, false,
+                            intoGoal ? glm::distance(links_[l].position, goal) : heuristic(l)};
+        else if (node.closed)
+            return;
+        if (intoGoal) cost += node.left; // the way on to the goal is known
+        const float total = intoGoal ? cost : cost + node.left;
+        if (!(total < node.total)) return; // (infinite: no way on; a NaN from a hostile mesh is no better)
+        node.cost = cost, node.total = total, node.parent = parent;
         linkOpen_.push_back({total, cost, link});
         std::push_heap(linkOpen_.begin(), linkOpen_.end(), later);
     };

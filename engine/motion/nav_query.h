@@ -132,6 +132,7 @@ private:
         int parent = -1; // the link before, or -1 for the start
         std::uint32_t stamp = 0;
         bool closed = false;
+        float left = 0.0f; // the bound of the way on to the goal, worked out when first reached
     };
     mutable std::vector<LinkNode> linkNodes_;
     struct Open {
@@ -141,7 +142,6 @@ private:
     mutable std::vector<Open> linkOpen_;
     // The landmark terms of the goal in the current search.
     mutable std::vector<float> goalFrom_, goalTo_;
-    mutable std::vector<int> goalLandmarks_;
     mutable std::vector<std::pair<float, int>> open_;
     mutable std::vector<std::uint32_t> seen_;
     mutable std::uint32_t stamp_ = 0;

@@ -49,6 +49,15 @@ const SceneObject* shownCamera(World& world) {
     return found.vehicle ? found.vehicle : found.other ? found.other : found.follow;
 }
 
+const SceneObject* trailedBody(World& world, const SceneObject& camera) {
+    if (const auto* follow = camera.get<FollowCamera>()) return follow->followed();
+    for (Script* s : world.scripts())
+        if (auto* car = dynamic_cast<VehicleController*>(s);
+            car && car->driving() && car->camera.get() == &camera)
+            return &car->object();
+    return nullptr;
+}
+
 bool turnShownCamera(World& world, glm::vec2 dragFraction, float yawDegrees) {
     const SceneObject* shown = shownCamera(world);
     if (!shown) return false;

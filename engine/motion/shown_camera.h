@@ -19,6 +19,11 @@ class World;
 // The chosen camera's object, or none when no camera is on.
 const SceneObject* shownCamera(World& world);
 
+// What `camera` trails for the player: the body behind the follow camera, or the car whose camera
+// it is while it is driven; none for a cut scene's fixed camera. While the shown camera trails
+// nothing, the player's stick moves nothing on screen.
+const SceneObject* trailedBody(World& world, const SceneObject& camera);
+
 // Turns the shown camera as the player does: by a drag over the view (fractions of its width and
 // height) and by `yawDegrees` (the turn keys). The follow camera orbits; a driving car's camera
 // looks about. The player's camera sensitivity scales both and the inverted camera setting turns a

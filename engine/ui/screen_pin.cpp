@@ -51,17 +51,6 @@ float distanceToFootprint(const ScreenPin& pin, const Vec3& from) {
 
 namespace {
 
-// What the shown camera trails for the player: the body behind the follow camera, or the car whose
-// camera it is while it is driven; none for a cut scene's fixed camera.
-const SceneObject* trailed(World& world, const SceneObject& camera) {
-    if (const auto* follow = camera.get<FollowCamera>()) return follow->followed();
-    for (Script* s : world.scripts())
-        if (auto* car = dynamic_cast<VehicleController*>(s);
-            car && car->driving() && car->camera.get() == &camera)
-            return &car->object();
-    return nullptr;
-}
-
 bool overlaps(const PixelRect& a, const PixelRect& b) {
     return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
 }
@@ -76,7 +65,7 @@ std::optional<ShownPin> shownPin(const ScreenPin& pin, World& world, const UiLay
     if (liveJoysticks(world).empty()) return std::nullopt;
     const SceneObject* camera = shownCamera(world);
     if (!camera) return std::nullopt;
-    const SceneObject* body = trailed(world, *camera);
+    const SceneObject* body = trailedBody(world, *camera);
     if (!body) return std::nullopt;
 
     ShownPin out;
@@ -93,8 +82,13 @@ std::optional<ShownPin> shownPin(const ScreenPin& pin, World& world, const UiLay
     out.point = o.position() + Vec3{0.0f, pin.lowHeight + (pin.height - pin.lowHeight) * low, 0.0f};
     if (const PathGuide* route = pin.route.get();
         route && route->goal.get() == &o && route->leads() && route->bends()) {
-        out.point = *route->nextCorner() + Vec3{0.0f, 0.2f, 0.0f}; // the drop's tip on the way itself
+        const Vec3 corner = *route->nextCorner();
+        out.point = corner + Vec3{0.0f, 0.2f, 0.0f}; // the drop's tip on the way itself
         out.atCorner = true;
+        // The metres under a drop are read as the way to that drop: here, to the corner.
+        const Vec3 from = body->position();
+        out.metres = std::max(1, static_cast<int>(std::ceil(
+                                     glm::length(glm::vec2{corner.x - from.x, corner.z - from.z}) - 0.05f)));
     }
 
     const PinEye eye{camera->position(), camera->rotation(), lensOf(*camera)};

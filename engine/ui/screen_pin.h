@@ -3,9 +3,9 @@
 // hierarchy (the current task's marker): an icon over it when it is in view, or, when it is off
 // screen or behind the camera, an icon at the screen's edge with an arrow towards it. While a wall
 // stands between the body and the object, the icon marks the next corner of the way there instead
-// (its PathGuide's). Under the icon, how far the body is from the edge of the object's footprint;
-// near it, the icon comes down to just over the ring. This file places pins on a view; the players
-// draw them and the runner's `.pin` reads the same placement.
+// (its PathGuide's). Under the icon, how far the body is from what it marks: the edge of the
+// object's footprint, or that corner; near the object, the icon comes down to just over the ring. This file
+// places pins on a view; the players draw them and the runner's `.pin` reads the same placement.
 #include <optional>
 
 #include "engine/core/component.h"
@@ -56,7 +56,7 @@ struct ShownPin {
     Vec3 point{0.0f};          // the world point the icon marks
     bool atCorner = false;     // the point is the way's next corner, not the object
     float iconRadius = 16.0f;  // pixels
-    std::optional<int> metres; // from the body to the footprint's edge; none once inside
+    std::optional<int> metres; // from the body to the footprint's edge (none once inside), or to the corner
 };
 
 // How `pin` is drawn on the view that `layout` was laid out for: none while no pin is drawn (it is

@@ -8,6 +8,7 @@
 
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
+#include "engine/ui/layout.h"
 #include "engine/ui/screen_pin.h"
 #include "play_fixture.h"
 
@@ -81,6 +82,35 @@ TEST(Arriving, InsideTheDrawnRingTheTaskFiresAndWhollyOutsideItDoesNotAtEveryMar
             }
         }
     }
+}
+
+// The metres under the pin are read as the way to the pin: at a corner of the way they tell the
+// metres to that corner, at the marker those to its ring. Each level's first walk, as it starts.
+TEST(Arriving, ThePinTellsTheMetresToWhatItMarks) {
+    int corners = 0;
+    for (int level = 1; level <= 10; ++level) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        e2e::Play play;
+        play.toLevelSelection();
+        play.startLevel(level);
+        const int task = play.value("TaskTrigger.counterOftask").as<int>();
+        SceneObject& marker =
+            *play.value("TaskTrigger.taskIndication[" + std::to_string(task) + "]").as<SceneObject*>();
+        const auto* pin = marker.get<engine::ScreenPin>();
+        ASSERT_NE(pin, nullptr);
+        const engine::UiLayout layout = engine::layoutScreen(play.world(), {play.view, {}});
+        const std::optional<engine::ShownPin> shown = engine::shownPin(*pin, play.world(), layout);
+        if (!shown) continue; // driving off at once, or a cut scene first
+        ASSERT_TRUE(shown->metres);
+        const Vec3 from = play.body().position();
+        float to = engine::distanceToFootprint(*pin, from);
+        if (shown->atCorner) {
+            ++corners;
+            to = glm::length(glm::vec2{shown->point.x - from.x, shown->point.z - from.z});
+        }
+        EXPECT_NEAR(static_cast<float>(*shown->metres), std::max(1.0f, std::ceil(to - 0.05f)), 0.01f);
+    }
+    EXPECT_GT(corners, 0) << "no level starts with a bend in its way";
 }
 
 } // namespace

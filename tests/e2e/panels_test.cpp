@@ -67,6 +67,42 @@ TEST(Panels, LeaveNothingOfThePlayScreenBehindThem) {
         for (std::size_t i = 0; i < marker.childCount(); ++i)
             EXPECT_FALSE(marker.child(i).activeInHierarchy()) << marker.child(i).path() << " shows";
         EXPECT_TRUE(engine::liveJoysticks(play.world()).empty());
+        // Beside a result the task's hint would send the player on to a task that is not asked.
+        const std::string name = p.name;
+        if (name.starts_with("LevelComplete") || name == "GameComplete") {
+            EXPECT_EQ(play.at("Canvas/HUD/TaskHint").get<engine::Text>()->text, "")
+                << "the hint beside the result";
+        }
+    }
+}
+
+// The walking stick is drawn only while it moves what the view follows: on foot and driving, not in
+// a cut scene seen from a fixed camera, where the panel stays up but the stick moves nothing.
+TEST(Panels, TheStickIsDrawnOnlyWhileItSteersWhatTheViewFollows) {
+    struct Case {
+        const char* name;
+        int level;
+        const char* play;
+        bool drawn;
+    } const cases[] = {
+        {"on foot", 1, "", true},
+        {"the shower", 1, "walk-to task\nwait 0.1\nwalk-to task\nwait 0.5", false},
+        {"driving", 6, "teleport Car\nframes 3\npress VehicleController.getIn\nframes 2", true},
+        {"the bus ride", 2,
+         "call GameControllerScript.ChangeClothFun\nwait 1\ncall GameControllerScript.BusCutSceneFun\nwait 1",
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        e2e::Play play;
+        play.toLevelSelection();
+        play.startLevel(c.level);
+        if (*c.play) play.run(c.play);
+        ASSERT_FALSE(engine::liveJoysticks(play.world()).empty()) << "a stick is live";
+        player::Overlay overlay;
+        player::DrawList list{fixture::gameFont()};
+        overlay.draw(play.world(), {1280, 720}, list);
+        EXPECT_EQ(!overlay.sticks().empty(), c.drawn);
     }
 }
 

@@ -106,7 +106,7 @@ TEST(ScreenFit, NothingToReadOrPressRunsOffTheView) {
     auto& hint = *play.at("Canvas/HUD/TaskHint").get<game::TaskHintText>();
     expectEachFits(play, *hint.label, hint.hints);
     auto& objective = *play.at("Canvas/HUD/Objective").get<game::TextChangerScript>();
-    expectEachFits(play, *objective.showDialogue, objective.numberofStrings);
+    expectEachFits(play, *objective.shownLine, objective.numberofStrings);
     play.at("Canvas/HUD/PickUpButton").setActive(true);
     expectOnView(play, "a snack offered");
     play.at("Canvas/HUD/PickUpButton").setActive(false);

@@ -1,6 +1,7 @@
 // A fixed camera placed for a landscape view, on an upright one: it turns by heading as far as
-// brings the figure its placement centred into view, leaves a placement whose figure is in view
-// already, and gives the placement back on a landscape view.
+// brings the figure its placement centred into view, leaves the heading of a placement whose figure
+// is in view already, tilts down so that the taller view's top edge stays where the designed one's
+// was, and gives the placement back on a landscape view.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -53,16 +54,47 @@ TEST(FigureFraming, OnAnUprightViewItTurnsAsFarAsBringsTheFigureIntoView) {
         world.setViewSize(row.view.x, row.view.y);
         const engine::Quat placed = camera->localRotation();
         world.runFrame();
-        EXPECT_EQ(camera->localRotation() != placed, row.turns);
+        const float heading = std::atan2(camera->forward().x, camera->forward().z);
+        EXPECT_EQ(std::abs(heading) > 1e-4f, row.turns);
         const auto at = engine::viewPoint(*camera, figure->position() + Vec3(0, 0.9f, 0), row.view);
         ASSERT_TRUE(at);
         EXPECT_GT(at->x, 0.0f);
         EXPECT_LT(at->x, row.view.x);
-        EXPECT_NEAR(camera->forward().y, 0.0f, 1e-4f) << "the horizon stays level";
+        EXPECT_NEAR(camera->right().y, 0.0f, 1e-4f) << "the horizon stays level";
+        // The top edge looks as far up as the designed view's did: 27.5 degrees above level.
+        const float down = glm::degrees(std::asin(-camera->forward().y));
+        const float half =
+            0.5f * engine::shownFieldOfView(camera->get<engine::Camera>()->lens(), row.view.x / row.view.y);
+        EXPECT_NEAR(half - down, 27.5f, 0.01f);
         world.setViewSize(1280, 720);
         world.runFrame();
         EXPECT_EQ(camera->localRotation(), placed) << "the placement given back";
     }
+}
+
+// A camera that rides along (the game moves it every frame, never turning it) keeps one framing:
+// what was applied is not taken for a new placement and turned again.
+TEST(FigureFraming, ACameraMovedWithoutTurningKeepsItsFraming) {
+    engine::World world;
+    SceneObject* camera = nullptr;
+    world.addScene("S", [&](engine::Scene& scene) {
+        camera = &scene.createRoot("Camera");
+        camera->add<engine::Camera>().fieldOfView = 55.0f;
+        camera->add<engine::FigureFraming>();
+        camera->setLocalEulerAngles({28.4f, 0.0f, 0.0f});
+    });
+    ASSERT_TRUE(world.loadSceneNow(0));
+    world.setViewSize(390, 844);
+    world.runFrame();
+    const engine::Quat framed = camera->localRotation();
+    for (int i = 0; i < 30; ++i) {
+        camera->setLocalPosition({0.0f, 1.0f, 0.1f * static_cast<float>(i)});
+        world.runFrame();
+    }
+    EXPECT_LT(glm::degrees(glm::angle(camera->localRotation() * glm::conjugate(framed))), 0.01f);
+    world.setViewSize(1280, 720);
+    world.runFrame();
+    EXPECT_NEAR(camera->localEulerAngles().x, 28.4f, 0.01f) << "the placement given back";
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // registered names, and the least sizes and child counts that the scripts rely on refused when short.
 #include <string>
 
+#include "ads/ads_sdk.h"
 #include "engine/scene/binder.h"
 #include "engine/scene/engine_classes.h"
 #include "engine/scene/scene_file.h"
@@ -102,8 +103,10 @@ TEST_F(SceneContent, LeavingQuitsOrShowsTheEndScreenWhosePlayAgainStartsTheMenuA
             engine::loadSceneText(scene, kMenuWithEnd, "MainMenu.json", registry);
         });
         if (pageCannotClose) world().setQuitHandler([this] { return game::EndScreen::show(world()); });
+        world().createObject("AdsManager").add<game::AdsSDK>();
         ASSERT_TRUE(world().loadSceneNow(0));
-        frames(1);
+        frames(60); // the networks fill their first loads; the menu's banner is up
+        ASSERT_TRUE(world().adNetworks().bannerOnScreen());
         engine::Scene* menu = world().currentScene();
         const int menuLoad = menu->id();
         world().find("Menu")->get<game::MainMenuScript>()->exitbtnfun();
@@ -111,8 +114,10 @@ TEST_F(SceneContent, LeavingQuitsOrShowsTheEndScreenWhosePlayAgainStartsTheMenuA
         EXPECT_EQ(world().quitRequested(), !pageCannotClose);
         EXPECT_EQ(menu->findPath("Canvas/EndScreen")->activeInHierarchy(), pageCannotClose);
         if (!pageCannotClose) continue;
+        EXPECT_FALSE(world().adNetworks().bannerOnScreen()) << "no banner over the thanks";
         ASSERT_TRUE(button("Canvas/EndScreen/PlayAgainButton").press());
-        frames(1);
+        frames(60);
+        EXPECT_TRUE(world().adNetworks().bannerOnScreen()) << "the menu's banner again";
         EXPECT_NE(world().currentScene()->id(), menuLoad) << "the menu is loaded anew";
         EXPECT_EQ(world().currentScene()->name(), "MainMenu");
         EXPECT_FALSE(world().currentScene()->findPath("Canvas/EndScreen")->activeSelf());

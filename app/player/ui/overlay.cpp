@@ -8,6 +8,7 @@
 #include "app/player/scene_walk.h"
 #include "app/player/ui/font.h"
 #include "engine/core/object.h"
+#include "engine/motion/shown_camera.h"
 #include "engine/ui/minimap.h"
 #include "engine/ui/screen_pin.h"
 #include "engine/ui/text_units.h"
@@ -47,8 +48,12 @@ void Overlay::draw(engine::World& world, glm::vec2 screen, DrawList& list) {
     ++frame_;
     previous_.swap(targets_);
     targets_.clear();
+    sticks_.clear();
     layout_ = engine::layoutScreen(world, {screen, safe_});
-    const Node n{&list, layout_.scale};
+    // The stick is drawn only while it walks or drives what the view follows: in a cut scene, seen
+    // from a fixed camera, it would move nothing.
+    const engine::SceneObject* camera = engine::shownCamera(world);
+    const Node n{&list, layout_.scale, camera && engine::trailedBody(world, *camera)};
     // Under every canvas, so that the HUD and the panels cover the pins.
     drawPins(n, world);
     for (const engine::UiItem& item : layout_.items) {
@@ -131,8 +136,9 @@ void Overlay::drawItem(const Node& n, const engine::UiItem& item) {
     }
     if (pressable) targets_.push_back({item.button, place.bounds(), sinceOf(button)});
 
-    if (item.stick) {
+    if (item.stick && n.sticks) {
         const engine::UiStick& s = *item.stick;
+        sticks_.push_back(s.joystick.get());
         const glm::vec2 v = s.joystick ? s.joystick->value() : glm::vec2{0.0f};
         const glm::vec2 knob = s.centre + glm::vec2{v.x, -v.y} * s.radius;
         n.list->circle(s.centre, s.radius, {1, 1, 1, 0.18f}, 48);

@@ -1,10 +1,10 @@
 #pragma once
 // The game's UI over the 3D view: every active canvas (lowest order first) with its images (fill
-// amounts shown), texts, buttons, touch joysticks and the minimap, put on the 2D batcher's draw list. Between
-// frames it turns the player's input into button presses (only pressable buttons, through Button::press, when
-// nothing drawn over them is under the pointer) and joystick values (a pointer drag on the stick, or the
-// direction keys on the live stick). Each finger on a touch screen presses and drags on its own, so one thumb
-// can hold the stick while the other presses a button.
+// amounts shown), texts, buttons, touch joysticks (while they steer what the view follows) and the minimap,
+// put on the 2D batcher's draw list. Between frames it turns the player's input into button presses (only
+// pressable buttons, through Button::press, when nothing drawn over them is under the pointer) and joystick
+// values (a pointer drag on the stick, or the direction keys on the live stick). Each finger on a touch
+// screen presses and drags on its own, so one thumb can hold the stick while the other presses a button.
 #include <string>
 #include <utility>
 #include <vector>
@@ -42,6 +42,8 @@ public:
         long since; // frame count at which it became pressable on screen
     };
     const std::vector<Target>& targets() const { return targets_; }
+    // The touch sticks it drew.
+    const std::vector<const engine::Joystick*>& sticks() const { return sticks_; }
     // The button that space / Enter presses: the only pressable one on screen, else the one that
     // became pressable after every other; none when that is not clear.
     engine::Button* actionButton() const;
@@ -59,6 +61,7 @@ private:
     struct Node {
         DrawList* list;
         float scale;
+        bool sticks; // the touch sticks are drawn
     };
     void drawItem(const Node& n, const engine::UiItem& item);
     void drawKeyChip(const Node& n);
@@ -75,6 +78,7 @@ private:
     engine::SafeInsets safe_;
     std::vector<Target> targets_;
     std::vector<Target> previous_;
+    std::vector<const engine::Joystick*> sticks_;
     struct Contact {
         long id; // -1 the mouse, else a finger
         glm::vec2 at;
