@@ -10,6 +10,7 @@
 #include "frontend/privacy_policy_controller.h"
 #include "frontend/selection_scene.h"
 #include "frontend/settings_menu.h"
+#include "frontend/wide_layout.h"
 
 namespace game {
 
@@ -23,6 +24,7 @@ void registerFrontendClasses(engine::Registry& registry) {
     registry.add<SettingsMenu>("SettingsMenu");
     registry.add<LockedLevelHint>("LockedLevelHint");
     registry.add<EndScreen>("EndScreen");
+    registry.add<WideLayout>("WideLayout");
 }
 
 } // namespace game

@@ -122,4 +122,52 @@ TEST(ScreenFit, NothingToReadOrPressRunsOffTheView) {
     expectOnView(play, "what a day");
 }
 
+// Held sideways, a phone shows the settings in two columns, in little more than half its height,
+// without anything overlapping or running off; held upright, the one column comes back.
+TEST(ScreenFit, TheSettingsTakeTwoColumnsOnAPhoneHeldSideways) {
+    struct Case {
+        const char* name;
+        const char* open;
+    } const cases[] = {
+        {"from the main menu", "press SettingsMenu.open\nframes 1"},
+        {"from the pause panel",
+         "press MainMenuScript.playbtnfun\nframes 2\npress CharacterSelection.Selected\nframes 2\n"
+         "call SelectionScene.LevelSelectionBtnFun(2)\nframes 41\npress Dialogues.PauseBTnFun\nframes 1\n"
+         "press SettingsMenu.open\nframes 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Play play;
+        play.run("press PrivacyPolicyController.OnClickContinueButton\nframes 2");
+        play.run(c.open);
+        const auto panelOn = [&](glm::vec2 size) {
+            play.world().setViewSize(size.x, size.y);
+            play.frames(1);
+            engine::UiView view;
+            view.size = size;
+            const engine::UiLayout layout = engine::layoutScreen(play.world(), view);
+            const engine::UiItem* panel = layout.find(*play.world().find("SettingsPanel"));
+            if (!panel) throw std::runtime_error("no settings panel on screen");
+            EXPECT_EQ(misfits(play.world(), size), std::vector<std::string>{}) << sizeName(size);
+            std::vector<engine::PixelRect> pressable;
+            for (const engine::UiItem& item : layout.items)
+                if (item.button && item.object->path().starts_with(panel->object->path() + "/"))
+                    pressable.push_back(item.place.rect);
+            for (std::size_t i = 0; i < pressable.size(); ++i)
+                for (std::size_t j = i + 1; j < pressable.size(); ++j) {
+                    const engine::PixelRect &a = pressable[i], &b = pressable[j];
+                    EXPECT_FALSE(a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y &&
+                                 b.min.y < a.max.y)
+                        << sizeName(size) << ": two buttons overlap";
+                }
+            return panel->place.rect;
+        };
+        const engine::PixelRect sideways = panelOn({844, 390});
+        EXPECT_LE(sideways.size().y, 0.66f * 390) << "the settings fill the height";
+        EXPECT_GT(sideways.size().x, 2.5f * sideways.size().y) << "two columns";
+        const engine::PixelRect upright = panelOn({390, 844});
+        EXPECT_LT(upright.size().x, upright.size().y * 1.3f) << "one column";
+    }
+}
+
 } // namespace
