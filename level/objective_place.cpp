@@ -7,7 +7,9 @@ void ObjectivePlace::onStart() {
 }
 
 void ObjectivePlace::onUpdate() {
-    const bool cutScene = cutSceneCamera->activeInHierarchy();
+    bool cutScene = cutSceneCamera->activeInHierarchy();
+    for (const auto& shown : upWhile)
+        if (shown && shown->activeInHierarchy()) cutScene = false;
     if (cutScene == inCutScene_) return;
     inCutScene_ = cutScene;
     engine::RectTransform& rect = *line;
@@ -28,6 +30,7 @@ void ObjectivePlace::onUpdate() {
 void ObjectivePlace::bind(engine::Binder<ObjectivePlace>& b) {
     b.field("line", &ObjectivePlace::line)
         .field("cutSceneCamera", &ObjectivePlace::cutSceneCamera)
+        .field("upWhile", &ObjectivePlace::upWhile)
         .field("cutSceneAnchor", &ObjectivePlace::cutSceneAnchor)
         .field("cutScenePivot", &ObjectivePlace::cutScenePivot)
         .field("cutScenePosition", &ObjectivePlace::cutScenePosition)

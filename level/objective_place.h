@@ -2,8 +2,11 @@
 // ObjectivePlace: where the typed objective line is drawn. While the player walks it sits where the
 // scene puts it, under the HUD's top bar; while the cut-scene camera is on it moves to the foot of
 // the screen, as a subtitle, so that a line still being typed when a cut scene starts (level 3's
-// starts at once) does not cover the scene's action. Only where it is drawn changes: what is typed
-// and when stays the objective text's.
+// starts at once) does not cover the scene's action. While one of `upWhile` is shown (the alarm
+// button, which rings at the foot of the waking scene) it stays under the top bar. Only where it
+// is drawn changes: what is typed and when stays the objective text's.
+#include <vector>
+
 #include "engine/core/ref.h"
 #include "engine/core/script.h"
 #include "engine/scene/binder.h"
@@ -15,6 +18,7 @@ class ObjectivePlace : public engine::Script {
 public:
     engine::Ref<engine::RectTransform> line;
     engine::Ref<engine::SceneObject> cutSceneCamera;
+    std::vector<engine::Ref<engine::SceneObject>> upWhile;
     // The line's rect during a cut scene.
     glm::vec2 cutSceneAnchor{0.5f, 0.0f};
     glm::vec2 cutScenePivot{0.5f, 0.0f};

@@ -170,4 +170,27 @@ TEST(ScreenFit, TheSettingsTakeTwoColumnsOnAPhoneHeldSideways) {
     }
 }
 
+// The first screen of the game: while the alarm rings at the foot of the waking scene, the
+// objective line being typed is not under it, on any size.
+TEST(ScreenFit, TheObjectiveLineKeepsClearOfTheRingingAlarm) {
+    Play play;
+    play.run(
+        "press PrivacyPolicyController.OnClickContinueButton\nframes 2\npress MainMenuScript.playbtnfun\n"
+        "frames 2\npress CharacterSelection.Selected\nframes 2\n"
+        "call SelectionScene.LevelSelectionBtnFun(1)\nframes 41\nwait 4");
+    ASSERT_TRUE(play.at("Canvas/HUD/AlarmGroup/AlarmButton").activeInHierarchy());
+    ASSERT_FALSE(play.at("Canvas/HUD/Objective/Line").get<engine::Text>()->text.empty());
+    for (const glm::vec2 size : kSizes) {
+        engine::UiView view;
+        view.size = size;
+        const engine::UiLayout layout = engine::layoutScreen(play.world(), view);
+        const engine::UiItem* line = layout.find(play.at("Canvas/HUD/Objective/Line"));
+        const engine::UiItem* alarm = layout.find(play.at("Canvas/HUD/AlarmGroup/AlarmButton"));
+        ASSERT_TRUE(line && alarm);
+        const engine::PixelRect a = line->place.bounds(), b = alarm->place.bounds();
+        EXPECT_FALSE(a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y)
+            << sizeName(size);
+    }
+}
+
 } // namespace
