@@ -26,6 +26,8 @@ constexpr int kSmallMesh = 256;
 // measurements of the links when the query is built; sixteen round a wide ground keep a search from
 // one corner to another within about twice its path's polygons.
 constexpr std::size_t kLandmarks = 16; // (a multiple of four: see the heuristic)
+// The search over the links takes totals within one of these bands for equal (see searchLinks).
+constexpr float kBandsPerMetre = 100.0f;
 // Taken off a bound through a landmark, for the rounding of the sums of distances (in metres).
 constexpr float kLandmarkSlack = 1e-3f;
 // How many corners the ground distances are measured from, and how many nodes a measuring sweep may
@@ -843,25 +845,31 @@ bool NavQuery::searchLinks(const NavPoint& from, const NavPoint& to, std::vector
         return h;
     };
     const std::uint32_t stamp = nextStamp();
-    // Ties go to the entry further along, so that among equal ways the search follows one.
+    // Totals within the same centimetre count as equal, and among them the entry pushed last goes
+    // first: on an open ground many ways are as short give or take a rounding, and the search follows
+    // one of them to its end instead of opening each in turn.
     auto later = [](const Open& a, const Open& b) {
-        return a.total > b.total || (a.total == b.total && a.cost < b.cost);
+        return a.band > b.band || (a.band == b.band && a.order < b.order);
     };
     linkOpen_.clear();
+    std::uint32_t pushed = 0;
     auto reach = [&](int link, float cost, int parent) {
         const auto l = static_cast<std::size_t>(link);
         LinkNode& node = linkNodes_[l];
         const bool intoGoal = links_[l].to == to.poly;
-        if (node.stamp != stamp) // first reached: its bound, the same however often it is reached again
-            node = LinkNode{kInf, kInf, -1, stamp, false,
-                            intoGoal ? glm::distance(links_[l].position, goal) : heuristic(l)};
-        else if (node.closed)
+        if (node.stamp != stamp) { // first reached: its bound, the same however often it is reached again
+            const float left = intoGoal ? glm::distance(links_[l].position, goal) : heuristic(l);
+            node = LinkNode{kInf, kInf, -1, stamp, false, left};
+        } else if (node.closed) {
             return;
+        }
         if (intoGoal) cost += node.left; // the way on to the goal is known
         const float total = intoGoal ? cost : cost + node.left;
         if (!(total < node.total)) return; // (infinite: no way on; a NaN from a hostile mesh is no better)
         node.cost = cost, node.total = total, node.parent = parent;
-        linkOpen_.push_back({total, cost, link});
+        const auto band =
+            static_cast<std::int32_t>(std::min(total * kBandsPerMetre, 2e9f)); // (a hostile mesh's size)
+        linkOpen_.push_back({total, band, pushed++, link});
         std::push_heap(linkOpen_.begin(), linkOpen_.end(), later);
     };
     for (int i = linkStart_[static_cast<std::size_t>(from.poly)];

@@ -136,7 +136,9 @@ private:
     };
     mutable std::vector<LinkNode> linkNodes_;
     struct Open {
-        float total, cost;
+        float total;
+        std::int32_t band;   // the total in whole centimetres
+        std::uint32_t order; // how many entries were pushed before it
         int link;
     };
     mutable std::vector<Open> linkOpen_;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include <glm/gtc/matrix_access.hpp>
@@ -240,6 +241,15 @@ namespace {
 // gradient and the sun's glow change slowly enough for the pixels to take it from the corners.
 constexpr int kSkyColumns = 16;
 constexpr int kSkyRows = 12;
+constexpr int kSkyCorners = (kSkyColumns + 1) * (kSkyRows + 1);
+// Below the horizon and away from the sun the sky is the horizon's colour, which the screen is
+// cleared to: a cell whose corners all see less glow than this (of a colour's 0..1) is left out.
+constexpr float kUnseenGlow = 0.1f / 255.0f;
+
+glm::vec2 skyCorner(int column, int row) {
+    return {-1.0f + 2.0f * static_cast<float>(column) / kSkyColumns,
+            -1.0f + 2.0f * static_cast<float>(row) / kSkyRows};
+}
 
 const char* kSkyVertex = R"(
 layout(location = 0) in vec2 aCorner;
@@ -273,6 +283,7 @@ void main() {
 SkyRenderer::~SkyRenderer() {
     if (vao_) glDeleteVertexArrays(1, &vao_);
     if (corners_) glDeleteBuffers(1, &corners_);
+    if (cells_) glDeleteBuffers(1, &cells_);
     if (program_) glDeleteProgram(program_);
 }
 
@@ -285,31 +296,23 @@ bool SkyRenderer::init(std::string& error) {
     uZenith_ = glGetUniformLocation(program_, "uZenith");
     uHorizon_ = glGetUniformLocation(program_, "uHorizon");
     uSunColour_ = glGetUniformLocation(program_, "uSunColour");
-    std::vector<float> corners;
-    const auto corner = [&](int column, int row) {
-        corners.push_back(-1.0f + 2.0f * static_cast<float>(column) / kSkyColumns);
-        corners.push_back(-1.0f + 2.0f * static_cast<float>(row) / kSkyRows);
-    };
-    for (int row = 0; row < kSkyRows; ++row)
-        for (int column = 0; column < kSkyColumns; ++column) {
-            corner(column, row);
-            corner(column + 1, row);
-            corner(column + 1, row + 1);
-            corner(column, row);
-            corner(column + 1, row + 1);
-            corner(column, row + 1);
-        }
+    std::vector<glm::vec2> corners;
+    for (int row = 0; row <= kSkyRows; ++row)
+        for (int column = 0; column <= kSkyColumns; ++column) corners.push_back(skyCorner(column, row));
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &corners_);
+    glGenBuffers(1, &cells_);
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, corners_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(corners.size() * sizeof(float)), corners.data(),
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(corners.size() * sizeof(glm::vec2)), corners.data(),
                  GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(glm::vec2), nullptr);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, cells_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, kSkyColumns * kSkyRows * 6 * sizeof(std::uint16_t), nullptr,
+                 GL_DYNAMIC_DRAW);
     glBindVertexArray(0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
-    vertexCount_ = static_cast<GLsizei>(corners.size() / 2);
     return true;
 }
 
@@ -323,9 +326,37 @@ void SkyRenderer::draw(const engine::Mat4& viewProj, const engine::Vec3& camera,
     glUniform3fv(uZenith_, 1, glm::value_ptr(light.zenith));
     glUniform3fv(uHorizon_, 1, glm::value_ptr(light.horizon));
     glUniform3fv(uSunColour_, 1, glm::value_ptr(light.sunColour));
+    // The corners that show only the horizon's colour, worked out as the vertex stage does.
+    bool plain[kSkyCorners];
+    for (int row = 0; row <= kSkyRows; ++row)
+        for (int column = 0; column <= kSkyColumns; ++column) {
+            const glm::vec4 far = inverse * glm::vec4(skyCorner(column, row), 1.0f, 1.0f);
+            const engine::Vec3 ray = glm::normalize(engine::Vec3(far) / far.w - camera);
+            const float toward = std::max(glm::dot(ray, light.toSun), 0.0f);
+            const float glow = std::max({light.sunColour.r, light.sunColour.g, light.sunColour.b}) *
+                               (0.3f * std::pow(toward, 6.0f) + 0.5f * std::pow(toward, 64.0f));
+            plain[row * (kSkyColumns + 1) + column] = ray.y <= 0.0f && glow < kUnseenGlow;
+        }
+    // Each cell left as two triangles, in the order its corners always went.
+    cellIndices_.clear();
+    for (int row = 0; row < kSkyRows; ++row)
+        for (int column = 0; column < kSkyColumns; ++column) {
+            const auto at = [](int c, int r) {
+                return static_cast<std::uint16_t>(r * (kSkyColumns + 1) + c);
+            };
+            const std::uint16_t a = at(column, row), b = at(column + 1, row), c = at(column + 1, row + 1),
+                                d = at(column, row + 1);
+            if (plain[a] && plain[b] && plain[c] && plain[d]) continue;
+            cellIndices_.insert(cellIndices_.end(), {a, b, c, a, c, d});
+        }
+    if (cellIndices_.empty()) return;
     gl.vertexArray(vao_);
-    glDrawArrays(GL_TRIANGLES, 0, vertexCount_);
-    gl.drew(vertexCount_ / 3);
+    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0,
+                    static_cast<GLsizeiptr>(cellIndices_.size() * sizeof(std::uint16_t)),
+                    cellIndices_.data());
+    const auto count = static_cast<GLsizei>(cellIndices_.size());
+    glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_SHORT, nullptr);
+    gl.drew(count / 3);
 }
 
 } // namespace player

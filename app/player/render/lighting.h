@@ -3,7 +3,9 @@
 // distance fog and the sky drawn behind everything. One GLSL chunk (kLightingGlsl) lights every
 // surface the same way, whichever renderer draws it; Lighting::apply sets its uniforms.
 // The sun's shadow map is a depth texture drawn from the sun over the part of the town in view.
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "app/player/render/gl.h"
 #include "app/player/render/gl_state.h"
@@ -81,7 +83,7 @@ private:
 };
 
 // The sky behind everything: a gradient from the horizon to the zenith with the sun's glow, drawn
-// over the whole screen before the world, in place of clearing the screen's colour.
+// before the world over a screen cleared to the horizon's colour, where it shows more than that.
 class SkyRenderer {
 public:
     SkyRenderer() = default;
@@ -93,8 +95,8 @@ public:
     void draw(const engine::Mat4& viewProj, const engine::Vec3& camera, const Daylight& light, GlState& gl);
 
 private:
-    GLuint program_ = 0, vao_ = 0, corners_ = 0;
-    GLsizei vertexCount_ = 0;
+    GLuint program_ = 0, vao_ = 0, corners_ = 0, cells_ = 0;
+    std::vector<std::uint16_t> cellIndices_;
     GLint uInverse_ = -1, uCamera_ = -1, uToSun_ = -1, uZenith_ = -1, uHorizon_ = -1, uSunColour_ = -1;
 };
 

@@ -385,11 +385,10 @@ void SceneRenderer::render(engine::World& world, GlState& gl) {
     // particles, and the view before the UI, so that its threads start on each while this one
     // prepares the next. A GPU gains nothing by either.
     if (software_ && frame_.shadowed) glFinish();
-    // The sky covers the whole screen in place of clearing its colour: on a software renderer a
-    // plain fill costs less than testing every pixel's depth for the few that stay empty.
-    glViewport(0, 0, width, height);
-    gl.depthWrite(true);
-    glClear(GL_DEPTH_BUFFER_BIT);
+    // The sky goes first, without the depth test: on a software renderer a plain fill costs less
+    // than testing every pixel's depth for the few that stay empty. Where it shows only the
+    // horizon's colour (most of the screen below the horizon), the clear is left.
+    clearScreen(light_.horizon, width, height, gl);
     gl.depthTest(false);
     gl.depthWrite(false);
     gl.cull(0);
