@@ -1,6 +1,7 @@
-// The picture on an upright phone while walking, through a real window (under a virtual X server):
-// the game is played headless into a level and a few steps along, then drawn at 390 x 844. At most
-// a quarter of the picture may be sky (what has the sky's colours: the sky itself and the far haze).
+// The picture on an upright phone while walking and in the waking scene, through a real window
+// (under a virtual X server): the game is played headless into a level (and a few steps along),
+// then drawn at 390 x 844. At most a quarter of the picture may be sky (what has the sky's colours:
+// the sky itself and the far haze).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -37,12 +38,18 @@ float skyShare(const fs::path& file) {
     return static_cast<float>(sky) / static_cast<float>(pic.width * pic.height);
 }
 
-TEST(PortraitView, WalkingAtMostAQuarterOfThePictureIsSky) {
+TEST(PortraitView, WalkingAndWakingAtMostAQuarterOfThePictureIsSky) {
     if (!desktop::available()) GTEST_SKIP() << "no window can be opened here";
     const fs::path folder = fs::temp_directory_path() / ("studentday_portrait_" + std::to_string(::getpid()));
-    // Out of doors (the street, the school yard, the way to the club) and indoors (the bedroom, the house).
-    for (const int level : {1, 2, 3, 5, 8}) {
-        SCOPED_TRACE("level " + std::to_string(level));
+    struct Case {
+        int level;
+        bool walking;  // else the waking scene's fixed camera, before the alarm is tapped
+    } const cases[] = {// Out of doors (the street, the school yard, the way to the club) and indoors (the
+                       // bedroom, the house).
+                       {1, true}, {2, true}, {3, true}, {5, true}, {8, true}, {1, false}};
+    for (const Case& c : cases) {
+        const int level = c.level;
+        SCOPED_TRACE("level " + std::to_string(level) + (c.walking ? ", walking" : ", waking"));
         fs::remove_all(folder);
         game::resetRun();
         game::GameSetup setup;
@@ -56,8 +63,8 @@ TEST(PortraitView, WalkingAtMostAQuarterOfThePictureIsSky) {
             "press MainMenuScript.playbtnfun\nwait 1\npress CharacterSelection.Selected\nwait 1.5\n"
             "call SelectionScene.LevelSelectionBtnFun(" +
             std::to_string(level) + ")\nwait 8\n";
-        if (level == 1) lines += "press GameControllerScript.AlarmBtnFun\nwait 5.5\n";
-        lines += "stick 0.3 1 1\n";
+        if (c.walking && level == 1) lines += "press GameControllerScript.AlarmBtnFun\nwait 5.5\n";
+        if (c.walking) lines += "stick 0.3 1 1\n";
         auto parsed = game::runner::parseScenario(lines, "portrait.scenario");
         ASSERT_TRUE(std::holds_alternative<game::runner::Scenario>(parsed));
         std::ostringstream out, err;
