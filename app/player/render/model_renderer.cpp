@@ -18,21 +18,26 @@ namespace {
 
 constexpr int kPalette = static_cast<int>(engine::ModelLimits::joints);
 
-// Where a vertex of the model's pose is: its joints' matrices mixed by its weights, or where it was
-// modelled for a rigid model. Shared by the lit and the depth stages, after their attributes. Rigid
-// and skinned models have programs of their own (SKINNED is defined in front of the skinned ones): a
-// software renderer works out both sides of a branch for every vertex.
+// Where a vertex of the model's pose is in the world: its joints' matrices mixed by its weights and
+// placed by the model's matrix, or for a rigid model (an instance) placed by its instance's matrix.
+// Shared by the lit and the depth stages, after their attributes. Rigid and skinned models have
+// programs of their own (SKINNED is defined in front of the skinned ones): a software renderer
+// works out both sides of a branch for every vertex.
 const char* kSkinning = R"(
 uniform mat4 uViewProj;
-uniform mat4 uModel;
 #ifdef SKINNED
+uniform mat4 uModel;
 uniform mat4 uBones[48];
-mat4 skinning() {
-    return aWeights.x * uBones[int(aJoints.x)] + aWeights.y * uBones[int(aJoints.y)] +
-           aWeights.z * uBones[int(aJoints.z)] + aWeights.w * uBones[int(aJoints.w)];
+mat4 placing() {
+    return uModel * (aWeights.x * uBones[int(aJoints.x)] + aWeights.y * uBones[int(aJoints.y)] +
+                     aWeights.z * uBones[int(aJoints.z)] + aWeights.w * uBones[int(aJoints.w)]);
 }
 #else
-mat4 skinning() { return mat4(1.0); }
+layout(location = 5) in vec4 iPlace0;
+layout(location = 6) in vec4 iPlace1;
+layout(location = 7) in vec4 iPlace2;
+layout(location = 8) in vec4 iPlace3;
+mat4 placing() { return mat4(iPlace0, iPlace1, iPlace2, iPlace3); }
 #endif
 )";
 
@@ -48,7 +53,7 @@ layout(location = 2) in vec4 aColour;
 uniform float uFade; // the object's fade: a figure the camera is too close to, a bus in the way
 out float vAlpha;
 void main() {
-    mat4 place = uModel * skinning();
+    mat4 place = placing();
     vec4 world = place * vec4(aPosition, 1.0);
     vec3 n = normalize(mat3(place) * aNormal);
     vec3 toEye = uCamera - world.xyz;
@@ -64,7 +69,7 @@ void main() {
 // The sun's view of a model, for the shadow map.
 const char* kDepthVertex = R"(
 void main() {
-    gl_Position = uViewProj * (uModel * skinning() * vec4(aPosition, 1.0));
+    gl_Position = uViewProj * (placing() * vec4(aPosition, 1.0));
 }
 )";
 
@@ -85,6 +90,17 @@ std::uint8_t unit8(float v) {
     return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
 }
 
+constexpr GLuint kFirstPlacementAttribute = 5;
+
+// Points the bound vertex array's placement attributes at the placement buffer from `first` on.
+void pointPlacements(GLuint buffer, int first) {
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    const std::size_t base = static_cast<std::size_t>(first) * sizeof(engine::Mat4);
+    for (GLuint i = 0; i < 4; ++i)
+        glVertexAttribPointer(kFirstPlacementAttribute + i, 4, GL_FLOAT, GL_FALSE, sizeof(engine::Mat4),
+                              reinterpret_cast<const void*>(base + i * sizeof(glm::vec4)));
+}
+
 } // namespace
 
 // ---- uploading -----------------------------------------------------------------------------------
@@ -101,6 +117,7 @@ ModelRenderer::~ModelRenderer() {
             if (lit.program.program) glDeleteProgram(lit.program.program);
     for (const Program& depth : depth_)
         if (depth.program) glDeleteProgram(depth.program);
+    if (placementBuffer_) glDeleteBuffers(1, &placementBuffer_);
 }
 
 bool ModelRenderer::Program::locate() {
@@ -122,6 +139,7 @@ bool ModelRenderer::build(Lit& lit, bool shadowed, bool skinned, std::string& er
 }
 
 bool ModelRenderer::init(std::string& error) {
+    glGenBuffers(1, &placementBuffer_);
     for (const bool skinned : {false, true}) {
         const std::size_t k = skinned ? 1 : 0;
         if (!build(shadowed_[k], true, skinned, error) || !build(sunOnly_[k], false, skinned, error))
@@ -195,6 +213,11 @@ const ModelRenderer::Gpu& ModelRenderer::upload(const engine::ModelAsset& asset,
         glEnableVertexAttribArray(4);
         glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride,
                               reinterpret_cast<const void*>(offsetof(PackedVertex, weights)));
+        if (asset.joints.empty())
+            for (GLuint i = 0; i < 4; ++i) {
+                glEnableVertexAttribArray(kFirstPlacementAttribute + i);
+                glVertexAttribDivisor(kFirstPlacementAttribute + i, 1);
+            }
         gl.vertexArray(0);
         gpu.parts.push_back(part);
     }
@@ -223,7 +246,10 @@ void ModelRenderer::add(const engine::SceneObject& object, const engine::Model& 
               distance,
               inMap,
               casts,
-              std::clamp(object.fade(), 0.0f, 1.0f)};
+              false,
+              std::clamp(object.fade(), 0.0f, 1.0f),
+              -1};
+    item.mirrored = glm::determinant(glm::mat3(item.place)) < 0.0f;
     if (!asset.joints.empty()) {
         // The frame's one pose of the figure, which its bone attachments took already.
         const std::vector<engine::Mat4>& pose = model.pose();
@@ -234,12 +260,71 @@ void ModelRenderer::add(const engine::SceneObject& object, const engine::Model& 
     items_.push_back(item);
 }
 
+void ModelRenderer::group(const std::vector<const Item*>& order, bool byMap, std::vector<Run>& runs) {
+    const auto runOf = [&](const Item& item) {
+        std::size_t r = 0;
+        while (r < runs.size() && !(runs[r].gpu == item.gpu && runs[r].mirrored == item.mirrored &&
+                                    (!byMap || runs[r].inMap == item.inMap)))
+            ++r;
+        return r;
+    };
+    runs.clear();
+    for (const Item* item : order) {
+        const std::size_t r = runOf(*item);
+        if (r == runs.size()) runs.push_back(Run{item->gpu, item->mirrored, item->inMap, 0, 0});
+        ++runs[r].count;
+    }
+    // Each run's placements in a row, in the order of `order`.
+    int next = static_cast<int>(placements_.size());
+    for (Run& run : runs) {
+        run.first = next;
+        next += run.count;
+        run.count = 0;
+    }
+    placements_.resize(static_cast<std::size_t>(next));
+    for (const Item* item : order) {
+        Run& run = runs[runOf(*item)];
+        placements_[static_cast<std::size_t>(run.first + run.count++)] = item->place;
+    }
+}
+
+void ModelRenderer::arrange() {
+    placements_.clear();
+    // Near ones first, so that the depth test spares the pixels behind them.
+    std::sort(items_.begin(), items_.end(),
+              [](const Item& a, const Item& b) { return a.distance < b.distance; });
+    order_.clear();
+    for (const Item& item : items_)
+        if (!item.skinned() && item.casts) order_.push_back(&item);
+    group(order_, false, depthRuns_);
+    order_.clear();
+    for (const Item& item : items_)
+        if (!item.skinned() && !item.faded()) order_.push_back(&item);
+    group(order_, true, opaqueRuns_);
+    for (Item& item : items_)
+        if (!item.skinned() && item.blended()) {
+            item.placement = static_cast<int>(placements_.size());
+            placements_.push_back(item.place);
+        }
+    if (placements_.empty()) return;
+    glBindBuffer(GL_ARRAY_BUFFER, placementBuffer_);
+    if (placements_.size() > placementCapacity_) {
+        placementCapacity_ = std::max<std::size_t>(placements_.size() * 2, 64);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(placementCapacity_ * sizeof(engine::Mat4)),
+                     nullptr, GL_DYNAMIC_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(placements_.size() * sizeof(engine::Mat4)),
+                    placements_.data());
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
 // ---- drawing -------------------------------------------------------------------------------------
 
 void ModelRenderer::setUp(const Lit& lit, const engine::Mat4& viewProj, const SceneLight& light,
                           GlState& gl) {
     gl.program(lit.program.program);
     glUniformMatrix4fv(lit.program.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniform1f(lit.program.fade, 1.0f);
     lit.lighting.apply(light.daylight, light.shadows, light.camera, light.shadowUnit, gl);
 }
 
@@ -247,13 +332,13 @@ void ModelRenderer::drawDepth(const engine::Mat4& lightViewProj, GlState& gl) {
     if (items_.empty()) return;
     // Only what may shade something in view goes into the map. The sun sees a closed solid's near
     // side first, so its far side adds nothing to the map.
-    for (const bool skinned : {false, true}) {
-        const Program& depth = depth_[skinned ? 1 : 0];
-        gl.program(depth.program);
-        glUniformMatrix4fv(depth.viewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
-        for (const Item& item : items_)
-            if (item.casts && item.skinned() == skinned) draw(depth, item, kOpaqueParts, GL_FRONT, gl);
-    }
+    gl.program(depth_[0].program);
+    glUniformMatrix4fv(depth_[0].viewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
+    for (const Run& run : depthRuns_) drawRun(run, kOpaqueParts, GL_FRONT, gl);
+    gl.program(depth_[1].program);
+    glUniformMatrix4fv(depth_[1].viewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
+    for (const Item& item : items_)
+        if (item.casts && item.skinned()) draw(depth_[1], item, kOpaqueParts, GL_FRONT, gl);
 }
 
 void ModelRenderer::draw(const Program& with, const Item& item, Parts parts, GLenum cull, GlState& gl) {
@@ -261,11 +346,10 @@ void ModelRenderer::draw(const Program& with, const Item& item, Parts parts, GLe
     // The model files wind a triangle's corners counter-clockwise round its outward normal in their
     // right-handed frame; in the left-handed world they turn clockwise on screen, unless a mirroring
     // placement turns them round again.
-    gl.cull(cull, glm::determinant(glm::mat3(item.place)) < 0.0f ? GL_CCW : GL_CW);
+    gl.cull(cull, item.mirrored ? GL_CCW : GL_CW);
     glUniform1f(with.fade, item.fade);
-    if (item.skinned())
-        glUniformMatrix4fv(with.bones, item.boneCount, GL_FALSE,
-                           glm::value_ptr(bones_[static_cast<std::size_t>(item.firstBone)]));
+    glUniformMatrix4fv(with.bones, item.boneCount, GL_FALSE,
+                       glm::value_ptr(bones_[static_cast<std::size_t>(item.firstBone)]));
     for (const Gpu::Part& part : item.gpu->parts) {
         if (parts != kEveryPart && part.blend != (parts == kSeeThroughParts)) continue;
         gl.vertexArray(part.vao);
@@ -275,28 +359,37 @@ void ModelRenderer::draw(const Program& with, const Item& item, Parts parts, GLe
     }
 }
 
+void ModelRenderer::drawRun(const Run& run, Parts parts, GLenum cull, GlState& gl) {
+    gl.cull(cull, run.mirrored ? GL_CCW : GL_CW); // as in draw()
+    for (const Gpu::Part& part : run.gpu->parts) {
+        if (parts != kEveryPart && part.blend != (parts == kSeeThroughParts)) continue;
+        gl.vertexArray(part.vao);
+        pointPlacements(placementBuffer_, run.first);
+        glDrawElementsInstanced(GL_TRIANGLES, part.indexCount, GL_UNSIGNED_SHORT, nullptr, run.count);
+        gl.drew(static_cast<long long>(part.indexCount / 3) * run.count);
+        ++draws_;
+    }
+}
+
 void ModelRenderer::drawOpaque(const engine::Mat4& viewProj, const SceneLight& light, GlState& gl) {
     if (items_.empty()) return;
-    // Near ones first, so that the depth test spares the pixels behind them; the parts are closed
-    // solids, so their far sides are never seen.
-    std::sort(items_.begin(), items_.end(),
-              [](const Item& a, const Item& b) { return a.distance < b.distance; });
-    for (const bool inMap : {true, false})
-        for (const bool skinned : {false, true}) {
-            const Lit& lit = (inMap ? shadowed_ : sunOnly_)[skinned ? 1 : 0];
-            setUp(lit, viewProj, light, gl);
-            for (const Item& item : items_)
-                if (item.inMap == inMap && item.skinned() == skinned && !item.faded())
-                    draw(lit.program, item, kOpaqueParts, GL_BACK, gl);
-        }
+    // The parts are closed solids, so their far sides are never seen.
+    for (const bool inMap : {true, false}) {
+        setUp((inMap ? shadowed_ : sunOnly_)[0], viewProj, light, gl);
+        for (const Run& run : opaqueRuns_)
+            if (run.inMap == inMap) drawRun(run, kOpaqueParts, GL_BACK, gl);
+        const Lit& skinned = (inMap ? shadowed_ : sunOnly_)[1];
+        setUp(skinned, viewProj, light, gl);
+        for (const Item& item : items_)
+            if (item.inMap == inMap && item.skinned() && !item.faded())
+                draw(skinned.program, item, kOpaqueParts, GL_BACK, gl);
+    }
 }
 
 void ModelRenderer::drawBlended(const engine::Mat4& viewProj, const SceneLight& light, GlState& gl) {
     blended_.clear();
     for (const Item& item : items_)
-        if (item.faded() || std::any_of(item.gpu->parts.begin(), item.gpu->parts.end(),
-                                        [](const Gpu::Part& p) { return p.blend; }))
-            blended_.push_back(&item);
+        if (item.blended()) blended_.push_back(&item);
     if (blended_.empty()) return;
     std::sort(blended_.begin(), blended_.end(),
               [](const Item* a, const Item* b) { return a->distance > b->distance; });
@@ -307,16 +400,21 @@ void ModelRenderer::drawBlended(const engine::Mat4& viewProj, const SceneLight& 
         const Program& with = sunOnly_[item->skinned() ? 1 : 0].program;
         gl.program(with.program);
         const Parts parts = item->faded() ? kEveryPart : kSeeThroughParts;
+        const auto drawIt = [&] {
+            if (item->skinned()) return draw(with, *item, parts, 0, gl);
+            glUniform1f(with.fade, item->fade);
+            drawRun(Run{item->gpu, item->mirrored, item->inMap, item->placement, 1}, parts, 0, gl);
+        };
         if (item->faded()) {
             // Its nearest surface first, so that the faded figure shows as one ghost rather than
             // its far arm through its chest.
             gl.colourWrite(false);
             gl.depthWrite(true);
-            draw(with, *item, parts, 0, gl);
+            drawIt();
             gl.colourWrite(true);
             gl.depthWrite(false);
         }
-        draw(with, *item, parts, 0, gl);
+        drawIt();
     }
 }
 

@@ -1,10 +1,13 @@
 #pragma once
 // Draws the scene's Model components: each model file's primitives uploaded once (on first sight),
 // skinned models posed once a frame (Model::pose, shared by every pass) and skinned on the GPU from
-// a palette of bone matrices. Lit like the shapes (lighting.h: sun and its shadows, sky and ground ambient,
-// fog) and drawn into the sun's shadow map. Opaque primitives draw with the opaque shapes; see-through ones
-// (glass, water) are handed back to draw with the see-through pass, and so is the whole of a model
-// whose object is faded (SceneObject::fade: the camera is too close to it, or it hides the body).
+// a palette of bone matrices. Rigid models (props) of one file are drawn together, as instances
+// whose placements go in one buffer a frame. Lit like the shapes (lighting.h: sun and its shadows,
+// sky and ground ambient, fog) and drawn into the sun's shadow map. Opaque primitives draw with the
+// opaque shapes; see-through ones (glass, water) are handed back to draw with the see-through pass,
+// and so is the whole of a model whose object is faded (SceneObject::fade: the camera is too close
+// to it, or it hides the body).
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <string>
@@ -47,6 +50,8 @@ public:
     // its shadow may fall on something in view, so that it goes into the map.
     void add(const engine::SceneObject& object, const engine::Model& model, float distance, bool inMap,
              bool casts, GlState& gl);
+    // After the frame's last add(): groups the rigid models and uploads their placements.
+    void arrange();
     // Draws the opaque primitives of what was added, then (`blended`) the see-through ones, farthest first.
     void drawOpaque(const engine::Mat4& viewProj, const SceneLight& light, GlState& gl);
     void drawBlended(const engine::Mat4& viewProj, const SceneLight& light, GlState& gl);
@@ -72,9 +77,23 @@ private:
         float distance;
         bool inMap;
         bool casts;
-        float fade; // its object's, 1 for opaque
+        bool mirrored; // placed by a matrix that mirrors (turns the winding round)
+        float fade;    // its object's, 1 for opaque
+        int placement; // a rigid one's own, into placements_, for the see-through pass
         bool faded() const { return fade < 1.0f; }
         bool skinned() const { return firstBone >= 0; }
+        bool blended() const {
+            return faded() || std::any_of(gpu->parts.begin(), gpu->parts.end(),
+                                          [](const Gpu::Part& p) { return p.blend; });
+        }
+    };
+    // Rigid models of one file and winding, drawn in one call: placements_[first, first + count).
+    struct Run {
+        const Gpu* gpu;
+        bool mirrored;
+        bool inMap;
+        int first;
+        int count;
     };
     // A program and the uniforms that the lit and the depth one share.
     struct Program {
@@ -91,8 +110,13 @@ private:
     bool build(Lit& lit, bool shadowed, bool skinned, std::string& error);
     void setUp(const Lit& lit, const engine::Mat4& viewProj, const SceneLight& light, GlState& gl);
     enum Parts { kOpaqueParts, kSeeThroughParts, kEveryPart };
-    // `cull`: the side left out (GL_BACK, GL_FRONT) or 0 for none.
+    // `cull`: the side left out (GL_BACK, GL_FRONT) or 0 for none. draw() takes a skinned model,
+    // drawRun() rigid ones.
     void draw(const Program& with, const Item& item, Parts parts, GLenum cull, GlState& gl);
+    void drawRun(const Run& run, Parts parts, GLenum cull, GlState& gl);
+    // Groups `order`'s rigid models into `runs` by file, winding and (`byMap`) Item::inMap, in the
+    // order each group's first model comes, and puts their placements in that order.
+    void group(const std::vector<const Item*>& order, bool byMap, std::vector<Run>& runs);
 
     // Each for rigid models, then skinned ones.
     std::array<Lit, 2> shadowed_, sunOnly_;
@@ -103,6 +127,11 @@ private:
     std::vector<Item> items_;
     std::vector<engine::Mat4> bones_;
     std::vector<const Item*> blended_;
+    std::vector<const Item*> order_;
+    std::vector<Run> depthRuns_, opaqueRuns_;
+    std::vector<engine::Mat4> placements_;
+    GLuint placementBuffer_ = 0;
+    std::size_t placementCapacity_ = 0;
     int draws_ = 0;
 };
 

@@ -316,6 +316,7 @@ void SceneRenderer::prepare(engine::World& world, const CameraView* camera, int 
         if (casts) casters_.push_back(item);
         if (inView) (in.colour[3] < 1.0f ? seeThrough_ : inMap ? opaque_ : opaqueOutsideMap_).push_back(item);
     });
+    models_.arrange();
     for (auto* items : {&opaque_, &opaqueOutsideMap_})
         std::sort(items->begin(), items->end(), [](const Item& a, const Item& b) {
             // Near ones first within a kind, so that the depth test spares the pixels behind them.
@@ -384,7 +385,6 @@ void SceneRenderer::render(engine::World& world, GlState& gl) {
     // particles, and the view before the UI, so that its threads start on each while this one
     // prepares the next. A GPU gains nothing by either.
     if (software_ && frame_.shadowed) glFinish();
-    glBindBuffer(GL_ARRAY_BUFFER, instances_);
     // The sky goes first, without the depth test: on a software renderer a plain fill costs less
     // than testing every pixel's depth for the few that stay empty. Where it shows only the
     // horizon's colour (most of the screen below the horizon), the clear is left.
@@ -447,6 +447,7 @@ void SceneRenderer::drawItems(const std::vector<Item>& items, std::size_t offset
         const bool box = mesh == static_cast<int>(engine::ShapeKind::Box);
         return which == kAllShapes || (which == kBoxes) == box;
     };
+    glBindBuffer(GL_ARRAY_BUFFER, instances_);
     std::size_t begin = 0;
     while (begin < items.size()) {
         std::size_t end = begin + 1;
