@@ -94,6 +94,14 @@ int meshOf(engine::ShapeKind kind, bool coarse, bool unfogged) {
     return static_cast<int>(kind);
 }
 
+// Where a mesh's shapes come in the opaque world. The single-quad planes (floors near the camera,
+// just above the ground) go before the grids (the ground), so that the ground under a floor is
+// not shaded, shadow lookup and all, before the floor covers it.
+float drawOrder(int mesh) {
+    return mesh == kCoarsePlane ? static_cast<float>(engine::ShapeKind::Plane) - 0.5f
+                                : static_cast<float>(mesh);
+}
+
 engine::ShapeKind kindOf(int mesh) {
     switch (mesh) {
     case kCoarseSphere:
@@ -320,7 +328,7 @@ void SceneRenderer::prepare(engine::World& world, const CameraView* camera, int 
     for (auto* items : {&opaque_, &opaqueOutsideMap_})
         std::sort(items->begin(), items->end(), [](const Item& a, const Item& b) {
             // Near ones first within a kind, so that the depth test spares the pixels behind them.
-            if (a.mesh != b.mesh) return a.mesh < b.mesh;
+            if (a.mesh != b.mesh) return drawOrder(a.mesh) < drawOrder(b.mesh);
             return a.mirrored != b.mirrored ? b.mirrored : a.distance < b.distance;
         });
     std::sort(seeThrough_.begin(), seeThrough_.end(),
