@@ -319,8 +319,11 @@ void FollowCamera::onLateUpdate() {
     const Vec3 at = arm_.place(head(*body), back(), reach_, dt);
     place(at);
     if (arm_.holdsProps() && glm::distance(body->position(), heldSince_) > 2.0f) arm_.letGoOfProps();
-    if (world().drawsFrames())
-        arm_.fadeHiders(world(), at, body->position() + Vec3(0.0f, lookHeight * 0.5f, 0.0f), body, dt);
+    if (world().drawsFrames()) {
+        const Lens lens = lensOf(object());
+        const SpringArm::View view{object().rotation(), &lens, world().viewAspect()};
+        arm_.fadeHiders(world(), at, body->position() + Vec3(0.0f, lookHeight * 0.5f, 0.0f), body, dt, &view);
+    }
 }
 
 } // namespace engine

@@ -144,7 +144,8 @@ void SpringArm::measure(SceneModel& entry, const Mat4& toWorld) {
     entry.radius = 0.5f * glm::length(hi - lo) * grow;
 }
 
-void SpringArm::markModelsInTheWay(const Vec3& camera, const Vec3& seen, const SceneObject* ignore) {
+void SpringArm::markModelsInTheWay(const Vec3& camera, const Vec3& seen, const SceneObject* ignore,
+                                   const View* view) {
     // Measuring every model's place each frame would cost more than the rest of the frame: a quarter
     // of them are measured at each look, in turn, and a sphere up to four looks old is tested with
     // room for a fast mover (the bus, the car) to have come that far.
@@ -184,14 +185,31 @@ void SpringArm::markModelsInTheWay(const Vec3& camera, const Vec3& seen, const S
             // around the body: a floor, a shelter, a room
         } else if (inside(eye, lo, hi)) {
             modelsInTheWay_.push_back({Ref<SceneObject>(o), insideAlpha});
+        } else if (view && crowds(*view, camera, entry, toWorld)) {
+            modelsInTheWay_.push_back({Ref<SceneObject>(o), heldAlpha});
         } else if (inside(eye, lo - Vec3(nearModel), hi + Vec3(nearModel)) || crosses(eye, target, lo, hi)) {
             modelsInTheWay_.push_back({Ref<SceneObject>(o), fadedAlpha});
         }
     }
 }
 
+// A prop (not a figure, not a building) close beside the camera that fills much of the view: a tree's
+// crown over the way, which even faded would tint a third of it.
+bool SpringArm::crowds(const View& view, const Vec3& camera, const SceneModel& entry,
+                       const Mat4& toWorld) const {
+    constexpr float kProp = 4.0f; // as propsInFront: a larger model is the place itself
+    const Model& m = *entry.model;
+    if (entry.radius > kProp || m.animator()) return false;
+    const Vec3 &lo = m.asset->header().boundsMin, &hi = m.asset->header().boundsMax;
+    if (glm::distance(entry.centre, camera) - entry.radius > crowdWithin) return false;
+    const Mat4 eyeFromWorld =
+        glm::mat4_cast(glm::conjugate(view.rotation)) * glm::translate(Mat4(1.0f), -camera);
+    const auto outline = lensBox(*view.lens, view.aspect, eyeFromWorld * toWorld, lo, hi);
+    return outline && outline->area() >= crowdCover;
+}
+
 void SpringArm::fadeHiders(World& world, const Vec3& camera, const Vec3& seen, const SceneObject* ignore,
-                           float dt) {
+                           float dt, const View* view) {
     for (Faded& f : faded_) f.hidingNow = false;
     Physics& physics = world.physics();
     physics.castAll(camera, seen, 0.0f, ignore, hits_);
@@ -204,7 +222,7 @@ void SpringArm::fadeHiders(World& world, const Vec3& camera, const Vec3& seen, c
     constexpr int lookAtModelsEvery = 4;
     if (framesToModelLook_-- <= 0) {
         framesToModelLook_ = lookAtModelsEvery - 1;
-        markModelsInTheWay(camera, seen, ignore);
+        markModelsInTheWay(camera, seen, ignore, view);
     }
     for (const Hider& h : modelsInTheWay_)
         if (SceneObject* o = h.object.get()) markHiding(*o, h.alpha);

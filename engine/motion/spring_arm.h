@@ -35,6 +35,15 @@ public:
     float heldAlpha = 0.12f;   // a prop held faded across a new placement's view: nearly gone
     float nearCamera = 0.6f;   // solids this close to the camera fade as well
     float nearModel = 1.0f;    // and models this close (a figure's bounds hug it, a wall's do not)
+    float crowdCover = 0.3f;   // a prop beside the camera that fills this share of the view fades nearly away
+    float crowdWithin = 3.0f;  // metres from the camera to its bounds (a tree's crown it walks under)
+
+    // What the camera shows, for the props that crowd it (crowdCover).
+    struct View {
+        Quat rotation;
+        const Lens* lens;
+        float aspect;
+    };
 
     // The camera's place: from `pivot` along `direction` (unit, from the pivot towards the camera)
     // by up to `wanted`, in front of any solid; the colliders of `ignore` (the body) never count.
@@ -61,8 +70,10 @@ public:
     void letGoOfProps() { heldProps_.clear(); }
     bool holdsProps() const { return !heldProps_.empty(); }
     // Fades what lies between the camera and `seen` (a point of the body) or right at the camera,
-    // restores the rest; `ignore` and what is below it (the body and its models) never fade.
-    void fadeHiders(World& world, const Vec3& camera, const Vec3& seen, const SceneObject* ignore, float dt);
+    // and, given the `view`, the props that crowd it; restores the rest. `ignore` and what is below
+    // it (the body and its models) never fade.
+    void fadeHiders(World& world, const Vec3& camera, const Vec3& seen, const SceneObject* ignore, float dt,
+                    const View* view = nullptr);
     // Restores every faded object (the camera went away).
     void clearFades();
     float length() const { return length_; }
@@ -78,7 +89,10 @@ private:
     // Lists in modelsInTheWay_ the models that the sight line from `camera` to `seen` crosses, or
     // that stand at the camera; not those around `seen` itself (a room's floor, a bus stop it
     // stands under).
-    void markModelsInTheWay(const Vec3& camera, const Vec3& seen, const SceneObject* ignore);
+    void markModelsInTheWay(const Vec3& camera, const Vec3& seen, const SceneObject* ignore,
+                            const View* view);
+    struct SceneModel;
+    bool crowds(const View& view, const Vec3& camera, const SceneModel& entry, const Mat4& toWorld) const;
     // Each model's bounding sphere in the world, as last measured. A few are measured again each
     // frame, in turn; a stale one is only a first test, with room for what moved since.
     struct SceneModel {

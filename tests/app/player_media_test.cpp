@@ -85,6 +85,36 @@ TEST(TextLayout, AWrappedLabelsLinesAreCentredOnItsWidest) {
     EXPECT_NEAR(shortStart - longStart, (lines[0].width - lines[1].width) * 0.5f, 0.01f);
 }
 
+// The UI renderer draws glyph runs with the atlas and shape runs without it: the runs must cover
+// the list in order, and no glyph may land in a shape run (it would show as a solid block).
+TEST(TextLayout, TextsAndFilledShapesFallIntoRunsInTheirOrder) {
+    player::DrawList list(fixture::gameFont());
+    list.rect({0, 0}, {50, 20}, {1, 0, 0, 1}, 4.0f);
+    list.circle({10, 10}, 5.0f, {0, 1, 0, 1}, 16);
+    list.text({0, 0}, 24.0f, {1, 1, 1, 1}, " "); // no glyph quads: no run of its own
+    list.text({0, 0}, 24.0f, {1, 1, 1, 1}, "ab");
+    list.text({0, 30}, 24.0f, {1, 1, 1, 1}, "c");
+    list.rect({0, 0}, {5, 5}, {0, 0, 0, 0}); // invisible: nothing drawn
+    list.ring({10, 10}, 8.0f, {1, 1, 1, 1}, 16, 2.0f);
+    list.text({0, 60}, 24.0f, {1, 1, 1, 1}, "d");
+    const auto& runs = list.runs();
+    std::vector<bool> kinds;
+    std::size_t next = 0;
+    for (const player::UiRun& run : runs) {
+        EXPECT_EQ(run.first, next);
+        next += run.count;
+        kinds.push_back(run.glyphs);
+        for (std::size_t i = run.first; i < run.first + run.count; ++i) {
+            const glm::vec2 uv{list.vertices()[i].u, list.vertices()[i].v};
+            EXPECT_EQ(uv == fixture::gameFont().solidUv(), !run.glyphs) << "vertex " << i;
+        }
+    }
+    EXPECT_EQ(next, list.vertices().size());
+    EXPECT_EQ(kinds, (std::vector<bool>{false, true, false, true}));
+    list.clear();
+    EXPECT_TRUE(list.runs().empty());
+}
+
 TEST(TextLayout, BytesThatAreNotUtf8ShowAsOneReplacementEach) {
     const auto lines = fixture::gameFont().layout("a\xff\xc3", 24.0f, 0);
     ASSERT_EQ(lines.size(), 1u);

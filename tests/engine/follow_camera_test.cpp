@@ -7,6 +7,7 @@
 
 #include "engine/core/world.h"
 #include "engine/input/joystick.h"
+#include "engine/media/animator.h"
 #include "engine/media/model_component.h"
 #include "engine/motion/character_controller.h"
 #include "engine/motion/follow_camera.h"
@@ -240,6 +241,41 @@ TEST(FollowCamera, FadesAModelInTheWayButNotOneAroundTheBody) {
     follower.setLocalPosition({0.0f, 0.0f, 5.0f}); // she walks on
     for (int i = 0; i < 60; ++i) s.world.runFrame();
     EXPECT_EQ(follower.fade(), 1.0f);
+}
+
+// A tree's crown close beside the camera, out of the sight line but filling much of the view, fades
+// nearly away; the same tree farther off, or a figure as close, does not.
+TEST(FollowCamera, FadesAPropThatCrowdsTheView) {
+    struct Case {
+        const char* name;
+        float aside; // metres to the camera's left, 2.5 m ahead of it
+        bool figure;
+        bool fades;
+    } const cases[] = {
+        {"beside the camera", 1.8f, false, true},
+        {"farther off", 7.0f, false, false},
+        {"a figure as close", 1.8f, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Street s;
+        s.world.noteFrameDrawn();
+        auto tree = std::make_shared<engine::ModelAsset>();
+        tree->boundsMin = {-1.2f, 0.0f, -1.1f};
+        tree->boundsMax = {1.2f, 3.9f, 1.2f};
+        SceneObject& o = s.world.currentScene()->createRoot("Tree");
+        o.add<engine::Model>().asset = std::make_shared<const engine::ModelFile>(*tree);
+        if (c.figure) o.add<engine::Animator>();
+        const SceneObject& eye = s.camera->object();
+        const Vec3 ahead = glm::normalize(Vec3(eye.forward().x, 0.0f, eye.forward().z));
+        o.setLocalPosition(Vec3(eye.position().x, 0.0f, eye.position().z) + ahead * 2.5f -
+                           glm::normalize(Vec3(eye.right().x, 0.0f, eye.right().z)) * c.aside);
+        for (int i = 0; i < 40; ++i) s.world.runFrame();
+        if (c.fades)
+            EXPECT_LT(o.fade(), 0.2f);
+        else
+            EXPECT_EQ(o.fade(), 1.0f);
+    }
 }
 
 // Backed into a corner of two tall walls, the camera swings round towards the open side rather than

@@ -55,8 +55,17 @@ void outwardNormals(const std::vector<glm::vec2>& points, std::vector<glm::vec2>
 
 // ---- vertices ------------------------------------------------------------------------------------
 
+void DrawList::startRun(bool glyphs) {
+    if (!runs_.empty() && (runs_.back().glyphs == glyphs || runs_.back().count == 0)) {
+        runs_.back().glyphs = glyphs;
+        return;
+    }
+    runs_.push_back({vertices_.size(), 0, glyphs});
+}
+
 void DrawList::vertex(glm::vec2 p, glm::vec2 uv, const std::uint8_t* rgba) {
     vertices_.push_back({p.x, p.y, uv.x, uv.y, {rgba[0], rgba[1], rgba[2], rgba[3]}});
+    ++runs_.back().count;
 }
 
 void DrawList::band(const std::vector<glm::vec2>& inner, const std::vector<glm::vec2>& outer,
@@ -84,6 +93,7 @@ void DrawList::convex(const std::vector<glm::vec2>& points, glm::vec4 colour) {
     auto& normals = scratch_[0];
     auto& inner = scratch_[1];
     auto& outer = scratch_[2];
+    startRun(false);
     outwardNormals(points, normals);
     inner.clear();
     outer.clear();
@@ -143,6 +153,7 @@ void DrawList::ring(glm::vec2 centre, float radius, glm::vec4 colour, int segmen
     std::uint8_t solid[4], clear[4];
     toBytes(colour, solid);
     toBytes({colour.r, colour.g, colour.b, 0.0f}, clear);
+    startRun(false);
     segments = std::max(segments, 3);
     const float half = std::max(thickness, kFringe) * 0.5f;
     std::vector<glm::vec2> rings[4];
@@ -170,6 +181,7 @@ void DrawList::text(glm::vec2 topLeft, float pixels, glm::vec4 colour, std::stri
     if (shownTexts) shownTexts->emplace_back(text);
     std::uint8_t rgba[4];
     toBytes(colour, rgba);
+    startRun(true);
     const std::vector<Font::Line> lines = font_.layout(text, pixels, wrap);
     float widest = 0.0f;
     for (const Font::Line& line : lines) widest = std::max(widest, line.width);
