@@ -38,8 +38,7 @@ void GameView::draw(engine::World& world, Surface surface) {
     world.setViewSize(static_cast<float>(surface.width), static_cast<float>(surface.height));
     const auto camera = activeCamera(world);
     gl_.beginFrame();
-    // The UI's list is made while the renderer's threads draw the shadow map.
-    scene_.prepare(world, camera ? &*camera : nullptr, surface.width, surface.height, gl_);
+    scene_.render(world, camera ? &*camera : nullptr, surface.width, surface.height, gl_);
     const glm::vec2 screen{static_cast<float>(surface.width), static_cast<float>(surface.height)};
     screen_ = screen;
     list_->clear();
@@ -50,7 +49,6 @@ void GameView::draw(engine::World& world, Surface surface) {
         if (world.time() - noticeSince_ < kNoticeSeconds) drawNotice(screen);
     }
     ads_.draw(world, screen, *list_);
-    scene_.render(world, gl_);
     ui_.draw(*list_, surface.width, surface.height, gl_);
 }
 

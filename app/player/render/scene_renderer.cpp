@@ -178,8 +178,6 @@ bool SceneRenderer::init(std::string& error) {
         return false;
     }
     if (!sky_.init(error) || !particles_.init(error)) return false;
-    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    software_ = renderer && (std::strstr(renderer, "llvmpipe") || std::strstr(renderer, "softpipe"));
 
     glGenBuffers(1, &instances_);
     for (int index = 0; index < static_cast<int>(meshes_.size()); ++index) {
@@ -245,12 +243,13 @@ void SceneRenderer::use(const LitProgram& lit, const engine::Mat4& viewProj, con
 
 // ---- gathering the shapes ------------------------------------------------------------------------
 
-void SceneRenderer::prepare(engine::World& world, const CameraView* camera, int width, int height,
-                            GlState& gl) {
+void SceneRenderer::render(engine::World& world, const CameraView* camera, int width, int height,
+                           GlState& gl) {
     lastShapes_ = lastDraws_ = 0;
-    frame_ =
-        Frame{camera != nullptr && width > 0 && height > 0, camera ? *camera : CameraView{}, width, height};
-    if (!frame_.camera) return;
+    if (!camera || width <= 0 || height <= 0) {
+        clearScreen(engine::Vec3{kNoCamera[0], kNoCamera[1], kNoCamera[2]}, width, height, gl);
+        return;
+    }
 
     const engine::Mat4 viewProj =
         engine::lensProjection(camera->lens, static_cast<float>(width) / static_cast<float>(height)) *
@@ -260,8 +259,6 @@ void SceneRenderer::prepare(engine::World& world, const CameraView* camera, int 
     shadows_.frameView(viewProj);
     // Low quality (slow phones) draws no shadows: nothing lies in the sun's map then.
     const bool shadowed = world.settings().shadows();
-    frame_.viewProj = viewProj;
-    frame_.shadowed = shadowed;
     opaque_.clear();
     opaqueOutsideMap_.clear();
     seeThrough_.clear();
@@ -361,38 +358,16 @@ void SceneRenderer::prepare(engine::World& world, const CameraView* camera, int 
 
     // The sun's shadow map first: a software renderer finishes the screen's work each time the
     // target changes, so the screen is cleared only once the map is done.
+    const std::size_t opaqueCount = opaque_.size() + opaqueOutsideMap_.size();
     if (shadowed) {
         shadows_.begin(gl);
         gl.program(depthProgram_);
         glUniformMatrix4fv(uDepthViewProj_, 1, GL_FALSE, glm::value_ptr(shadows_.lightViewProj()));
         // The sun's view turns the winding round (it is right-handed): its far sides are the front ones.
-        drawItems(casters_, opaque_.size() + opaqueOutsideMap_.size() + seeThrough_.size(), gl, kAllShapes,
-                  GL_FRONT);
+        drawItems(casters_, opaqueCount + seeThrough_.size(), gl, kAllShapes, GL_FRONT);
         models_.drawDepth(shadows_.lightViewProj(), gl);
         shadows_.end(gl, width, height);
-        if (software_) glFlush();
     }
-    lastShapes_ = static_cast<int>(opaque_.size() + opaqueOutsideMap_.size() + seeThrough_.size());
-}
-
-// ---- drawing -------------------------------------------------------------------------------------
-
-void SceneRenderer::render(engine::World& world, GlState& gl) {
-    const int width = frame_.width, height = frame_.height;
-    if (!frame_.camera) {
-        clearScreen(engine::Vec3{kNoCamera[0], kNoCamera[1], kNoCamera[2]}, width, height, gl);
-        return;
-    }
-    const CameraView* camera = &frame_.view;
-    const engine::Mat4& viewProj = frame_.viewProj;
-    const std::size_t opaqueCount = opaque_.size() + opaqueOutsideMap_.size();
-    // Mesa's software rasteriser draws a batch of work on its threads while this one goes on
-    // with the next (a flush hands a batch over). Its first draw that looks the map up waits for
-    // every batch handed over until then, so the map is waited for on its own before the screen
-    // takes any work; the opaque world is handed over before the see-through shapes and
-    // particles, and the view before the UI, so that its threads start on each while this one
-    // prepares the next. A GPU gains nothing by either.
-    if (software_ && frame_.shadowed) glFinish();
     // The sky goes first, without the depth test: on a software renderer a plain fill costs less
     // than testing every pixel's depth for the few that stay empty. Where it shows only the
     // horizon's colour (most of the screen below the horizon), the clear is left.
@@ -425,7 +400,6 @@ void SceneRenderer::render(engine::World& world, GlState& gl) {
     drawItems(opaque_, 0, gl, kOtherShapes, GL_BACK);
     use(sunOnly_, viewProj, camera->position, gl);
     drawItems(opaqueOutsideMap_, opaque_.size(), gl, kAllShapes, GL_BACK);
-    if (software_) glFlush();
     gl.depthWrite(false);
     gl.cull(0);
     gl.blend(true);
@@ -438,8 +412,10 @@ void SceneRenderer::render(engine::World& world, GlState& gl) {
     gl.blend(false);
     gl.depthTest(false);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
-    if (software_) glFlush();
+    lastShapes_ = static_cast<int>(opaqueCount + seeThrough_.size());
 }
+
+// ---- drawing -------------------------------------------------------------------------------------
 
 void SceneRenderer::clearScreen(const engine::Vec3& colour, int width, int height, GlState& gl) {
     glViewport(0, 0, width, height);

@@ -35,12 +35,8 @@ public:
 
     // Compiles the shader and uploads the meshes; false (with the reason in `error`) when GL refuses.
     bool init(std::string& error);
-    // A frame in two steps. prepare() gathers what `camera` sees and sends the sun's shadow map to
-    // be drawn; a software rasteriser draws it on its own threads while the caller does work of its
-    // own (the UI's list) before render(), which draws the world. Without a camera render() only
-    // clears.
-    void prepare(engine::World& world, const CameraView* camera, int width, int height, GlState& gl);
-    void render(engine::World& world, GlState& gl);
+    // Clears the viewport and draws the world as `camera` sees it; without a camera only clears.
+    void render(engine::World& world, const CameraView* camera, int width, int height, GlState& gl);
     // Shapes drawn (in the camera's view) and draw calls made by the last render.
     int lastShapeCount() const { return lastShapes_; }
     int lastDrawCalls() const { return lastDraws_; }
@@ -80,19 +76,7 @@ private:
     void use(const LitProgram& lit, const engine::Mat4& viewProj, const engine::Vec3& camera,
              GlState& gl) const;
 
-    // What prepare() found for render().
-    struct Frame {
-        bool camera = false;
-        CameraView view;
-        int width = 0, height = 0;
-        engine::Mat4 viewProj{1.0f};
-        bool shadowed = false;
-    };
-
     LitProgram shadowed_, sunOnly_;
-    // Mesa's software rasteriser (see render()).
-    bool software_ = false;
-    Frame frame_;
     GLuint depthProgram_ = 0;
     GLint uDepthViewProj_ = -1;
     Daylight light_;
