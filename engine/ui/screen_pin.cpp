@@ -51,6 +51,11 @@ float distanceToFootprint(const ScreenPin& pin, const Vec3& from) {
 
 namespace {
 
+// Whole metres rounded up, at least 1: "0 m" would read as arrived while a step is still missing.
+int wholeMetres(float distance) {
+    return std::max(1, static_cast<int>(std::ceil(distance - 0.05f)));
+}
+
 bool overlaps(const PixelRect& a, const PixelRect& b) {
     return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
 }
@@ -74,9 +79,7 @@ std::optional<ShownPin> shownPin(const ScreenPin& pin, World& world, const UiLay
     const float r = 16.0f * scale;
     out.iconRadius = r;
     const float edge = distanceToFootprint(pin, body->position());
-    // Whole metres rounded up: "0 m" would read as arrived while a step is still missing.
-    if (edge > 0.0f) out.metres = static_cast<int>(std::ceil(edge - 0.05f));
-    if (out.metres && *out.metres < 1) out.metres = 1;
+    if (edge > 0.0f) out.metres = wholeMetres(edge);
     // The icon comes down from its height to just over the ring as the body nears.
     const float low = std::clamp((edge - 0.5f * pin.lowWithin) / (0.5f * pin.lowWithin), 0.0f, 1.0f);
     out.point = o.position() + Vec3{0.0f, pin.lowHeight + (pin.height - pin.lowHeight) * low, 0.0f};
@@ -87,8 +90,7 @@ std::optional<ShownPin> shownPin(const ScreenPin& pin, World& world, const UiLay
         out.atCorner = true;
         // The metres under a drop are read as the way to that drop: here, to the corner.
         const Vec3 from = body->position();
-        out.metres = std::max(1, static_cast<int>(std::ceil(
-                                     glm::length(glm::vec2{corner.x - from.x, corner.z - from.z}) - 0.05f)));
+        out.metres = wholeMetres(glm::length(glm::vec2{corner.x - from.x, corner.z - from.z}));
     }
 
     const PinEye eye{camera->position(), camera->rotation(), lensOf(*camera)};
