@@ -341,8 +341,9 @@ void FollowCamera::makeRoom(Physics& physics, const SceneObject& body, float dt)
         if (cramped || riseTo_ > 0.0f || crampedAhead) {
             const float here = findRise(physics, body, now);
             const float there = crampedAhead ? findRise(physics, body, ahead) : 0.0f;
-            if (here >= 0.0f) riseTo_ = std::max(here, there);
-            else if (!swinging_ && sinceTurned_ >= kPlayersView && reach_ < kCramped * wanted) {
+            if (here >= 0.0f) {
+                riseTo_ = std::max(here, there);
+            } else if (!swinging_ && sinceTurned_ >= kPlayersView && reach_ < kCramped * wanted) {
                 riseTo_ = 0.0f;
                 swingTo_ = roomiestHeading(physics, body, yaw_, std::max(pitch_, lowestPitch()));
                 swinging_ = std::abs(headingDelta(yaw_, swingTo_)) > 1.0f;

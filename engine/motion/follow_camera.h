@@ -44,7 +44,7 @@ public:
     float dragDegrees = 200.0f; // heading turned by a drag across the whole view's width
     float minPitch = 5.0f;      // degrees below the horizon
     float maxPitch = 65.0f;
-    float mostRise = 75.0f; // degrees below the horizon the arm rises to at most, over a wall behind
+    float mostRise = 75.0f;      // degrees below the horizon the arm rises to at most, over a wall behind
     float followDelay = 1.5f;    // seconds of walking forward before the camera eases behind
     float turnDelay = 1.0f;      // seconds of walking across or towards the view before it turns to follow
     float followRate = 0.8f;     // how fast it then eases (per second)
@@ -121,7 +121,7 @@ private:
     float pitch_ = 20.0f;
     bool placed_ = false; // false: the next late update snaps
     Vec3 lastBodyPosition_{0.0f};
-    Vec3 velocity_{0.0f}; // the body's, over the last frame
+    Vec3 velocity_{0.0f};   // the body's, over the last frame
     float walkTime_ = 0.0f; // seconds of walking the same kind of way (forward, or else)
     bool walkedForward_ = false;
     bool following_ = false;    // the wait is over: it turns to follow while the walk goes on
@@ -137,10 +137,10 @@ private:
     bool swinging_ = false;
     float swingTo_ = 0.0f; // the heading with room, while swinging
     int framesToSearch_ = 0;
-    float rise_ = 0.0f;   // the least pitch shown while the arm rises over a wall; 0 for none
-    float riseTo_ = 0.0f; // what rise_ eases to
+    float rise_ = 0.0f;          // the least pitch shown while the arm rises over a wall; 0 for none
+    float riseTo_ = 0.0f;        // what rise_ eases to
     Ref<SceneObject> fadedBody_; // the body fadeBodyUp last faded
-    Vec3 heldSince_{0.0f}; // where the body stood when props in front were held faded
+    Vec3 heldSince_{0.0f};       // where the body stood when props in front were held faded
     mutable float skyPitch_ = 0.0f, skyPitchAspect_ = 0.0f; // for the view's shape last asked for
     Quat placedRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     float placedYaw_ = 1e9f, placedPitch_ = 1e9f; // what placedRotation_ was made for
