@@ -35,15 +35,19 @@ void gather(const SceneObject& o, Figures& f) {
     }
     for (std::size_t i = 0; i < o.childCount(); ++i) gather(o.child(i), f);
 }
-// Degrees down that put the top edge of a view of `aspect` where that of a view of `designAspect`
-// was, from `placement`; never so far that the camera's axis looks more steeply down than kSteepest.
+// Degrees down that give three quarters of the extra height of a view of `aspect` (over one of
+// `designAspect`) to what lies below the placement's view and a quarter to what lies above it: the
+// sky stays small, and the action, in the middle of the placement's view, stays near the middle
+// of the taller one rather than up in its top third. Never so far that the camera's axis looks more
+// steeply down than kSteepest.
 float tiltFor(const Lens& lens, float aspect, float designAspect, const Quat& placement) {
     constexpr float kSteepest = 75.0f;
+    constexpr float kShareBelow = 0.75f;
     const float extra = shownFieldOfView(lens, aspect) - shownFieldOfView(lens, designAspect);
     if (extra <= 0.0f) return 0.0f;
     const Vec3 forward = placement * Vec3(0.0f, 0.0f, 1.0f);
     const float down = glm::degrees(std::asin(std::clamp(-forward.y, -1.0f, 1.0f)));
-    return std::clamp(0.5f * extra, 0.0f, std::max(0.0f, kSteepest - down));
+    return std::clamp((kShareBelow - 0.5f) * extra, 0.0f, std::max(0.0f, kSteepest - down));
 }
 
 } // namespace
@@ -109,9 +113,8 @@ void FigureFraming::onLateUpdate() {
         const float turn = turnToFigures(placement, aspect);
         const Vec3 up = glm::conjugate(placement) * Vec3(0.0f, 1.0f, 0.0f);
         applied_ = glm::normalize(placed_ * glm::angleAxis(glm::radians(turn), up));
-        // The taller view's extra height goes below what the placement showed, not into the sky
-        // above it: it tilts down until its top edge is where the designed view's was. About its own
-        // right-hand axis, which the turn kept level.
+        // The taller view's extra height goes mostly below what the placement showed, not into the
+        // sky above it: it tilts down. About its own right-hand axis, which the turn kept level.
         const Lens lens = lensOf(o);
         const float tilt =
             tiltFor(lens, aspect, designAspect, placement * glm::angleAxis(glm::radians(turn), up));

@@ -4,7 +4,8 @@
 // time it is placed anew, or the view changes its shape, it turns by heading (the horizon level) as
 // far as brings into view the main figures (animated models) that its placement shows on a view of
 // `designAspect`. A taller view already shows all that the designed one did from top to bottom, and
-// more: it tilts down so that the extra shows the ground the scene plays on rather than the sky. On
+// more: it tilts down so that most of the extra shows the ground the scene plays on rather than the
+// sky, while the action stays near the middle. On
 // a view as wide as that it keeps its placement as given. It works in late update, after the game
 // has placed it; headless and drawn alike.
 #include <vector>

@@ -33,6 +33,14 @@ constexpr float kMaxTurnRate = 90.0f;   // degrees a second, its own turns to fo
 constexpr float kMaxSwingRate = 120.0f; // degrees a second, a swing away from a wall at most
 constexpr float kPlayersView = 1.0f;    // seconds after a turn by the player in which it swings for nothing
 constexpr int kRemeasureEvery = 10;     // frames: the arm is cast again at least this often, for movers
+constexpr float kRoomy = 0.85f;         // of the arm's length: room enough
+constexpr float kCramped = 0.6f;        // of it: too little, worth a swing
+constexpr float kRiseStep = 10.0f;      // degrees between the heights a rise tries
+constexpr float kMaxRiseRate = 90.0f;   // degrees a second, a rise over a wall at most
+constexpr float kMaxLowerRate = 45.0f;  // and lowering again
+constexpr float kLookAhead = 0.5f;      // seconds: the room where the head will be is looked at too
+constexpr float kFadeWithin = 1.6f;     // metres from the head: nearer, the body fades a little
+constexpr float kCloseFade = 0.6f;      // the body's fade with the camera at `nearest`
 } // namespace
 
 // --- the orbit and the player's turns -------------------------------------------------------------
@@ -109,20 +117,22 @@ void FollowCamera::onEnable() {
 
 void FollowCamera::onDisable() {
     arm_.clearFades();
+    if (SceneObject* was = fadedBody_.get()) setFadeBelow(*was, 1.0f);
+    fadedBody_ = nullptr;
 }
 
 // The camera looks along its arm, a little above the head, so that the body stands low on the
 // screen with the way ahead above it; its heading is exactly the orbit's.
 Quat FollowCamera::viewRotation(float yaw) const {
-    return lookRotation(-back(yaw, pitch_ - kLookAbove));
+    return lookRotation(-back(yaw, shownPitch() - kLookAbove));
 }
 
 void FollowCamera::place(const Vec3& at) {
     object().setPosition(at);
-    if (yaw_ != placedYaw_ || pitch_ != placedPitch_) {
+    if (yaw_ != placedYaw_ || shownPitch() != placedPitch_) {
         placedRotation_ = viewRotation(yaw_);
         placedYaw_ = yaw_;
-        placedPitch_ = pitch_;
+        placedPitch_ = shownPitch();
     }
     object().setRotation(placedRotation_);
 }
@@ -147,7 +157,14 @@ void FollowCamera::snap() {
     arm_.minLength = nearest;
     arm_.letGoOfProps();
     Physics& physics = world().physics();
-    yaw_ = clearHeading(*body, roomiestHeading(physics, *body, yaw_));
+    riseTo_ = 0.0f;
+    if (findRise(physics, *body, head(*body)) < 0.0f)
+        yaw_ = roomiestHeading(physics, *body, yaw_, std::max(pitch_, lowestPitch()));
+    riseTo_ = std::max(0.0f, findRise(physics, *body, head(*body))); // at the heading it turned to
+    rise_ = riseTo_;
+    velocity_ = Vec3(0.0f);
+    framesToSearch_ = 0;
+    yaw_ = clearHeading(*body, yaw_);
     measureRoom(physics, *body, true);
     place(arm_.snap(head(*body), back(), reach_));
     placed_ = true;
@@ -163,15 +180,16 @@ float FollowCamera::clearHeading(const SceneObject& body, float yaw) {
     const Vec3 at = head(body);
     const Lens lens = lensOf(object());
     const float aspect = world().viewAspect(), wanted = armLength();
+    const float pitch = shownPitch();
     const auto look = [&](float heading, float reach) {
-        return arm_.propsInFront(world(), at + back(heading, pitch_) * reach, viewRotation(heading), lens,
+        return arm_.propsInFront(world(), at + back(heading, pitch) * reach, viewRotation(heading), lens,
                                  aspect, at, &body);
     };
-    const float room = std::max(nearest, arm_.reach(physics, at, back(yaw, pitch_), wanted, &body));
+    const float room = std::max(nearest, arm_.reach(physics, at, back(yaw, pitch), wanted, &body));
     if (look(yaw, room) < kClear) return yaw;
     for (const float offset : {10.0f, -10.0f, 20.0f, -20.0f, 30.0f, -30.0f}) {
         const float heading = yaw + offset;
-        const float reach = std::max(nearest, arm_.reach(physics, at, back(heading, pitch_), wanted, &body));
+        const float reach = std::max(nearest, arm_.reach(physics, at, back(heading, pitch), wanted, &body));
         if (reach >= room - 0.3f && look(heading, reach) < kClear) return heading;
     }
     look(yaw, room);
@@ -231,24 +249,63 @@ void FollowCamera::easeBehind(const SceneObject& body, float dt) {
 
 // --- room for the arm -------------------------------------------------------------------------------
 
-float FollowCamera::roomiestHeading(Physics& physics, const SceneObject& body, float from) {
-    const float wanted = armLength(), roomy = 0.85f * wanted;
+float FollowCamera::roomiestHeading(Physics& physics, const SceneObject& body, float from, float pitch) {
+    const float wanted = armLength(), roomy = kRoomy * wanted;
     const Vec3 at = head(body);
-    const float here = arm_.reach(physics, at, back(from, pitch_), wanted, &body);
+    const float here = arm_.reach(physics, at, back(from, pitch), wanted, &body);
     if (here >= roomy) return from;
     float best = from, bestReach = here + 0.5f; // not worth a swing for less
     for (const float offset : {20.0f, 40.0f, 60.0f, 90.0f, 120.0f, 150.0f})
         for (const float side : {1.0f, -1.0f}) {
             const float heading = from + side * offset;
-            const float reach = arm_.reach(physics, at, back(heading, pitch_), wanted, &body);
+            const float reach = arm_.reach(physics, at, back(heading, pitch), wanted, &body);
             if (reach >= roomy) return heading;
             if (reach > bestReach) {
                 best = heading;
                 bestReach = reach;
             }
         }
-    const float reach = arm_.reach(physics, at, back(from + 180.0f, pitch_), wanted, &body);
+    const float reach = arm_.reach(physics, at, back(from + 180.0f, pitch), wanted, &body);
     return reach >= roomy || reach > bestReach ? from + 180.0f : best;
+}
+
+bool FollowCamera::roomAt(Physics& physics, const SceneObject& body, const Vec3& at, float yaw, float pitch,
+                          float share) {
+    const Vec3 direction = back(yaw, pitch);
+    const float wanted = armLength(), reach = arm_.reach(physics, at, direction, wanted, &body);
+    if (reach < share * wanted) return false;
+    // Looking down over a wall, the wall must not stand between the camera and the body's middle.
+    const Vec3 middle = at - Vec3(0.0f, lookHeight * 0.5f, 0.0f);
+    return !physics.cast(at + direction * reach, middle, 0.0f, &body).collider;
+}
+
+// Tried from the player's pitch upwards: the first with room wins. Lowering again (to a pitch under
+// the one risen to) asks for clearly more room than rising did, so that a body walking along the
+// edge of room enough does not set the arm bobbing.
+float FollowCamera::findRise(Physics& physics, const SceneObject& body, const Vec3& at) {
+    const float from = std::max(pitch_, lowestPitch()), top = std::max(from, mostRise);
+    for (float pitch = from;; pitch = std::min(top, pitch + kRiseStep)) {
+        const bool lower = pitch < riseTo_ - 0.5f;
+        if (roomAt(physics, body, at, yaw_, pitch, lower ? 0.95f : kRoomy))
+            return pitch > from ? pitch : 0.0f;
+        if (pitch >= top) break;
+    }
+    // Backed against a wall too tall to look over at that height: from nearly overhead, with some
+    // room, the body stays small and the floor round it in view.
+    for (const float pitch : {top + 5.0f, top + 10.0f})
+        if (pitch < 89.0f && roomAt(physics, body, at, yaw_, pitch, kCramped)) return pitch;
+    return -1.0f;
+}
+
+void FollowCamera::easeRise(float dt) {
+    if (rise_ == riseTo_) return;
+    // From the pitch shown, not from below it: a rise starts at once, a lowering ends at the player's.
+    const float from = std::max(rise_, pitch_);
+    const float to = riseTo_ > 0.0f ? riseTo_ : pitch_;
+    const float most = (to > from ? kMaxRiseRate : kMaxLowerRate) * dt;
+    const float step = std::clamp((to - from) * (1.0f - std::exp(-4.0f * dt)), -most, most);
+    rise_ = std::abs(to - from) <= 0.1f ? riseTo_ : from + step;
+    if (riseTo_ == 0.0f && rise_ <= pitch_) rise_ = 0.0f;
 }
 
 // Cast again only when the head or the orbit moved since the last cast (or now and then, for a door
@@ -256,28 +313,45 @@ float FollowCamera::roomiestHeading(Physics& physics, const SceneObject& body, f
 void FollowCamera::measureRoom(Physics& physics, const SceneObject& body, bool now) {
     const Vec3 at = head(body);
     const bool still = glm::all(glm::lessThan(glm::abs(at - measuredHead_), Vec3(1e-4f))) &&
-                       yaw_ == measuredYaw_ && pitch_ == measuredPitch_;
+                       yaw_ == measuredYaw_ && shownPitch() == measuredPitch_;
     if (!now && still && ++framesSinceMeasured_ < kRemeasureEvery) return;
     reach_ = arm_.reach(physics, at, back(), armLength(), &body);
     measuredHead_ = at;
     measuredYaw_ = yaw_;
-    measuredPitch_ = pitch_;
+    measuredPitch_ = shownPitch();
     framesSinceMeasured_ = 0;
 }
 
-// Where the wall behind leaves the arm too little room, it swings round towards the way with room,
-// rather than pressing in on the head or rising over it.
-void FollowCamera::swingToRoom(Physics& physics, const SceneObject& body, float dt) {
-    if (sinceTurned_ < kPlayersView) {
-        swinging_ = false;
-        return;
+// Where the wall behind leaves the arm too little room it rises over the wall, keeping the heading;
+// where no height has room (a wall too near and too tall) it swings round towards the way with room.
+// For a while after the player turned the view it does not swing: the arm only rises.
+void FollowCamera::makeRoom(Physics& physics, const SceneObject& body, float dt) {
+    const float wanted = armLength();
+    const bool cramped = reach_ < kRoomy * wanted;
+    if (swinging_ && !cramped) swinging_ = false; // room enough already
+    // Every few frames: where the head will be shortly is looked at with one cast (walking through a
+    // door, the wall comes up behind), and a search of a few casts runs while squeezed or risen.
+    if (framesToSearch_-- <= 0) {
+        framesToSearch_ = 4;
+        const Vec3 now = head(body), ahead = now + velocity_ * kLookAhead;
+        const bool moving = glm::dot(velocity_, velocity_) > 0.01f;
+        const bool crampedAhead =
+            moving && (cramped || riseTo_ > 0.0f ||
+                       arm_.reach(physics, ahead, back(), wanted, &body) < kRoomy * wanted);
+        if (cramped || riseTo_ > 0.0f || crampedAhead) {
+            const float here = findRise(physics, body, now);
+            const float there = crampedAhead ? findRise(physics, body, ahead) : 0.0f;
+            if (here >= 0.0f) {
+                riseTo_ = std::max(here, there);
+            } else if (!swinging_ && sinceTurned_ >= kPlayersView && reach_ < kCramped * wanted) {
+                riseTo_ = 0.0f;
+                swingTo_ = roomiestHeading(physics, body, yaw_, std::max(pitch_, lowestPitch()));
+                swinging_ = std::abs(headingDelta(yaw_, swingTo_)) > 1.0f;
+            }
+        }
     }
-    if (swinging_ && reach_ >= 0.85f * armLength()) swinging_ = false; // room enough already
-    if (!swinging_ && reach_ < 0.6f * armLength() && framesToSwingSearch_-- <= 0) {
-        framesToSwingSearch_ = 5; // a search casts a dozen times: not every frame of a long squeeze
-        swingTo_ = roomiestHeading(physics, body, yaw_);
-        swinging_ = std::abs(headingDelta(yaw_, swingTo_)) > 1.0f;
-    }
+    if (sinceTurned_ < kPlayersView) swinging_ = false;
+    easeRise(dt);
     if (!swinging_) return;
     const float d = headingDelta(yaw_, swingTo_);
     const float most = kMaxSwingRate * dt;
@@ -287,6 +361,36 @@ void FollowCamera::swingToRoom(Physics& physics, const SceneObject& body, float 
         return;
     }
     turnBy(std::clamp(d * (1.0f - std::exp(-3.0f * dt)), -most, most));
+}
+
+// Turned or walked so that even `nearest` would put the camera in a wall: rather than stand in it,
+// or press on the head, the arm goes up at once, to the least height with half its length free, else
+// the least that takes it out of the wall (the eased rise goes on from there).
+void FollowCamera::climbOutOfWall(Physics& physics, const SceneObject& body) {
+    const Vec3 at = head(body);
+    float out = 0.0f;
+    for (float pitch = shownPitch() + 5.0f; pitch < 89.0f; pitch += 5.0f) {
+        const float reach = arm_.reach(physics, at, back(yaw_, pitch), armLength(), &body);
+        if (reach >= nearest && out == 0.0f) out = pitch;
+        if (reach >= 0.5f * armLength()) {
+            out = pitch;
+            break;
+        }
+    }
+    if (out == 0.0f) return;
+    rise_ = out;
+    riseTo_ = std::max(riseTo_, out);
+    measureRoom(physics, body, true);
+}
+
+void FollowCamera::fadeBodyUp(SceneObject& body) {
+    const float t = std::clamp((arm_.length() - nearest) / (kFadeWithin - nearest), 0.0f, 1.0f);
+    const float fade = kCloseFade + (1.0f - kCloseFade) * t;
+    if (fadedBody_.get() != &body) {
+        if (SceneObject* was = fadedBody_.get()) setFadeBelow(*was, 1.0f);
+        fadedBody_ = &body;
+    }
+    if (body.fade() != fade) setFadeBelow(body, fade);
 }
 
 // --- the frame ---------------------------------------------------------------------------------------
@@ -310,12 +414,14 @@ void FollowCamera::onLateUpdate() {
         lastBodyPosition_ = body->position();
     }
     easeBehind(*body, dt);
+    velocity_ = dt > 0.0f ? (body->position() - lastBodyPosition_) / dt : Vec3(0.0f);
     lastBodyPosition_ = body->position();
     pitch_ = std::max(pitch_, lowestPitch()); // the view may have been turned upright
     arm_.minLength = nearest;
     Physics& physics = world().physics();
-    swingToRoom(physics, *body, dt);
+    makeRoom(physics, *body, dt);
     measureRoom(physics, *body, false);
+    if (reach_ < nearest) climbOutOfWall(physics, *body);
     const Vec3 at = arm_.place(head(*body), back(), reach_, dt);
     place(at);
     if (arm_.holdsProps() && glm::distance(body->position(), heldSince_) > 2.0f) arm_.letGoOfProps();
@@ -323,6 +429,7 @@ void FollowCamera::onLateUpdate() {
         const Lens lens = lensOf(object());
         const SpringArm::View view{object().rotation(), &lens, world().viewAspect()};
         arm_.fadeHiders(world(), at, body->position() + Vec3(0.0f, lookHeight * 0.5f, 0.0f), body, dt, &view);
+        fadeBodyUp(*body);
     }
 }
 

@@ -3,10 +3,13 @@
 // of its own, which the player turns (drag, keys); steering the body never turns it, so the stick
 // stays relative to a steady view. It turns to follow by itself: behind the body after it has walked
 // forward for a while, round towards the way it walks after a shorter while walking across or
-// towards the view, and away from a wall behind it that leaves the arm too little room (the way with
-// the most room, nearest the current one). It never comes nearer the head than `nearest`: where no
-// way has that much room it stays at that length and the solids in between fade. On a tall view it
-// looks down far enough that at most a quarter of the view is sky.
+// towards the view. Where a wall behind leaves the arm too little room (a small room, the body
+// backed against a wall) the arm first rises, looking down over the wall at the body from the same
+// heading, and lowers again to the player's pitch once there is room; where no height has room it
+// swings to the way with the most room, nearest the current one. It never stands in a solid: the arm
+// is pulled in before it, at most to `nearest` from the head, and the body fades a little when the
+// camera is that close. On a tall view it looks down far enough that at most a quarter of the view
+// is sky.
 // It places itself behind the body, looking past it towards `lookToward`, whenever it or the body is
 // shown or it is given a target (a level start, the end of a cut scene, getting out of the car); that
 // placement turns a little aside from props close in front of it (a lamp post across the view), or,
@@ -14,6 +17,8 @@
 // Works in late update (after everything has moved); with no target it stays where it is. Where it
 // stands depends only on the world, never on whether frames are drawn; fading what hides the body is
 // done only in drawn frames.
+#include <algorithm>
+
 #include <glm/vec2.hpp>
 
 #include "engine/core/math.h"
@@ -35,10 +40,11 @@ public:
     float distance = 4.0f;      // the arm's length when nothing is in the way
     float height = 2.2f;        // above the target's origin at the arm's full length: sets the pitch
     float lookHeight = 1.6f;    // the point looked at (the head), above the target's origin
-    float nearest = 2.5f;       // never nearer the head than this, whatever is in the way
+    float nearest = 0.8f;       // never nearer the head than this: a little more than the head's size
     float dragDegrees = 200.0f; // heading turned by a drag across the whole view's width
     float minPitch = 5.0f;      // degrees below the horizon
     float maxPitch = 65.0f;
+    float mostRise = 75.0f;      // degrees below the horizon the arm rises to at most, over a wall behind
     float followDelay = 1.5f;    // seconds of walking forward before the camera eases behind
     float turnDelay = 1.0f;      // seconds of walking across or towards the view before it turns to follow
     float followRate = 0.8f;     // how fast it then eases (per second)
@@ -60,6 +66,8 @@ public:
     // other); a thumb moved to another way, or a stop, means the view as it is.
     float steeringHeading() const { return yaw_ - eased_; }
     float pitch() const { return pitch_; }
+    // The pitch it looks at: the player's, or higher while the arm rises over a wall behind.
+    float shownPitch() const { return std::max(pitch_, rise_); }
     // Puts the camera behind the body, looking past it towards `lookToward`, at once.
     void snap();
 
@@ -73,7 +81,7 @@ private:
     Vec3 head(const SceneObject& body) const;
     // Unit, from the head towards the camera, at `yaw` and `pitch` degrees (at the orbit's own).
     Vec3 back(float yaw, float pitch) const;
-    Vec3 back() const { return back(yaw_, pitch_); }
+    Vec3 back() const { return back(yaw_, shownPitch()); }
     float armLength() const;
     // The least pitch at which a view of the world's shape shows at most a quarter sky, and the
     // least the orbit takes.
@@ -87,12 +95,23 @@ private:
     // Turns round to follow the way the body walks, once it has walked so for a while.
     void easeBehind(const SceneObject& body, float dt);
     void turnBy(float degrees); // a turn of its own: the stick keeps its meaning meanwhile
-    // The heading nearest `from` with room for the arm, else the one with clearly the most room;
-    // `from` itself when it has room or no other has clearly more.
-    float roomiestHeading(Physics& physics, const SceneObject& body, float from);
+    // The heading nearest `from` with room for the arm at `pitch`, else the one with clearly the most
+    // room; `from` itself when it has room or no other has clearly more.
+    float roomiestHeading(Physics& physics, const SceneObject& body, float from, float pitch);
+    // Whether the arm from a head at `at`, at `yaw` and `pitch`, reaches `share` of its length and the
+    // body's middle is in sight from its end.
+    bool roomAt(Physics& physics, const SceneObject& body, const Vec3& at, float yaw, float pitch,
+                float share);
+    // The least pitch from the player's up to mostRise with room at the current heading for a head at
+    // `at`: 0 when the player's own has room, -1 when none has.
+    float findRise(Physics& physics, const SceneObject& body, const Vec3& at);
+    void easeRise(float dt);
     // The arm's reach at the orbit now, into reach_.
     void measureRoom(Physics& physics, const SceneObject& body, bool now);
-    void swingToRoom(Physics& physics, const SceneObject& body, float dt);
+    void makeRoom(Physics& physics, const SceneObject& body, float dt);
+    void climbOutOfWall(Physics& physics, const SceneObject& body);
+    // Fades the body a little while the camera is close to its head (drawn frames only).
+    void fadeBodyUp(SceneObject& body);
 
     Ref<SceneObject> target_;
     Ref<SceneObject> lastFollowed_;
@@ -102,6 +121,7 @@ private:
     float pitch_ = 20.0f;
     bool placed_ = false; // false: the next late update snaps
     Vec3 lastBodyPosition_{0.0f};
+    Vec3 velocity_{0.0f};   // the body's, over the last frame
     float walkTime_ = 0.0f; // seconds of walking the same kind of way (forward, or else)
     bool walkedForward_ = false;
     bool following_ = false;    // the wait is over: it turns to follow while the walk goes on
@@ -116,8 +136,11 @@ private:
     int framesSinceMeasured_ = 0;
     bool swinging_ = false;
     float swingTo_ = 0.0f; // the heading with room, while swinging
-    int framesToSwingSearch_ = 0;
-    Vec3 heldSince_{0.0f}; // where the body stood when props in front were held faded
+    int framesToSearch_ = 0;
+    float rise_ = 0.0f;          // the least pitch shown while the arm rises over a wall; 0 for none
+    float riseTo_ = 0.0f;        // what rise_ eases to
+    Ref<SceneObject> fadedBody_; // the body fadeBodyUp last faded
+    Vec3 heldSince_{0.0f};       // where the body stood when props in front were held faded
     mutable float skyPitch_ = 0.0f, skyPitchAspect_ = 0.0f; // for the view's shape last asked for
     Quat placedRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     float placedYaw_ = 1e9f, placedPitch_ = 1e9f; // what placedRotation_ was made for

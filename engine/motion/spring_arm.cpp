@@ -2,7 +2,6 @@
 #include "engine/motion/spring_arm.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -63,19 +62,12 @@ float SpringArm::clearLength(Physics& physics, const Vec3& from, const Vec3& to,
     return std::max(free, length * physics.cast(from, to, 0.0f, ignore).fraction - probeRadius);
 }
 
-// Along the arm, and level from the head under it: a camera that rises over a wall's top would
-// still stand on its far side, outside the room, looking in through the wall.
+// Along the arm only: an arm that rises over a wall's top, clear of it by the camera's size, looks
+// down over it into the room.
 float SpringArm::reach(Physics& physics, const Vec3& pivot, const Vec3& direction, float wanted,
                        const SceneObject* ignore) {
-    const Vec3 level{direction.x, 0.0f, direction.z};
-    const bool levelToo = glm::dot(level, level) > 1e-6f;
-    const std::array<Vec3, 2> ends{pivot + direction * wanted, pivot + level * wanted};
-    std::array<Physics::CastHit, 2> hits;
-    const std::size_t ways = levelToo ? 2 : 1;
-    physics.castFan(pivot, std::span(ends.data(), ways), probeRadius, ignore, std::span(hits.data(), ways));
-    float free = clearLength(physics, pivot, ends[0], hits[0].fraction, ignore);
-    if (levelToo) free = std::min(free, clearLength(physics, pivot, ends[1], hits[1].fraction, ignore));
-    return free;
+    const Vec3 end = pivot + direction * wanted;
+    return clearLength(physics, pivot, end, physics.cast(pivot, end, probeRadius, ignore).fraction, ignore);
 }
 
 Vec3 SpringArm::place(Physics& physics, const Vec3& pivot, const Vec3& direction, float wanted, float dt,

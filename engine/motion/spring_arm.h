@@ -1,7 +1,6 @@
 #pragma once
 // SpringArm: keeps a third-person camera on the near side of the solids between it and what it
-// looks at, and on the near side of any wall behind the head even when the camera would rise over
-// its top. It casts from the pivot (the body's head) back towards the camera's wanted place, pulls
+// looks at. It casts from the pivot (the body's head) back towards the camera's wanted place, pulls
 // the camera in at once when a solid is in the way and lets it out again smoothly, never nearer the
 // pivot than its least length; and it fades the solids and the models that still hide the body
 // from the camera's final place, or crowd it (SceneObject::fade), restoring them once they no
@@ -28,7 +27,7 @@ void setFadeBelow(SceneObject& o, float fade);
 class SpringArm {
 public:
     float probeRadius = 0.2f; // the camera's own size: it stays this far off a solid
-    float minLength = 1.5f;   // nearer, the head before it would fill the view
+    float minLength = 0.6f;   // nearer, the camera would stand in the head
     float extendRate = 3.0f;  // per second, the easing out once the way is clear
     float fadedAlpha = 0.25f;
     float insideAlpha = 0.05f; // a model the camera stands in

@@ -1,7 +1,8 @@
 // A fixed camera placed for a landscape view, on an upright one: it turns by heading as far as
 // brings the figure its placement centred into view, leaves the heading of a placement whose figure
-// is in view already, tilts down so that the taller view's top edge stays where the designed one's
-// was, and gives the placement back on a landscape view.
+// is in view already, tilts down so that a quarter of the taller view's extra height is above the
+// designed view's top edge and the rest below its foot, and gives the placement back on a landscape
+// view.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -61,11 +62,12 @@ TEST(FigureFraming, OnAnUprightViewItTurnsAsFarAsBringsTheFigureIntoView) {
         EXPECT_GT(at->x, 0.0f);
         EXPECT_LT(at->x, row.view.x);
         EXPECT_NEAR(camera->right().y, 0.0f, 1e-4f) << "the horizon stays level";
-        // The top edge looks as far up as the designed view's did: 27.5 degrees above level.
+        // The designed view's top edge was 27.5 degrees above level; the taller one's is a quarter of
+        // its extra height above that (none on a landscape view).
         const float down = glm::degrees(std::asin(-camera->forward().y));
         const float half =
             0.5f * engine::shownFieldOfView(camera->get<engine::Camera>()->lens(), row.view.x / row.view.y);
-        EXPECT_NEAR(half - down, 27.5f, 0.01f);
+        EXPECT_NEAR(half - down, 27.5f + 0.25f * (2.0f * half - 55.0f), 0.01f);
         world.setViewSize(1280, 720);
         world.runFrame();
         EXPECT_EQ(camera->localRotation(), placed) << "the placement given back";

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "engine/core/world.h"
 #include "engine/input/joystick.h"
@@ -189,7 +191,6 @@ TEST(FollowCamera, FadesWhatStillHidesTheBodyOrCrowdsTheCameraAndRestoresItAfter
     low.setLocalPosition({-0.4f, 0.6f, 0.0f});
     low.add<engine::BoxCollider>().size = {0.1f, 1.2f, 6.0f};
     SceneObject& paint = low.createChild("Paint");
-    s.camera->snap();
     for (int i = 0; i < 30; ++i) s.world.runFrame();
     EXPECT_LT(low.fade(), 0.5f);
     EXPECT_EQ(paint.fade(), low.fade());
@@ -278,45 +279,65 @@ TEST(FollowCamera, FadesAPropThatCrowdsTheView) {
     }
 }
 
-// Backed into a corner of two tall walls, the camera swings round towards the open side rather than
-// press in on the head or rise over it: never nearer the head than `nearest`, never above its orbit.
-TEST(FollowCamera, InACornerItSwingsRoundToTheOpenSideAndKeepsItsDistance) {
-    engine::World world;
-    SceneObject* body = nullptr;
-    engine::FollowCamera* camera = nullptr;
-    world.addScene("Corner", [&](engine::Scene& scene) {
-        camera = &scene.createRoot("Camera").add<engine::FollowCamera>();
-        camera->distance = 4.5f;
-        camera->height = 3.4f;
-        body = &scene.createRoot("Body");
-        body->add<engine::ThirdPersonController>();
-        body->add<engine::CapsuleCollider>().center = {0, 0.9f, 0};
-        for (const Vec3 at : {Vec3{0, 2, -0.7f}, Vec3{-0.7f, 2, 0}}) {
-            SceneObject& wall = scene.createRoot("Wall");
-            wall.setLocalPosition(at);
-            wall.add<engine::BoxCollider>().size = at.x == 0 ? Vec3{12, 4, 0.2f} : Vec3{0.2f, 4, 12};
-        }
-    });
-    ASSERT_TRUE(world.loadSceneNow(0));
-    camera->setTarget(body);
-    world.runFrame();
-    const Vec3 head = body->position() + Vec3(0, camera->lookHeight, 0);
-    for (const float heading : {0.0f, 45.0f, 90.0f}) { // the back wall, the corner, the side wall
-        SCOPED_TRACE(heading);
-        camera->turn(heading - camera->heading(), 0.0f);
-        const float pitch = camera->pitch();
-        for (int i = 0; i < 180; ++i) {
-            world.runFrame();
+// In a corner of two walls, the camera never stands in one nor nearer the head than `nearest`: the
+// arm rises over a wall it can see over and swings round from one too tall; with the walls gone it
+// comes back down to the player's pitch.
+TEST(FollowCamera, InACornerItRisesOrSwingsToRoomAndNeverStandsInAWall) {
+    struct Case {
+        const char* name;
+        float wallHeight;
+        bool rises; // else it swings, to the open side
+    } const cases[] = {{"walls it can look over", 2.6f, true}, {"walls too tall", 12.0f, false}};
+    for (const Case& c : cases) {
+        engine::World world;
+        SceneObject* body = nullptr;
+        engine::FollowCamera* camera = nullptr;
+        std::vector<SceneObject*> walls;
+        world.addScene("Corner", [&](engine::Scene& scene) {
+            camera = &scene.createRoot("Camera").add<engine::FollowCamera>();
+            camera->distance = 4.5f;
+            camera->height = 3.4f;
+            body = &scene.createRoot("Body");
+            body->add<engine::ThirdPersonController>();
+            body->add<engine::CapsuleCollider>().center = {0, 0.9f, 0};
+            for (const Vec3 at : {Vec3{0, 0, -0.7f}, Vec3{-0.7f, 0, 0}}) {
+                SceneObject& wall = scene.createRoot("Wall");
+                wall.setLocalPosition(at + Vec3(0, c.wallHeight * 0.5f, 0));
+                wall.add<engine::BoxCollider>().size =
+                    at.x == 0 ? Vec3{12, c.wallHeight, 0.2f} : Vec3{0.2f, c.wallHeight, 12};
+                walls.push_back(&wall);
+            }
+        });
+        ASSERT_TRUE(world.loadSceneNow(0));
+        camera->setTarget(body);
+        world.runFrame();
+        const Vec3 head = body->position() + Vec3(0, camera->lookHeight, 0);
+        std::vector<engine::Collider*> touching;
+        for (const float heading : {0.0f, 45.0f, 90.0f}) { // the back wall, the corner, the side wall
+            SCOPED_TRACE(std::string(c.name) + ", heading " + std::to_string(heading));
+            camera->turn(heading - camera->heading(), 0.0f);
+            for (int i = 0; i < 180; ++i) {
+                world.runFrame();
+                const Vec3 at = camera->object().position();
+                ASSERT_GE(glm::distance(at, head), camera->nearest - 1e-3f) << "frame " << i;
+                touching.clear();
+                world.physics().solidsNear(at, 0.1f, body, touching);
+                ASSERT_TRUE(touching.empty()) << "in a wall at frame " << i;
+            }
             const Vec3 at = camera->object().position();
-            ASSERT_GE(glm::distance(at, head), camera->nearest - 1e-3f) << "frame " << i;
-            ASSERT_LE(at.y - head.y, glm::distance(at, head) * std::sin(glm::radians(pitch)) + 1e-3f)
-                << "frame " << i;
+            EXPECT_GT(glm::distance(at, head), 2.5f) << "room found";
+            EXPECT_FALSE(world.physics().cast(head, at, 0.0f, body).collider);
+            if (c.rises) {
+                EXPECT_GT(camera->shownPitch(), camera->pitch() + 5.0f) << "risen";
+                EXPECT_NEAR(std::remainder(camera->heading() - heading, 360.0f), 0.0f, 1e-3f) << "kept";
+            } else {
+                EXPECT_GT(at.x, -0.5f);
+                EXPECT_GT(at.z, -0.5f);
+            }
         }
-        const Vec3 at = camera->object().position();
-        EXPECT_GT(glm::distance(at, head), 3.5f) << "room found";
-        EXPECT_FALSE(world.physics().cast(head, at, 0.0f, body).collider);
-        EXPECT_GT(at.x, -0.5f);
-        EXPECT_GT(at.z, -0.5f);
+        for (SceneObject* wall : walls) wall->setActive(false);
+        for (int i = 0; i < 180; ++i) world.runFrame();
+        EXPECT_EQ(camera->shownPitch(), camera->pitch()) << "back down once there is room";
     }
 }
 

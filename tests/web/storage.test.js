@@ -49,8 +49,12 @@ test('saves in the browser', { timeout: 1800000 }, async (t) => {
       await second.close();
       assert.strictEqual(phone.storedUnlock(await phone.storedFiles(session, context)), 10);
 
-      // Play here in the first tab takes over once more and reads the ten levels.
+      // Play here in the first tab takes over once more (the page reloads) and reads the ten levels.
+      // The old page also ran, so wait for the reload itself: on a busy machine it can commit only
+      // after the old page was asked about its run, and a question to it then dies with the page.
+      const reloaded = first.waitForNavigation({ waitUntil: 'load' });
       await phone.tapElement(first, '#play-here');
+      await reloaded;
       await phone.until(first, () => window.studentday && window.studentday.runningAt !== null, phone.patience, 'the reload');
       const read = await first.evaluate(() => Array.from(FS.readFile('/data/GameDataFile.bin')));
       assert.strictEqual(Buffer.from(read).readInt32LE(141), 10);
