@@ -57,6 +57,17 @@ bool PathGuide::bends() const {
     return corner && ground(*corner, path_.back()) > 1e-3f;
 }
 
+bool PathGuide::bendsRoundWalls() const {
+    if (!bends()) return false;
+    // Worked out when first asked, like the way itself: only a drawn pin asks.
+    if (barePending_) {
+        barePending_ = false;
+        if (!world().navigation().findPath(plannedFrom_, plannedTo_, {}, barePath_)) barePath_.clear();
+    }
+    if (barePath_.empty()) return true;
+    return ground(barePath_[nextCornerIndex(barePath_, plannedFrom_)], barePath_.back()) > 1e-3f;
+}
+
 void PathGuide::refresh() {
     const SceneObject* b = body();
     const SceneObject* g = goal.get();
@@ -73,6 +84,7 @@ void PathGuide::refresh() {
     if (!stale) return;
     w.navigation().peopleInTheWay(peopleAtPlan_);
     planPending_ = true;
+    barePending_ = true;
     plannedGoal_ = g;
     plannedFrom_ = from;
     plannedTo_ = to;

@@ -48,6 +48,9 @@ public:
     std::optional<Vec3> nextCorner() const;
     // True when the next corner is not the goal: something stands between the body and the goal.
     bool bends() const;
+    // True when that something is more than the people in the way: the way over the mesh alone, as
+    // planned, bends too (round a wall, a counter). A way that only steps aside for people does not.
+    bool bendsRoundWalls() const;
     // True while the body is steered through the follow camera: the way leads it. The trail is on
     // the ground then, in the frames that are drawn. (Asked, not kept: finding the shown camera
     // walks the whole scene, too dear for every headless frame.)
@@ -72,6 +75,8 @@ private:
     mutable Ref<FollowCamera> followCamera_;
     mutable std::vector<Vec3> path_;
     mutable bool planPending_ = false;  // planned from plannedFrom_ to plannedTo_, not yet worked out
+    mutable std::vector<Vec3> barePath_; // the same plan with no people in the way
+    mutable bool barePending_ = false;   // barePath_ not yet worked out for the plan
     std::vector<NavDisc> peopleAtPlan_; // the people in the way at the plan
     const SceneObject* plannedGoal_ = nullptr;
     Vec3 plannedFrom_{0.0f};

@@ -9,6 +9,7 @@
 #include "engine/media/shape.h"
 #include "engine/motion/follow_camera.h"
 #include "engine/motion/path_guide.h"
+#include "engine/motion/shown_camera.h"
 #include "engine/motion/vehicle.h"
 
 namespace engine {
@@ -58,6 +59,14 @@ MapDisplay::Frame MapDisplay::frame() const {
         if (const SceneObject* body = camera->followed()) {
             f.centre = body->position();
             f.body = body;
+            // A cut scene hides the body where a level set it up, which may be far from where the
+            // scene plays (the club's dance seen round the house): the map shows where its camera is.
+            if (!body->activeInHierarchy())
+                if (const SceneObject* shown = shownCamera(world()); shown && shown != eye) {
+                    f.centre = shown->position();
+                    f.up = horizontal(shown->forward(), f.up);
+                    f.body = nullptr;
+                }
         }
     return f;
 }

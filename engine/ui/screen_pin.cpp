@@ -84,7 +84,7 @@ std::optional<ShownPin> shownPin(const ScreenPin& pin, World& world, const UiLay
     const float low = std::clamp((edge - 0.5f * pin.lowWithin) / (0.5f * pin.lowWithin), 0.0f, 1.0f);
     out.point = o.position() + Vec3{0.0f, pin.lowHeight + (pin.height - pin.lowHeight) * low, 0.0f};
     if (const PathGuide* route = pin.route.get();
-        route && route->goal.get() == &o && route->leads() && route->bends()) {
+        route && route->goal.get() == &o && route->leads() && route->bendsRoundWalls()) {
         const Vec3 corner = *route->nextCorner();
         out.point = corner + Vec3{0.0f, 0.2f, 0.0f}; // the drop's tip on the way itself
         out.atCorner = true;

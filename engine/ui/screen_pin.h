@@ -3,7 +3,7 @@
 // hierarchy (the current task's marker): an icon over it when it is in view, or, when it is off
 // screen or behind the camera, an icon at the screen's edge with an arrow towards it. While a wall
 // stands between the body and the object, the icon marks the next corner of the way there instead
-// (its PathGuide's). Under the icon, how far the body is from what it marks: the edge of the
+// (its PathGuide's); people in the way do not move it, only the trail steps round them. Under the icon, how far the body is from what it marks: the edge of the
 // object's footprint, or that corner; near the object, the icon comes down to just over the ring. This file
 // places pins on a view; the players draw them and the runner's `.pin` reads the same placement.
 #include <optional>

@@ -1,6 +1,7 @@
 // Everything a player reads or presses stays on the view at phone and desktop sizes: no button or
 // text of any screen runs off an edge, also while it moves (the alarm button shakes), and no text
-// wraps to more lines than its rect holds. Texts are measured with the game's own font.
+// wraps to more lines than its rect holds. Texts are measured with the game's own font. The stage
+// the students stand on runs to the foot of every view, so no sky shows under it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +10,8 @@
 #include <vector>
 
 #include "engine/core/world.h"
+#include "engine/media/camera.h"
+#include "engine/media/shape.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/ui.h"
 #include "level/task_hint_text.h"
@@ -190,6 +193,26 @@ TEST(ScreenFit, TheObjectiveLineKeepsClearOfTheRingingAlarm) {
         const engine::PixelRect a = line->place.bounds(), b = alarm->place.bounds();
         EXPECT_FALSE(a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y)
             << sizeName(size);
+    }
+}
+
+// An upright phone's view looks far down: the character selection's stage must reach the foot of it.
+TEST(ScreenFit, TheCharacterStageReachesTheFootOfEveryView) {
+    Play p;
+    p.run("press PrivacyPolicyController.OnClickContinueButton\nframes 2\npress MainMenuScript.playbtnfun\nframes 2");
+    const engine::SceneObject& camera = p.at("Camera");
+    const engine::SceneObject& stage = p.at("Stage");
+    const engine::Vec3 size = stage.get<engine::Shape>()->size;
+    for (const glm::vec2 view : {glm::vec2{390, 844}, glm::vec2{720, 1280}, glm::vec2{1280, 720}}) {
+        SCOPED_TRACE(sizeName(view));
+        // The ray through the middle of the view's bottom edge, down to the ground.
+        const float half = 0.5f * engine::shownFieldOfView(engine::lensOf(camera), view.x / view.y);
+        const engine::Vec3 down =
+            camera.rotation() * glm::normalize(engine::Vec3{0.0f, -std::tan(glm::radians(half)), 1.0f});
+        ASSERT_LT(down.y, 0.0f);
+        const engine::Vec3 ground = camera.position() + down * (-camera.position().y / down.y);
+        EXPECT_LE(std::abs(ground.x - stage.position().x), 0.5f * size.x);
+        EXPECT_LE(std::abs(ground.z - stage.position().z), 0.5f * size.z) << "ground at z " << ground.z;
     }
 }
 

@@ -148,6 +148,25 @@ TEST(ScreenTaps, PlayButtonsTakeNoTapBesideAnOpenDialog) {
     EXPECT_FALSE(play.at("TouchControls/CarControls/GetOutButton").get<engine::Button>()->pressable());
 }
 
+// While the game asks whether to leave, the menu behind the question takes no tap: the Settings
+// button below the question's box opened the settings over it, on every size.
+TEST(ScreenTaps, MenuBehindTheLeaveQuestionTakesNoTap) {
+    Play play;
+    play.run("press PrivacyPolicyController.OnClickContinueButton\nframes 2\npress "
+             "MainMenuScript.exitbtnfun\nframes 1");
+    for (const glm::vec2 size : kSizes) {
+        SCOPED_TRACE(sizeName(size));
+        engine::UiView view;
+        view.size = size;
+        const engine::UiLayout layout = engine::layoutScreen(play.world(), view);
+        for (const engine::UiItem& item : layout.items) {
+            if (!item.button || item.object->path().rfind("Canvas/Menu/", 0) != 0) continue;
+            EXPECT_NE(engine::hitTest(layout, item.place.centre()).button(), item.button.get())
+                << item.object->path();
+        }
+    }
+}
+
 // The front end played by taps alone, on each size.
 TEST(ScreenTaps, TapsPlayFromTheConsentScreenToALevel) {
     for (const glm::vec2 size : kSizes) {

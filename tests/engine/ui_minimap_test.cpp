@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/world.h"
+#include "engine/media/camera.h"
 #include "engine/media/shape.h"
 #include "engine/motion/follow_camera.h"
 #include "engine/motion/vehicle.h"
@@ -99,6 +100,25 @@ TEST_F(Minimap, TurnsWithTheCameraAndFollowsTheCarWhileItIsDriven) {
     EXPECT_FLOAT_EQ(f.range, 120.0f);
     picture = map->picture(world);
     expectNear(picture.blips[0].at, {90.0f / 120.0f, -15.0f / 120.0f}, "round the car, at the drive range");
+}
+
+TEST_F(Minimap, ShowsWhereACutSceneIsSeenFromWhileTheBodyIsHidden) {
+    // The scene's camera looks along +x from (100, 5, 10), far from the body.
+    engine::SceneObject& cut = world.currentScene()->createRoot("CutSceneCamera");
+    cut.add<engine::Camera>();
+    cut.setLocalPosition({100, 5, 10});
+    cut.setLocalEulerAngles({30, 90, 0});
+    body->setActive(false);
+    engine::MapDisplay::Frame f = map->frame();
+    expectNear({f.centre.x, f.centre.z}, {100, 10}, "round the cut scene's camera");
+    expectNear({f.up.x, f.up.z}, {1, 0}, "turned with it");
+    EXPECT_EQ(f.body, nullptr) << "no body's heading to draw";
+    cut.setActive(false); // no cut scene: the hidden body's place, as before
+    f = map->frame();
+    expectNear({f.centre.x, f.centre.z}, {10, 10}, "round the body");
+    body->setActive(true);
+    cut.setActive(true); // a scene the body stays in view for: round the body
+    EXPECT_EQ(map->frame().body, body);
 }
 
 TEST_F(Minimap, DrawsTheTownFromAboveCutToTheDisc) {

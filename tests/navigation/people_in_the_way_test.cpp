@@ -1,7 +1,8 @@
 // Paths steer round the people in the way (NavObstacle), whom the bake leaves out: round the open side
 // of one who stands in the way, the other side of one against a wall; one who stands at the goal, off
 // to the side or hidden leaves the path as the mesh gives it. A guide's way is the one round the
-// people where they stood when it was planned, however late it is first read.
+// people where they stood when it was planned, however late it is first read; it bends round walls
+// for the screen pin, which marks its corner, but a step aside for a person is no wall.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -112,6 +113,53 @@ TEST(PeopleInTheWay, AGuidesWayIsTheOnePlannedWhenItWentStale) {
     person->setPosition({0, 0, 6}); // out of the way, but the way is not stale yet
     world.runFrame();
     EXPECT_EQ(guide->path(), planned);
+}
+
+// The screen pin marks the way's next corner only while a wall stands between: a person in the way
+// bends the trail, not the pin, which stays over the goal the player can see.
+TEST(PeopleInTheWay, AGuidesWayBendsRoundWallsNotRoundPeople) {
+    struct Row {
+        const char* name;
+        bool person, wall;
+        bool bendsRoundWalls;
+    } const rows[] = {
+        {"a person in the way", true, false, false},
+        {"a wall in the way", false, true, true},
+        {"both", true, true, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        engine::World world;
+        world.navigation().setBaker(
+            [](const auto& geometry, const auto& settings) { return navbake::bake(geometry, settings); });
+        engine::PathGuide* guide = nullptr;
+        world.addScene("Fixture", [&](engine::Scene& scene) {
+            scene.createRoot("Floor").add<engine::NavSurface>().size = {20, 0, 20};
+            if (row.wall) {
+                SceneObject& wall = scene.createRoot("Wall");
+                wall.setLocalPosition({2, 1, 0});
+                wall.add<engine::BoxCollider>().size = {0.4f, 2, 6};
+            }
+            SceneObject& person = scene.createRoot("Person");
+            person.setLocalPosition({-2, 0, 0});
+            person.add<engine::CapsuleCollider>().center = {0, 0.9f, 0};
+            person.add<engine::NavObstacle>();
+            person.setActive(row.person);
+            SceneObject& walker = scene.createRoot("Walker");
+            walker.setLocalPosition({-6, 0, 0});
+            SceneObject& goal = scene.createRoot("Goal");
+            goal.setLocalPosition({6, 0, 0});
+            SceneObject& camera = scene.createRoot("Camera");
+            camera.add<engine::FollowCamera>().setTarget(&walker);
+            guide = &scene.createRoot("Guide").add<engine::PathGuide>();
+            guide->follow = &camera;
+            guide->goal = &goal;
+        });
+        ASSERT_TRUE(world.loadSceneNow(0));
+        world.runFrame();
+        EXPECT_TRUE(guide->bends()) << "the trail goes round";
+        EXPECT_EQ(guide->bendsRoundWalls(), row.bendsRoundWalls);
+    }
 }
 
 } // namespace
