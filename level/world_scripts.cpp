@@ -6,9 +6,10 @@
 #include "level/door_open_triger.h"
 #include "level/follow_to_object.h"
 #include "level/food_pick_trigger.h"
-#include "level/objective_place.h"
 #include "level/for_arrow_direction.h"
 #include "level/looks_like.h"
+#include "level/objective_place.h"
+#include "level/shown_during_task.h"
 #include "level/task_hint_text.h"
 #include "level/task_marker_guide.h"
 #include "level/text_changer_script.h"
@@ -27,6 +28,7 @@ void registerLevelWorldScripts(engine::Registry& registry) {
     registry.add<FollowToObject>("FollowToObject");
     registry.add<ForArrowDirection>("ForArrowDirection");
     registry.add<LooksLike>("LooksLike");
+    registry.add<ShownDuringTask>("ShownDuringTask");
 }
 
 } // namespace game
