@@ -255,4 +255,39 @@ TEST(DesktopView, LowQualityDrawsNoShadows) {
     std::filesystem::remove_all(data);
 }
 
+// The ground under a floor that fills the foot of the view is left out there, since the floor
+// hides it; beyond the floor's far edge the ground still shows, with no gap to the clear colour.
+TEST(DesktopView, TheGroundShowsPastAFloorThatHidesItNearby) {
+    engine::World world;
+    engine::Registry registry;
+    world.addScene("Fixture", [](engine::Scene& s) {
+        auto& camera = s.createRoot("Camera");
+        camera.add<engine::Camera>();
+        camera.setLocalPosition({0, 3, -6});
+        camera.setLocalRotation(engine::fromEulerDegrees({30, 0, 0}));
+        shape(s, "Ground", engine::ShapeKind::Plane, {0, 0, 40}, {0.1f, 0.8f, 0.1f, 1})
+            .setLocalScale({200, 1, 200});
+        // From under the camera to some 5 m ahead, the bottom half of the view, and wider than it.
+        shape(s, "Floor", engine::ShapeKind::Plane, {0, 0.01f, -3.4f}, {0.6f, 0.4f, 0.2f, 1})
+            .setLocalScale({30, 1, 5.2f});
+    });
+    ASSERT_TRUE(world.loadSceneNow(0));
+    const auto file = scratch("studentday_floor_test.png");
+    std::filesystem::remove(file);
+    desktop::Options options;
+    options.screenshot = file.string();
+    options.frames = 3;
+    options.fast = true;
+    const int status = desktop::run(world, registry, options);
+    if (status == 4) GTEST_SKIP() << "no window can be opened here (no display or no OpenGL 3.3)";
+    ASSERT_EQ(status, 0);
+    const Picture pic = Picture::read(file);
+    ASSERT_FALSE(pic.rgb.empty()) << "no screenshot in " << file;
+    const auto grass = [](int r, int g, int b) { return g > r + 40 && g > b + 40; };
+    const auto boards = [](int r, int g, int b) { return r > g + 20 && g > b + 20; };
+    // The ground between the floor's far edge and where the fog begins, then the floor.
+    EXPECT_EQ(pic.count(0, 0.25f, 1, 0.45f, grass), 1280 * 144);
+    EXPECT_EQ(pic.count(0, 0.55f, 1, 1, boards), 1280 * 324);
+}
+
 } // namespace

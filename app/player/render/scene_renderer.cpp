@@ -115,6 +115,69 @@ engine::ShapeKind kindOf(int mesh) {
     }
 }
 
+// A level quad (a floor): its height and its corners (x, z) in order round it.
+struct LevelQuad {
+    float height = 0.0f;
+    glm::vec2 corners[4];
+};
+
+// The level quad a plane of unit mesh `size` placed by `model` is, if it lies level.
+bool levelQuad(const engine::Mat4& model, const engine::Vec3& size, LevelQuad& out) {
+    const glm::vec2 unit[4] = {{-0.5f, -0.5f}, {-0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, -0.5f}};
+    for (int i = 0; i < 4; ++i) {
+        const engine::Vec3 p{model * glm::vec4(unit[i].x * size.x, 0.0f, unit[i].y * size.z, 1.0f)};
+        if (i == 0) out.height = p.y;
+        if (std::abs(p.y - out.height) > 1e-4f) return false;
+        out.corners[i] = {p.x, p.z};
+    }
+    return true;
+}
+
+// A grid plane this far below a floor lies behind it in the depth buffer wherever the floor is
+// nearer than floorReach().
+constexpr float kUnderFloor = 0.005f;
+
+// How far past the near clip a floor hides what lies kUnderFloor below it: there the step between two
+// depths of the 24-bit buffer is under a quarter of that.
+float floorReach(float nearClip) {
+    return std::sqrt(0.25f * kUnderFloor * nearClip * 16777216.0f);
+}
+
+// Whether the ray through window point `at` (pixels from the bottom left) meets `floor` inside its
+// outline, by a margin, past the near clip and within `reach` of it.
+bool meetsFloor(const engine::Mat4& fromClip, glm::vec2 at, int width, int height, const LevelQuad& floor,
+                float reach) {
+    const glm::vec2 ndc{at.x / static_cast<float>(width) * 2.0f - 1.0f,
+                        at.y / static_cast<float>(height) * 2.0f - 1.0f};
+    const glm::vec4 n = fromClip * glm::vec4(ndc, -1.0f, 1.0f);
+    const glm::vec4 f = fromClip * glm::vec4(ndc, 1.0f, 1.0f);
+    const engine::Vec3 nearPoint = engine::Vec3(n) / n.w, farPoint = engine::Vec3(f) / f.w;
+    const float fall = nearPoint.y - farPoint.y;
+    if (fall <= 0.0f) return false;
+    const float t = (nearPoint.y - floor.height) / fall;
+    // Clear of the near clip by a few centimetres.
+    const engine::Vec3 hit = nearPoint + t * (farPoint - nearPoint);
+    const float along = t * glm::length(farPoint - nearPoint);
+    if (along < 0.05f || along > reach) return false;
+    // Over half a pixel at the hit's distance (a rasterised edge may stray a fraction of one), and a
+    // centimetre besides.
+    const float margin = 0.01f + 0.002f * glm::length(hit - nearPoint);
+    const glm::vec2 p{hit.x, hit.z};
+    float turn = 0.0f;
+    for (int i = 0; i < 4; ++i) {
+        const glm::vec2 a = floor.corners[i], b = floor.corners[(i + 1) % 4];
+        turn += a.x * b.y - a.y * b.x;
+    }
+    for (int i = 0; i < 4; ++i) {
+        const glm::vec2 a = floor.corners[i], b = floor.corners[(i + 1) % 4];
+        const float length = glm::length(b - a);
+        if (length < 1e-6f) return false;
+        const float inside = ((b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x)) / length;
+        if ((turn > 0.0f ? inside : -inside) < margin) return false;
+    }
+    return true;
+}
+
 // Points the instance attributes at the instance buffer, starting at instance `first`.
 void pointInstances(std::size_t first) {
     const GLsizei stride = sizeof(float) * 33;
@@ -322,10 +385,12 @@ void SceneRenderer::render(engine::World& world, const CameraView* camera, int w
         if (inView) (in.colour[3] < 1.0f ? seeThrough_ : inMap ? opaque_ : opaqueOutsideMap_).push_back(item);
     });
     models_.arrange();
+    hideUnderFloor(viewProj, camera->position, camera->lens.nearClip, width, height);
     for (auto* items : {&opaque_, &opaqueOutsideMap_})
         std::sort(items->begin(), items->end(), [](const Item& a, const Item& b) {
             // Near ones first within a kind, so that the depth test spares the pixels behind them.
             if (a.mesh != b.mesh) return drawOrder(a.mesh) < drawOrder(b.mesh);
+            if (a.underFloor != b.underFloor) return b.underFloor;
             return a.mirrored != b.mirrored ? b.mirrored : a.distance < b.distance;
         });
     std::sort(seeThrough_.begin(), seeThrough_.end(),
@@ -415,6 +480,53 @@ void SceneRenderer::render(engine::World& world, const CameraView* camera, int w
     lastShapes_ = static_cast<int>(opaqueCount + seeThrough_.size());
 }
 
+void SceneRenderer::hideUnderFloor(const engine::Mat4& viewProj, const engine::Vec3& eye, float nearClip,
+                                   int width, int height) {
+    width_ = width;
+    height_ = height;
+    hiddenRows_ = 0;
+    // The floors (single quads) go before the grid planes: the rows at the foot of the view whose
+    // every pixel sees a floor nearer than anything below its level hide the ground there.
+    const engine::Mat4 fromClip = glm::inverse(viewProj);
+    const float reach = floorReach(nearClip);
+    float floorHeight = 0.0f;
+    for (const Item& item : opaque_) {
+        LevelQuad floor;
+        if (item.mesh != kCoarsePlane ||
+            !levelQuad(glm::make_mat4(item.instance.model), glm::make_vec3(item.instance.scale), floor) ||
+            eye.y < floor.height + 0.05f)
+            continue;
+        // A band of rows is hidden when the rays through its four outermost pixel centres are:
+        // the floor's outline seen on the screen is convex.
+        const auto hides = [&](int rows) {
+            const float w = static_cast<float>(width) - 0.5f, top = static_cast<float>(rows) - 0.5f;
+            return meetsFloor(fromClip, {0.5f, 0.5f}, width, height, floor, reach) &&
+                   meetsFloor(fromClip, {w, 0.5f}, width, height, floor, reach) &&
+                   meetsFloor(fromClip, {0.5f, top}, width, height, floor, reach) &&
+                   meetsFloor(fromClip, {w, top}, width, height, floor, reach);
+        };
+        if (!hides(hiddenRows_ + 1)) continue;
+        int low = hiddenRows_ + 1, high = height; // hides(low), and the most it may hide
+        while (low < high) {
+            const int middle = (low + high + 1) / 2;
+            if (hides(middle))
+                low = middle;
+            else
+                high = middle - 1;
+        }
+        hiddenRows_ = low;
+        floorHeight = floor.height;
+    }
+    // The grid planes wholly below that floor, by a margin their depths cannot meet in.
+    for (Item& item : opaque_) {
+        LevelQuad level;
+        item.underFloor =
+            hiddenRows_ > 0 && item.mesh == static_cast<int>(engine::ShapeKind::Plane) &&
+            levelQuad(glm::make_mat4(item.instance.model), glm::make_vec3(item.instance.scale), level) &&
+            level.height <= floorHeight - kUnderFloor;
+    }
+}
+
 // ---- drawing -------------------------------------------------------------------------------------
 
 void SceneRenderer::clearScreen(const engine::Vec3& colour, int width, int height, GlState& gl) {
@@ -436,7 +548,8 @@ void SceneRenderer::drawItems(const std::vector<Item>& items, std::size_t offset
     while (begin < items.size()) {
         std::size_t end = begin + 1;
         while (end < items.size() && items[end].mesh == items[begin].mesh &&
-               items[end].mirrored == items[begin].mirrored)
+               items[end].mirrored == items[begin].mirrored &&
+               items[end].underFloor == items[begin].underFloor)
             ++end;
         if (!wanted(items[begin].mesh)) {
             begin = end;
@@ -449,8 +562,15 @@ void SceneRenderer::drawItems(const std::vector<Item>& items, std::size_t offset
         const Mesh& mesh = meshes_[static_cast<std::size_t>(items[begin].mesh)];
         gl.vertexArray(mesh.vao);
         pointInstances(offset + begin);
+        // The rows that the floor hides are left out: the depth test would throw them all away.
+        const bool cut = items[begin].underFloor && hiddenRows_ > 0;
+        if (cut) {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(0, hiddenRows_, width_, height_ - hiddenRows_);
+        }
         glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr,
                                 static_cast<GLsizei>(end - begin));
+        if (cut) glDisable(GL_SCISSOR_TEST);
         gl.drew(static_cast<long long>(mesh.indexCount / 3) * static_cast<long long>(end - begin));
         ++lastDraws_;
         begin = end;

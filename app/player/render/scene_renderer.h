@@ -58,8 +58,13 @@ private:
         float distance; // from the camera, for the see-through pass
         bool mirrored;  // placed by a matrix that mirrors (turns the winding round)
         Instance instance;
+        bool underFloor = false; // a grid plane below the floor that hides the foot of the view
     };
     void clearScreen(const engine::Vec3& colour, int width, int height, GlState& gl);
+    // Finds the opaque floor that hides the most rows at the foot of the view from what lies below
+    // it, and marks the grid planes below it, which are drawn without those rows.
+    void hideUnderFloor(const engine::Mat4& viewProj, const engine::Vec3& eye, float nearClip, int width,
+                        int height);
     enum Meshes { kAllShapes, kBoxes, kOtherShapes };
     // Draws `items` (of the meshes `which`), which sit in the instance buffer from instance `offset` on;
     // `cull` (GL_BACK, GL_FRONT or 0 for none) is the side of the closed meshes left out.
@@ -93,6 +98,8 @@ private:
     std::vector<Item> casters_; // what casts a shadow inside the sun's view
     std::vector<Instance> upload_;
     ModelRenderer models_;
+    int hiddenRows_ = 0; // at the foot of the view, for the grid planes under the floor
+    int width_ = 0, height_ = 0;
     int lastShapes_ = 0;
     int lastDraws_ = 0;
 };
