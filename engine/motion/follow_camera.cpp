@@ -158,12 +158,13 @@ void FollowCamera::snap() {
     arm_.letGoOfProps();
     Physics& physics = world().physics();
     riseTo_ = 0.0f;
-    if (findRise(physics, *body, head(*body)) < 0.0f)
+    if (findRise(physics, *body, head(*body), yaw_) < 0.0f)
         yaw_ = roomiestHeading(physics, *body, yaw_, std::max(pitch_, lowestPitch()));
-    riseTo_ = std::max(0.0f, findRise(physics, *body, head(*body))); // at the heading it turned to
+    riseTo_ = std::max(0.0f, findRise(physics, *body, head(*body), yaw_)); // at the heading it turned to
     rise_ = riseTo_;
     velocity_ = Vec3(0.0f);
-    framesToSearch_ = 0;
+    frame_ = 0;
+    crampedAhead_ = false;
     yaw_ = clearHeading(*body, yaw_);
     measureRoom(physics, *body, true);
     place(arm_.snap(head(*body), back(), reach_));
@@ -279,21 +280,29 @@ bool FollowCamera::roomAt(Physics& physics, const SceneObject& body, const Vec3&
     return !physics.cast(at + direction * reach, middle, 0.0f, &body).collider;
 }
 
-// Tried from the player's pitch upwards: the first with room wins. Lowering again (to a pitch under
-// the one risen to) asks for clearly more room than rising did, so that a body walking along the
-// edge of room enough does not set the arm bobbing.
-float FollowCamera::findRise(Physics& physics, const SceneObject& body, const Vec3& at) {
+// The heights tried are the player's pitch and steps above it. The search starts at the height risen
+// to, where the room usually still is: from there down while the next lower one has room, else up
+// until one has. Lowering asks for clearly more room than rising did, so that a body walking along
+// the edge of room enough does not set the arm bobbing.
+float FollowCamera::findRise(Physics& physics, const SceneObject& body, const Vec3& at, float yaw) {
     const float from = std::max(pitch_, lowestPitch()), top = std::max(from, mostRise);
-    for (float pitch = from;; pitch = std::min(top, pitch + kRiseStep)) {
-        const bool lower = pitch < riseTo_ - 0.5f;
-        if (roomAt(physics, body, at, yaw_, pitch, lower ? 0.95f : kRoomy))
-            return pitch > from ? pitch : 0.0f;
-        if (pitch >= top) break;
+    const int steps = static_cast<int>(std::ceil((top - from) / kRiseStep - 1e-3f));
+    const auto height = [&](int k) { return std::min(top, from + static_cast<float>(k) * kRiseStep); };
+    const auto rise = [&](int k) { return k == 0 ? 0.0f : height(k); };
+    const int risen = riseTo_ > from
+                          ? std::clamp(static_cast<int>(std::lround((riseTo_ - from) / kRiseStep)), 0, steps)
+                          : 0;
+    if (roomAt(physics, body, at, yaw, height(risen), kRoomy)) {
+        int k = risen;
+        while (k > 0 && roomAt(physics, body, at, yaw, height(k - 1), 0.95f)) --k;
+        return rise(k);
     }
+    for (int k = risen + 1; k <= steps; ++k)
+        if (roomAt(physics, body, at, yaw, height(k), kRoomy)) return rise(k);
     // Backed against a wall too tall to look over at that height: from nearly overhead, with some
     // room, the body stays small and the floor round it in view.
     for (const float pitch : {top + 5.0f, top + 10.0f})
-        if (pitch < 89.0f && roomAt(physics, body, at, yaw_, pitch, kCramped)) return pitch;
+        if (pitch < 89.0f && roomAt(physics, body, at, yaw, pitch, kCramped)) return pitch;
     return -1.0f;
 }
 
@@ -322,33 +331,52 @@ void FollowCamera::measureRoom(Physics& physics, const SceneObject& body, bool n
     framesSinceMeasured_ = 0;
 }
 
-// Where the wall behind leaves the arm too little room it rises over the wall, keeping the heading;
-// where no height has room (a wall too near and too tall) it swings round towards the way with room.
-// For a while after the player turned the view it does not swing: the arm only rises.
+// Where the wall behind leaves the arm too little room it rises over the wall, keeping the heading:
+// up while the arm (as measured each frame) or the arm where the head will be shortly is short, and
+// back down a step at a time once the step below has clearly more room and sees the body. Where no
+// height has room (a wall too near and too tall) it swings round towards the way with room. Where
+// the head will be short of room and trailing the walk would not be (walking through a door), it
+// swings early to trail the walk, the way the body came through the door. For a while after the player turned
+// the view it does not swing. Each frame casts at most once more than the arm's own cast, so that no
+// frame of a squeeze costs much more than another.
 void FollowCamera::makeRoom(Physics& physics, const SceneObject& body, float dt) {
-    const float wanted = armLength();
-    const bool cramped = reach_ < kRoomy * wanted;
-    if (swinging_ && !cramped) swinging_ = false; // room enough already
-    // Every few frames: where the head will be shortly is looked at with one cast (walking through a
-    // door, the wall comes up behind), and a search of a few casts runs while squeezed or risen.
-    if (framesToSearch_-- <= 0) {
-        framesToSearch_ = 4;
-        const Vec3 now = head(body), ahead = now + velocity_ * kLookAhead;
-        const bool moving = glm::dot(velocity_, velocity_) > 0.01f;
-        const bool crampedAhead =
-            moving && (cramped || riseTo_ > 0.0f ||
-                       arm_.reach(physics, ahead, back(), wanted, &body) < kRoomy * wanted);
-        if (cramped || riseTo_ > 0.0f || crampedAhead) {
-            const float here = findRise(physics, body, now);
-            const float there = crampedAhead ? findRise(physics, body, ahead) : 0.0f;
-            if (here >= 0.0f) {
-                riseTo_ = std::max(here, there);
-            } else if (!swinging_ && sinceTurned_ >= kPlayersView && reach_ < kCramped * wanted) {
-                riseTo_ = 0.0f;
-                swingTo_ = roomiestHeading(physics, body, yaw_, std::max(pitch_, lowestPitch()));
-                swinging_ = std::abs(headingDelta(yaw_, swingTo_)) > 1.0f;
+    const float wanted = armLength(), roomy = kRoomy * wanted;
+    const float from = std::max(pitch_, lowestPitch()), top = std::max(from, mostRise);
+    const float shown = shownPitch();
+    const bool cramped = reach_ < roomy;
+    const bool mayTurn = !swinging_ && sinceTurned_ >= kPlayersView;
+    const auto riseTo = [&](float pitch) { riseTo_ = pitch > from + 0.01f ? pitch : 0.0f; };
+    if (swinging_ && !cramped && !swingForDoor_) swinging_ = false; // room enough already
+    frame_ = (frame_ + 1) % 10;
+    const Vec3 now = head(body);
+    const bool moving = glm::dot(velocity_, velocity_) > 0.01f;
+    if (frame_ % 5 == 0) { // where the head will be
+        const Vec3 ahead = now + velocity_ * kLookAhead;
+        crampedAhead_ = moving && arm_.reach(physics, ahead, back(), wanted, &body) < roomy;
+        if (crampedAhead_ && !cramped && mayTurn) {
+            const float walk = headingOf(velocity_);
+            if (std::abs(headingDelta(yaw_, walk)) > 5.0f &&
+                arm_.reach(physics, ahead, back(walk, shown), wanted, &body) >= roomy) {
+                swingTo_ = walk;
+                swinging_ = swingForDoor_ = true;
             }
         }
+    } else if (frame_ == 2 && riseTo_ > 0.0f && !cramped && !crampedAhead_) { // a step down?
+        const float lower = std::max(from, std::min(shown, riseTo_) - kRiseStep);
+        if (roomAt(physics, body, now, yaw_, lower, 0.95f)) riseTo(lower);
+    } else if (frame_ == 7 && cramped && shown >= top - 0.5f && reach_ < kCramped * wanted && mayTurn) {
+        riseTo_ = 0.0f; // no height has room here: round to where there is
+        swingTo_ = roomiestHeading(physics, body, yaw_, from);
+        swinging_ = std::abs(headingDelta(yaw_, swingTo_)) > 1.0f;
+    }
+    swingForDoor_ = swingForDoor_ && swinging_;
+    if (cramped || crampedAhead_) {
+        // Up a step beyond what it shows, again each frame while short; against a wall too tall to
+        // look over, on to nearly overhead, where the body stays small with the floor round it.
+        const float most = reach_ < kCramped * wanted && shown >= top - 0.5f ? top + 10.0f : top;
+        if (!swingForDoor_) riseTo(std::min(most, std::max(riseTo_, shown + 2.0f * kRiseStep)));
+    } else if (riseTo_ > shown + 0.01f) {
+        riseTo(shown); // room enough: stay at this height
     }
     if (sinceTurned_ < kPlayersView) swinging_ = false;
     easeRise(dt);
@@ -360,23 +388,24 @@ void FollowCamera::makeRoom(Physics& physics, const SceneObject& body, float dt)
         swinging_ = false;
         return;
     }
-    turnBy(std::clamp(d * (1.0f - std::exp(-3.0f * dt)), -most, most));
+    turnBy(std::clamp(d * (1.0f - std::exp((swingForDoor_ ? -6.0f : -3.0f) * dt)), -most, most));
 }
 
 // Turned or walked so that even `nearest` would put the camera in a wall: rather than stand in it,
-// or press on the head, the arm goes up at once, to the least height with half its length free, else
-// the least that takes it out of the wall (the eased rise goes on from there).
+// or press on the head, the arm goes up at once, to the least height with room enough, else the
+// least at which the body need not fade, else the least that takes it out of the wall (the eased
+// rise goes on from there).
 void FollowCamera::climbOutOfWall(Physics& physics, const SceneObject& body) {
     const Vec3 at = head(body);
-    float out = 0.0f;
-    for (float pitch = shownPitch() + 5.0f; pitch < 89.0f; pitch += 5.0f) {
-        const float reach = arm_.reach(physics, at, back(yaw_, pitch), armLength(), &body);
+    const float wanted = armLength();
+    float out = 0.0f, unfaded = 0.0f, roomy = 0.0f;
+    for (float pitch = shownPitch() + 5.0f; pitch < 89.0f && roomy == 0.0f; pitch += 5.0f) {
+        const float reach = arm_.reach(physics, at, back(yaw_, pitch), wanted, &body);
         if (reach >= nearest && out == 0.0f) out = pitch;
-        if (reach >= 0.5f * armLength()) {
-            out = pitch;
-            break;
-        }
+        if (reach >= kFadeWithin && unfaded == 0.0f) unfaded = pitch;
+        if (reach >= kRoomy * wanted) roomy = pitch;
     }
+    out = roomy > 0.0f ? roomy : unfaded > 0.0f ? unfaded : out;
     if (out == 0.0f) return;
     rise_ = out;
     riseTo_ = std::max(riseTo_, out);

@@ -102,9 +102,9 @@ private:
     // body's middle is in sight from its end.
     bool roomAt(Physics& physics, const SceneObject& body, const Vec3& at, float yaw, float pitch,
                 float share);
-    // The least pitch from the player's up to mostRise with room at the current heading for a head at
-    // `at`: 0 when the player's own has room, -1 when none has.
-    float findRise(Physics& physics, const SceneObject& body, const Vec3& at);
+    // The least pitch from the player's up to mostRise (or a little over, with less room) with room
+    // at `yaw` for a head at `at`: 0 when the player's own has room, -1 when none has.
+    float findRise(Physics& physics, const SceneObject& body, const Vec3& at, float yaw);
     void easeRise(float dt);
     // The arm's reach at the orbit now, into reach_.
     void measureRoom(Physics& physics, const SceneObject& body, bool now);
@@ -135,8 +135,10 @@ private:
     float measuredYaw_ = 0.0f, measuredPitch_ = 0.0f;
     int framesSinceMeasured_ = 0;
     bool swinging_ = false;
-    float swingTo_ = 0.0f; // the heading with room, while swinging
-    int framesToSearch_ = 0;
+    float swingTo_ = 0.0f;       // the heading with room, while swinging
+    bool swingForDoor_ = false;  // the swing trails the walk through a door ahead
+    int frame_ = 0;              // counts to 10: which of the occasional casts this frame makes
+    bool crampedAhead_ = false;  // the arm where the head will be shortly, as last cast
     float rise_ = 0.0f;          // the least pitch shown while the arm rises over a wall; 0 for none
     float riseTo_ = 0.0f;        // what rise_ eases to
     Ref<SceneObject> fadedBody_; // the body fadeBodyUp last faded

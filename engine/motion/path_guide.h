@@ -74,10 +74,10 @@ private:
     mutable const SceneObject* cameraOf_ = nullptr; // the `follow` object followCamera_ was found on
     mutable Ref<FollowCamera> followCamera_;
     mutable std::vector<Vec3> path_;
-    mutable bool planPending_ = false;  // planned from plannedFrom_ to plannedTo_, not yet worked out
+    mutable bool planPending_ = false;   // planned from plannedFrom_ to plannedTo_, not yet worked out
     mutable std::vector<Vec3> barePath_; // the same plan with no people in the way
     mutable bool barePending_ = false;   // barePath_ not yet worked out for the plan
-    std::vector<NavDisc> peopleAtPlan_; // the people in the way at the plan
+    std::vector<NavDisc> peopleAtPlan_;  // the people in the way at the plan
     const SceneObject* plannedGoal_ = nullptr;
     Vec3 plannedFrom_{0.0f};
     Vec3 plannedTo_{0.0f};

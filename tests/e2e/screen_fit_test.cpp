@@ -1,6 +1,7 @@
 // Everything a player reads or presses stays on the view at phone and desktop sizes: no button or
 // text of any screen runs off an edge, also while it moves (the alarm button shakes), and no text
-// wraps to more lines than its rect holds. Texts are measured with the game's own font. The stage
+// wraps to more lines than its rect holds, and none lies under a banner ad. Texts are measured with
+// the game's own font. The stage
 // the students stand on runs to the foot of every view, so no sky shows under it.
 #include <gtest/gtest.h>
 
@@ -9,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "app/player/ui/ad_screen.h"
+#include "engine/ads/networks.h"
 #include "engine/core/world.h"
 #include "engine/media/camera.h"
 #include "engine/media/shape.h"
@@ -33,19 +36,31 @@ bool inside(const engine::PixelRect& r, glm::vec2 size) {
     return r.min.x >= -0.5f && r.min.y >= -0.5f && r.max.x <= size.x + 0.5f && r.max.y <= size.y + 0.5f;
 }
 
-// The buttons and texts drawn now that reach past the view's edges, and the texts taller than their
-// rect. A text is drawn upright round its rect's centre, wrapped at the rect's width, as the
-// players draw it.
+bool overlap(const engine::PixelRect& a, const engine::PixelRect& b) {
+    return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+}
+
+// The buttons and texts drawn now that reach past the view's edges or under a banner shown now, and
+// the texts taller than their rect. A text is drawn upright round its rect's centre, wrapped at the
+// rect's width, as the players draw it.
 std::vector<std::string> misfits(engine::World& world, glm::vec2 size) {
     engine::UiView view;
     view.size = size;
     const engine::UiLayout layout = engine::layoutScreen(world, view);
+    std::vector<engine::PixelRect> banners;
+    for (const auto& banner : world.adNetworks().bannersOnScreen())
+        banners.push_back(player::bannerStrip(size, banner.position == engine::AdPosition::Bottom));
+    const auto underABanner = [&](const engine::PixelRect& r) {
+        return std::any_of(banners.begin(), banners.end(), [&](const auto& b) { return overlap(r, b); });
+    };
     std::vector<std::string> found;
     for (const engine::UiItem& item : layout.items) {
         const auto* text = item.object->get<engine::Text>();
         const auto* button = item.object->get<engine::Button>();
         const engine::PixelRect rect = item.place.rect;
         if (button && !inside(item.place.bounds(), size)) found.push_back(item.object->path() + " runs off");
+        if (button && underABanner(item.place.bounds()))
+            found.push_back(item.object->path() + " under a banner");
         std::string shown;
         float fontSize = 0.0f;
         if (text && text->enabled()) {
@@ -61,6 +76,8 @@ std::vector<std::string> misfits(engine::World& world, glm::vec2 size) {
         const glm::vec2 centre = item.place.centre();
         if (!inside({centre - extent * 0.5f, centre + extent * 0.5f}, size))
             found.push_back(item.object->path() + " text runs off");
+        if (underABanner({centre - extent * 0.5f, centre + extent * 0.5f}))
+            found.push_back(item.object->path() + " text under a banner");
         if (extent.y > rect.size().y + 0.5f)
             found.push_back(item.object->path() + " text taller than its rect");
     }
@@ -91,12 +108,13 @@ void expectEachFits(Play& play, engine::Text& label, const std::vector<std::stri
 
 TEST(ScreenFit, NothingToReadOrPressRunsOffTheView) {
     Play play;
+    play.frames(60); // the banner's ad loaded
     expectOnView(play, "consent");
     play.run("press PrivacyPolicyController.OnClickContinueButton\nframes 2");
     expectOnView(play, "main menu");
     play.run("press MainMenuScript.exitbtnfun\nframes 1");
     expectOnView(play, "main menu, leaving");
-    play.run("press MainMenuScript.nobtn\npress MainMenuScript.playbtnfun\nframes 2");
+    play.run("press MainMenuScript.nobtn\npress MainMenuScript.playbtnfun\nframes 60");
     expectOnView(play, "character selection");
     play.run("press CharacterSelection.Selected\nframes 2");
     expectOnView(play, "level selection");
@@ -199,7 +217,8 @@ TEST(ScreenFit, TheObjectiveLineKeepsClearOfTheRingingAlarm) {
 // An upright phone's view looks far down: the character selection's stage must reach the foot of it.
 TEST(ScreenFit, TheCharacterStageReachesTheFootOfEveryView) {
     Play p;
-    p.run("press PrivacyPolicyController.OnClickContinueButton\nframes 2\npress MainMenuScript.playbtnfun\nframes 2");
+    p.run("press PrivacyPolicyController.OnClickContinueButton\nframes 2\npress "
+          "MainMenuScript.playbtnfun\nframes 2");
     const engine::SceneObject& camera = p.at("Camera");
     const engine::SceneObject& stage = p.at("Stage");
     const engine::Vec3 size = stage.get<engine::Shape>()->size;

@@ -49,6 +49,15 @@ const char* kindText(const engine::FullScreenAd& ad) {
 
 } // namespace
 
+engine::PixelRect bannerStrip(glm::vec2 screen, bool atBottom) {
+    const float scale = engine::uiScale(screen);
+    const float h = kBannerHeight * scale;
+    const float w = std::min(screen.x, 728.0f * scale);
+    const float x = (screen.x - w) / 2;
+    const float y = atBottom ? screen.y - h : 0.0f;
+    return {{x, y}, {x + w, y + h}};
+}
+
 void AdScreen::draw(engine::World& world, glm::vec2 screen, DrawList& list) {
     auto& ads = world.adNetworks();
     // Banners sit over the game's UI; a full-screen ad covers everything of the game.
@@ -56,10 +65,8 @@ void AdScreen::draw(engine::World& world, glm::vec2 screen, DrawList& list) {
     const float text = 18.0f * std::max(scale, 0.75f);
 
     for (const auto& banner : ads.bannersOnScreen()) {
-        const float h = kBannerHeight * scale;
-        const float y = banner.position == engine::AdPosition::Bottom ? screen.y - h : 0.0f;
-        const float w = std::min(screen.x, 728.0f * scale);
-        const float x = (screen.x - w) / 2;
+        const engine::PixelRect strip = bannerStrip(screen, banner.position == engine::AdPosition::Bottom);
+        const float x = strip.min.x, y = strip.min.y, w = strip.size().x, h = strip.size().y;
         list.rect({x, y}, {x + w, y + h}, rgba(0.96f, 0.96f, 0.9f, 0.97f));
         list.rectOutline({x, y}, {x + w, y + h}, rgba(0.3f, 0.3f, 0.3f, 1), 2);
         adBadge(list, {x + 6.0f * scale, y + 6.0f * scale}, scale);

@@ -15,6 +15,10 @@ class World;
 
 namespace player {
 
+// Where a banner is drawn on a view of `screen` pixels: a strip across the top (or the foot), as wide
+// as a phone banner or the view.
+engine::PixelRect bannerStrip(glm::vec2 screen, bool atBottom);
+
 class AdScreen {
 public:
     // Stops the networks closing full-screen ads by themselves (a person closes them here).
