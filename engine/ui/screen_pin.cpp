@@ -111,6 +111,22 @@ std::optional<ShownPin> shownPin(const ScreenPin& pin, World& world, const UiLay
         roomMin.y = std::max(roomMin.y, clear.max.y + 2.8f * r);
         out.place = placePin(out.point, eye, screen, roomMin, roomMax);
     }
+    // Nor under the player's thumb: one that would sit on a stick moves out from its middle until
+    // the drop (or the disc and its arrow) clears the stick's ring.
+    for (const UiItem& item : layout.items) {
+        if (!item.stick) continue;
+        const glm::vec2 lift = out.place.inView ? glm::vec2{0.0f, 0.8f * r} : glm::vec2{0.0f};
+        const glm::vec2 middle = out.place.at - lift;
+        const glm::vec2 away = middle - item.stick->centre;
+        const float clearOf = item.stick->radius + 2.8f * r;
+        if (glm::length(away) >= clearOf) continue;
+        const glm::vec2 way = glm::length(away) > 1e-3f ? glm::normalize(away) : glm::vec2{0.0f, -1.0f};
+        const glm::vec2 low{3.5f * r}, high = screen - glm::vec2{3.5f * r};
+        out.place.at = glm::clamp(item.stick->centre + way * clearOf + lift, low, high);
+        // Held against the screen's edge inside the ring: straight up over the stick instead.
+        if (glm::distance(out.place.at - lift, item.stick->centre) < clearOf - 1.0f)
+            out.place.at = glm::clamp(glm::vec2{middle.x, item.stick->centre.y - clearOf} + lift, low, high);
+    }
     return out;
 }
 
