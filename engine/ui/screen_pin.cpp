@@ -98,6 +98,22 @@ std::optional<ShownPin> shownPin(const ScreenPin& pin, World& world, const UiLay
     glm::vec2 roomMin{3.5f * r, 120.0f * scale + 2.8f * r};
     const glm::vec2 roomMax = screen - glm::vec2{3.5f * r};
     out.place = placePin(out.point, eye, screen, roomMin, roomMax);
+    // Seen from behind and above, a corner a few steps ahead (at a door) lies behind the student on
+    // the screen, and its drop would sit on the body: it is lifted 2 m, which shows it over the head.
+    // One behind the body keeps its place, which tells the player to turn.
+    const Vec3 ahead = camera->forward();
+    const Vec3 beyond = out.point - body->position();
+    if (out.atCorner && out.place.inView && ahead.x * beyond.x + ahead.z * beyond.z > 0.0f) {
+        constexpr float kStature = 1.8f;
+        const auto feet = viewPoint(*camera, body->position(), screen);
+        const auto head = viewPoint(*camera, body->position() + Vec3{0.0f, kStature, 0.0f}, screen);
+        const glm::vec2 icon = out.place.at - glm::vec2{0.0f, 1.6f * r};
+        if (feet && head && std::abs(icon.x - feet->x) < 0.3f * (feet->y - head->y) + 1.2f * r &&
+            icon.y > head->y - 1.2f * r && icon.y < feet->y + 1.2f * r) {
+            out.point.y += 2.0f;
+            out.place = placePin(out.point, eye, screen, roomMin, roomMax);
+        }
+    }
     // One that would sit on the minimap or a backed label goes below it.
     const glm::vec2 reach{2.6f * r};
     for (const UiItem& item : layout.items) {
@@ -110,6 +126,22 @@ std::optional<ShownPin> shownPin(const ScreenPin& pin, World& world, const UiLay
         if (!overlaps({out.place.at - reach, out.place.at + reach}, clear)) continue;
         roomMin.y = std::max(roomMin.y, clear.max.y + 2.8f * r);
         out.place = placePin(out.point, eye, screen, roomMin, roomMax);
+    }
+    // Nor under the player's thumb: one that would sit on a stick moves out from its middle until
+    // the drop (or the disc and its arrow) clears the stick's ring.
+    for (const UiItem& item : layout.items) {
+        if (!item.stick) continue;
+        const glm::vec2 lift = out.place.inView ? glm::vec2{0.0f, 0.8f * r} : glm::vec2{0.0f};
+        const glm::vec2 middle = out.place.at - lift;
+        const glm::vec2 away = middle - item.stick->centre;
+        const float clearOf = item.stick->radius + 2.8f * r;
+        if (glm::length(away) >= clearOf) continue;
+        const glm::vec2 way = glm::length(away) > 1e-3f ? glm::normalize(away) : glm::vec2{0.0f, -1.0f};
+        const glm::vec2 low{3.5f * r}, high = screen - glm::vec2{3.5f * r};
+        out.place.at = glm::clamp(item.stick->centre + way * clearOf + lift, low, high);
+        // Held against the screen's edge inside the ring: straight up over the stick instead.
+        if (glm::distance(out.place.at - lift, item.stick->centre) < clearOf - 1.0f)
+            out.place.at = glm::clamp(glm::vec2{middle.x, item.stick->centre.y - clearOf} + lift, low, high);
     }
     return out;
 }

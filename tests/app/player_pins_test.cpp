@@ -93,4 +93,16 @@ TEST_F(Pins, APinAtTheTopRightEdgeGoesBelowTheMinimap) {
     EXPECT_GE(top, 220.0f) << "under the minimap, which ends 220 px down";
 }
 
+TEST_F(Pins, APinNeverSitsUnderTheThumbOnTheStick) {
+    // Markers on the ground all round the body: wherever one shows, no part of its pin is drawn in
+    // the stick's ring (240 px across, its middle 170 px in from the lower left corner).
+    const glm::vec2 stick{170, 720 - 170};
+    for (float x = -12; x <= 12; x += 2)
+        for (float z = -12; z <= 12; z += 2) {
+            marker->setLocalPosition({x, 0, z});
+            for (const glm::vec2 v : pinDrawn())
+                EXPECT_GE(glm::distance(v, stick), 120.0f) << "marker at " << x << ", " << z;
+        }
+}
+
 } // namespace

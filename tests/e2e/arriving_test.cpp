@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/core/world.h"
+#include "engine/motion/shown_camera.h"
 #include "engine/physics/collider.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/screen_pin.h"
@@ -111,6 +112,44 @@ TEST(Arriving, ThePinTellsTheMetresToWhatItMarks) {
         EXPECT_NEAR(static_cast<float>(*shown->metres), std::max(1.0f, std::ceil(to - 0.05f)), 0.01f);
     }
     EXPECT_GT(corners, 0) << "no level starts with a bend in its way";
+}
+
+// A drop at a corner of the way is never drawn over the student: walking each level's first way
+// by the stick to where it bends (through the house's doors, in landscape), the icon stays off the
+// body's place on the screen, from its feet to the top of its head.
+TEST(Arriving, ACornersPinStaysOffTheStudent) {
+    int corners = 0;
+    for (int level : {7, 8, 9}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        e2e::Play play;
+        play.toLevelSelection();
+        play.startLevel(level);
+        for (int step = 0; step < 60; ++step) {
+            const int task = play.value("TaskTrigger.counterOftask").as<int>();
+            const std::string marker = "TaskTrigger.taskIndication[" + std::to_string(task) + "]";
+            const auto* pin = play.value(marker).as<SceneObject*>()->get<engine::ScreenPin>();
+            const engine::UiLayout layout = engine::layoutScreen(play.world(), {play.view, {}});
+            const std::optional<engine::ShownPin> shown = engine::shownPin(*pin, play.world(), layout);
+            if (shown && shown->atCorner && shown->place.inView) {
+                ++corners;
+                const SceneObject& camera = *engine::shownCamera(play.world());
+                const Vec3 at = play.body().position();
+                const auto feet = engine::viewPoint(camera, at, play.view);
+                const auto head = engine::viewPoint(camera, at + Vec3{0, 1.7f, 0}, play.view);
+                ASSERT_TRUE(feet && head);
+                const glm::vec2 icon = shown->place.at - glm::vec2{0, 1.6f * shown->iconRadius};
+                const bool onBody = std::abs(icon.x - feet->x) < 0.25f * (feet->y - head->y) &&
+                                    icon.y > head->y && icon.y < feet->y;
+                EXPECT_FALSE(onBody) << "step " << step << ": the icon at (" << icon.x << ", " << icon.y
+                                     << ") on the body from (" << head->x << ", " << head->y << ") to ("
+                                     << feet->x << ", " << feet->y << ")";
+            }
+            const engine::Value push = play.value("find(ThirdPersonCamera).stickToward(TaskTrigger)");
+            if (!push.is<glm::vec2>()) break;
+            play.hold(push.as<glm::vec2>(), 12);
+        }
+    }
+    EXPECT_GT(corners, 0) << "no way bent on these walks";
 }
 
 } // namespace

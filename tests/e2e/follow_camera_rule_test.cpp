@@ -90,9 +90,10 @@ TEST(FollowCameraRule, WalkingAgainstTheNearestWallTheCameraNeverStandsInItNorIn
             EXPECT_GT(seen, 0) << "frames steered under the follow camera";
             EXPECT_GE(nearestSeen, play.camera().nearest - 1e-3f) << "the camera came this near the head";
             EXPECT_EQ(inWall, 0) << "frames with the camera in a solid";
-            // Turned to look out from the wall the body stands against, the camera comes close to the
-            // head until it swings clear: the body, faded a little, then covers about half the view.
-            EXPECT_LE(mostCover, 0.7f) << "of the view covered by the body";
+            // Turned to look out from the wall the body stands against, the camera may come close to
+            // the head until it rises or swings clear: the body, faded a little, then covers up to
+            // about 0.4 of the view.
+            EXPECT_LE(mostCover, 0.5f) << "of the view covered by the body";
         }
     }
 }

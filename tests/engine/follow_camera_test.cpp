@@ -341,6 +341,60 @@ TEST(FollowCamera, InACornerItRisesOrSwingsToRoomAndNeverStandsInAWall) {
     }
 }
 
+// Walking through a door in a wall with the view turned aside, the camera swings round to trail the
+// walk before the doorway, so that the arm passes through the door: it is never pulled in against
+// the wall beside it, never stands in it and never jumps in height.
+TEST(FollowCamera, WalkingThroughADoorTheArmTrailsThroughIt) {
+    for (const float turn : {-40.0f, -20.0f, 25.0f}) {
+        SCOPED_TRACE(turn);
+        engine::World world;
+        SceneObject* body = nullptr;
+        engine::FollowCamera* camera = nullptr;
+        engine::Joystick* stick = nullptr;
+        world.addScene("Door", [&](engine::Scene& scene) {
+            stick = &scene.createRoot("Panel").add<engine::Joystick>();
+            camera = &scene.createRoot("Camera").add<engine::FollowCamera>();
+            camera->distance = 4.5f;
+            camera->height = 3.4f;
+            body = &scene.createRoot("Body");
+            body->setLocalPosition({0, 0, 3});
+            auto& walker = body->add<engine::ThirdPersonController>();
+            walker.joystick = stick;
+            walker.camera = &camera->object();
+            body->add<engine::CapsuleCollider>().center = {0, 0.9f, 0};
+            for (const float side : {-1.0f, 1.0f}) { // a wall along x with a door 1.6 m wide
+                SceneObject& wall = scene.createRoot("Wall");
+                wall.setLocalPosition({side * 5.8f, 1.5f, 0});
+                wall.add<engine::BoxCollider>().size = {10, 3, 0.3f};
+            }
+            camera->lookToward = &scene.createRoot("Goal");
+            camera->lookToward->setLocalPosition({0, 0, -10});
+        });
+        ASSERT_TRUE(world.loadSceneNow(0));
+        camera->setTarget(body);
+        world.runFrame();
+        camera->turn(turn, 0.0f);
+        for (int i = 0; i < 70; ++i) world.runFrame(); // the player's view holds a while
+        const auto& walker = *body->get<engine::ThirdPersonController>();
+        std::vector<engine::Collider*> touching;
+        float pitch = camera->shownPitch();
+        for (int i = 0; i < 150; ++i) {
+            stick->set(walker.stickToward({0, 0, -10}));
+            world.runFrame();
+            const Vec3 at = camera->object().position();
+            ASSERT_GT(glm::distance(at, body->position() + Vec3(0, camera->lookHeight, 0)), 3.0f)
+                << "frame " << i;
+            touching.clear();
+            world.physics().solidsNear(at, 0.1f, body, touching);
+            ASSERT_TRUE(touching.empty()) << "in the wall at frame " << i;
+            ASSERT_LT(std::abs(camera->shownPitch() - pitch), 3.0f) << "a jump at frame " << i;
+            pitch = camera->shownPitch();
+        }
+        EXPECT_LT(body->position().z, -2.0f) << "through the door";
+        EXPECT_LT(std::abs(std::remainder(camera->heading() - 180.0f, 360.0f)), 15.0f) << "trailing the walk";
+    }
+}
+
 // Walking back towards the camera, the view turns round to follow after a short while; the body
 // keeps its way meanwhile, as the stick still means the view it was pushed in.
 TEST(FollowCamera, WalkingTowardsTheViewItTurnsToFollowAfterAShortWhile) {

@@ -74,6 +74,14 @@ vec3 litColour() {
 } // namespace
 
 std::string litFragment(bool shadowed) {
+    // The shadowed programs draw only opaque surfaces, whose alpha no picture shows (the screen's
+    // and the page's are opaque): they leave the vertices' alpha uninterpolated.
+    static const char* const kOpaqueBody = R"(
+out vec4 fragColour;
+void main() {
+    fragColour = vec4(litColour(), 1.0);
+}
+)";
     static const char* const kBody = R"(
 in float vAlpha;
 out vec4 fragColour;
@@ -81,7 +89,8 @@ void main() {
     fragColour = vec4(litColour(), vAlpha);
 }
 )";
-    return std::string(shadowed ? "" : "#define SUN_ONLY\n") + kLightingFragmentGlsl + kBody;
+    return std::string(shadowed ? "" : "#define SUN_ONLY\n") + kLightingFragmentGlsl +
+           (shadowed ? kOpaqueBody : kBody);
 }
 
 // ---- the shadow map ------------------------------------------------------------------------------

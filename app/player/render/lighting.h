@@ -31,7 +31,8 @@ struct Daylight {
 extern const char* const kLightingVertexGlsl;
 // The fragment stage of a lit surface: the chunk, then the lit colour at the vertex's alpha (`vAlpha`,
 // set by the vertex stage). Unshadowed, it skips the map: the sampler costs a software renderer
-// most of a pixel's time, so what lies outside the map or is see-through goes without.
+// most of a pixel's time, so what lies outside the map or is see-through goes without. Shadowed, it
+// is for opaque surfaces only, and writes an alpha of 1.
 std::string litFragment(bool shadowed);
 
 // The sun's depth map over the part of the town the camera sees.
