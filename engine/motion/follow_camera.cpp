@@ -428,8 +428,10 @@ void FollowCamera::onLateUpdate() {
     SceneObject* body = followed();
     if (!body) return;
     // A hidden body (in the car, in a cut scene) is not followed; shown again, it is placed anew.
+    // What it faded is shown again: the car it walked up behind is the one then driven.
     if (!body->activeInHierarchy()) {
         placed_ = false;
+        arm_.clearFades();
         return;
     }
     if (!placed_) {

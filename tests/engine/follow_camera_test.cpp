@@ -242,6 +242,14 @@ TEST(FollowCamera, FadesAModelInTheWayButNotOneAroundTheBody) {
     follower.setLocalPosition({0.0f, 0.0f, 5.0f}); // she walks on
     for (int i = 0; i < 60; ++i) s.world.runFrame();
     EXPECT_EQ(follower.fade(), 1.0f);
+
+    // A body hidden behind what it faded (getting into the car it walked up behind) leaves it shown.
+    follower.setLocalPosition({between.x, 0.0f, between.z});
+    for (int i = 0; i < 30; ++i) s.world.runFrame();
+    ASSERT_LT(follower.fade(), 0.5f);
+    s.body->setActive(false);
+    s.world.runFrame();
+    EXPECT_EQ(follower.fade(), 1.0f);
 }
 
 // A tree's crown close beside the camera, out of the sight line but filling much of the view, fades
