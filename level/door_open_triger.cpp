@@ -5,8 +5,16 @@
 
 namespace game {
 
+namespace {
+constexpr double kLeftDoorwayAfter = 0.1; // s without the player inside: more than a physics step
+}
+
 void DoorOpenTriger::onTriggerEnter(engine::Collider& other) {
     DoorOpenIenu(other);
+}
+
+void DoorOpenTriger::onTriggerStay(engine::Collider& other) {
+    if (other.object().compareTag("Player")) playerLastIn_ = world().time();
 }
 
 engine::Sequence DoorOpenTriger::DoorOpenIenu(engine::Ref<engine::Collider> entering) {
@@ -17,6 +25,7 @@ engine::Sequence DoorOpenTriger::DoorOpenIenu(engine::Ref<engine::Collider> ente
     world().tweens().rotateLocal(
         object(), engine::TweenSpec{.to = {.y = -90.0f}, .speed = 100.0f, .ease = engine::Ease::Spring});
     co_await wait(2.0);
+    while (world().time() - playerLastIn_ < kLeftDoorwayAfter) co_await nextFrame();
     world().tweens().rotateLocal(
         object(), engine::TweenSpec{.to = {.y = 0.0f}, .speed = 100.0f, .ease = engine::Ease::Spring});
     object().get<engine::MeshCollider>()->setEnabled(true);

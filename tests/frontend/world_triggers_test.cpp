@@ -94,6 +94,7 @@ TEST_F(Door, OpensForThePlayerOneFrameAfterTheEntryAndClosesTwoSecondsLater) {
     EXPECT_FALSE(solid->enabled());
     EXPECT_TRUE(world().tweens().running(*door, engine::TweenProperty::LocalRotation));
     const double opened = world().time();
+    player->setPosition(kAway); // through the doorway
     // 90 degrees at 100 per second: the swing lasts 0.9 s, 54 frames (the first is the one it
     // started in), neither more nor less.
     int swing = 1;
@@ -114,6 +115,22 @@ TEST_F(Door, OpensForThePlayerOneFrameAfterTheEntryAndClosesTwoSecondsLater) {
     EXPECT_TRUE(solid->enabled());
 }
 
+// Shut on a player still in the doorway, the door would hold them inside its volume, where walking
+// on never enters it again.
+TEST_F(Door, StaysOpenWhileThePlayerStandsInTheDoorwayAndClosesOnceTheyLeave) {
+    walkIn(*player);
+    frames(1);
+    const double opened = world().time();
+    runUntil(opened + 4.0);
+    EXPECT_FALSE(solid->enabled());
+    EXPECT_TRUE(near(angle(), 270.0f)) << angle();
+    player->setPosition(kAway);
+    runUntil(opened + 4.2);
+    EXPECT_TRUE(solid->enabled());
+    runUntil(opened + 5.2);
+    EXPECT_TRUE(near(angle(), 0.0f) || near(angle(), 360.0f)) << angle();
+}
+
 TEST_F(Door, IgnoresAnythingButThePlayer) {
     walkIn(*dog);
     runUntil(world().time() + 1.0);
@@ -131,6 +148,7 @@ TEST_F(Door, ASecondEntryDoesNotPutOffTheFirstClosing) {
     walkIn(*player);
     frames(1);
     const double second = world().time();
+    player->setPosition(kAway);
     EXPECT_FALSE(solid->enabled());
     runUntil(first + 2.0);
     EXPECT_TRUE(solid->enabled()); // the first sequence closes on time
