@@ -10,6 +10,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 
 #include <unistd.h>
@@ -35,6 +36,27 @@ using testsupport::Picture;
 std::filesystem::path scratch(const std::string& name) {
     return std::filesystem::temp_directory_path() / (std::to_string(::getpid()) + "_" + name);
 }
+
+// Runs the desktop player on `world` for `frames` frames and reads its last frame's screenshot.
+// Nothing where no window can be opened here (no display or no OpenGL 3.3); a failed run or a
+// missing file fails the test and reads as an empty picture.
+std::optional<Picture> screenshot(engine::World& world, const engine::Registry& registry,
+                                  const std::string& name, int frames) {
+    const auto file = scratch(name);
+    std::filesystem::remove(file);
+    desktop::Options options;
+    options.screenshot = file.string();
+    options.frames = frames;
+    options.fast = true;
+    const int status = desktop::run(world, registry, options);
+    if (status == 4) return std::nullopt;
+    EXPECT_EQ(status, 0);
+    Picture pic = Picture::read(file);
+    EXPECT_FALSE(pic.rgb.empty()) << "no screenshot in " << file;
+    return pic;
+}
+
+constexpr const char* kNoWindow = "no window can be opened here (no display or no OpenGL 3.3)";
 
 bool reddish(int r, int g, int b) {
     return r > 120 && g < 80 && b < 80;
@@ -124,19 +146,12 @@ TEST(DesktopView, DrawsShapesThroughTheCameraAndTheCanvasOverThem) {
     music.volume = 0.5f;
     music.play();
 
-    const auto file = scratch("studentday_view_test.png");
-    std::filesystem::remove(file);
-    desktop::Options options;
-    options.screenshot = file.string();
-    options.frames = 30;
-    options.fast = true;
-    const int status = desktop::run(world, registry, options);
-    if (status == 4) GTEST_SKIP() << "no window can be opened here (no display or no OpenGL 3.3)";
-    ASSERT_EQ(status, 0);
+    const std::optional<Picture> shot = screenshot(world, registry, "studentday_view_test.png", 30);
+    if (!shot) GTEST_SKIP() << kNoWindow;
+    const Picture& pic = *shot;
+    ASSERT_FALSE(pic.rgb.empty());
     EXPECT_EQ(world.frame(), 30);
 
-    const Picture pic = Picture::read(file);
-    ASSERT_FALSE(pic.rgb.empty()) << "no screenshot in " << file;
     ASSERT_EQ(pic.width, 1280);
     ASSERT_EQ(pic.height, 720);
 
@@ -193,17 +208,10 @@ TEST(DesktopView, AFadedModelShowsWhatIsBehindItAndAWholeOneCoversIt) {
         }
     });
     ASSERT_TRUE(world.loadSceneNow(0));
-    const auto file = scratch("studentday_fade_test.png");
-    std::filesystem::remove(file);
-    desktop::Options options;
-    options.screenshot = file.string();
-    options.frames = 3;
-    options.fast = true;
-    const int status = desktop::run(world, registry, options);
-    if (status == 4) GTEST_SKIP() << "no window can be opened here (no display or no OpenGL 3.3)";
-    ASSERT_EQ(status, 0);
-    const Picture pic = Picture::read(file);
-    ASSERT_FALSE(pic.rgb.empty()) << "no screenshot in " << file;
+    const std::optional<Picture> shot = screenshot(world, registry, "studentday_fade_test.png", 3);
+    if (!shot) GTEST_SKIP() << kNoWindow;
+    const Picture& pic = *shot;
+    ASSERT_FALSE(pic.rgb.empty());
     const auto green = [](int r, int g, int b) { return g > 100 && r < 60 && b < 60; };
     const auto mixed = [](int r, int g, int b) { return r > 50 && g > 40 && b < 60; };
     // The squares stand some 100 px either side of the middle, in its lower half.
@@ -236,17 +244,11 @@ TEST(DesktopView, LowQualityDrawsNoShadows) {
         });
         ASSERT_TRUE(world.loadSceneNow(0));
         world.settings().set(engine::Setting::Quality, quality);
-        const auto file = scratch("studentday_quality_test_" + std::to_string(quality) + ".png");
-        std::filesystem::remove(file);
-        desktop::Options options;
-        options.screenshot = file.string();
-        options.frames = 3;
-        options.fast = true;
-        const int status = desktop::run(world, registry, options);
-        if (status == 4) GTEST_SKIP() << "no window can be opened here (no display or no OpenGL 3.3)";
-        ASSERT_EQ(status, 0);
-        const Picture pic = Picture::read(file);
-        ASSERT_FALSE(pic.rgb.empty()) << "no screenshot in " << file;
+        const std::optional<Picture> shot =
+            screenshot(world, registry, "studentday_quality_test_" + std::to_string(quality) + ".png", 3);
+        if (!shot) GTEST_SKIP() << kNoWindow;
+        const Picture& pic = *shot;
+        ASSERT_FALSE(pic.rgb.empty());
         // The floor lies pale under the sky's blue; in shadow it is a dark blue-grey (the pillar is red).
         shaded[quality] = pic.count(0, 0, 1, 1, [](int r, int, int b) { return r < 130 && b > r + 20; });
     }
@@ -272,17 +274,10 @@ TEST(DesktopView, TheGroundShowsPastAFloorThatHidesItNearby) {
             .setLocalScale({30, 1, 5.2f});
     });
     ASSERT_TRUE(world.loadSceneNow(0));
-    const auto file = scratch("studentday_floor_test.png");
-    std::filesystem::remove(file);
-    desktop::Options options;
-    options.screenshot = file.string();
-    options.frames = 3;
-    options.fast = true;
-    const int status = desktop::run(world, registry, options);
-    if (status == 4) GTEST_SKIP() << "no window can be opened here (no display or no OpenGL 3.3)";
-    ASSERT_EQ(status, 0);
-    const Picture pic = Picture::read(file);
-    ASSERT_FALSE(pic.rgb.empty()) << "no screenshot in " << file;
+    const std::optional<Picture> shot = screenshot(world, registry, "studentday_floor_test.png", 3);
+    if (!shot) GTEST_SKIP() << kNoWindow;
+    const Picture& pic = *shot;
+    ASSERT_FALSE(pic.rgb.empty());
     const auto grass = [](int r, int g, int b) { return g > r + 40 && g > b + 40; };
     const auto boards = [](int r, int g, int b) { return r > g + 20 && g > b + 20; };
     // The ground between the floor's far edge and where the fog begins, then the floor.
