@@ -6,7 +6,8 @@
 namespace game {
 
 void ShownDuringTask::onUpdate() {
-    const bool shown = TaskTrigger::counterOftask == task && !cutSceneCamera->activeInHierarchy();
+    const bool shown =
+        TaskTrigger::counterOftask == task && !(cutSceneCamera && cutSceneCamera->activeInHierarchy());
     engine::SceneObject& o = object();
     for (std::size_t i = 0; i < o.childCount(); ++i)
         if (o.child(i).activeSelf() != shown) o.child(i).setActive(shown);

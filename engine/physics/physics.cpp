@@ -680,35 +680,6 @@ Physics::CastHit Physics::cast(const Vec3& from, const Vec3& to, float radius,
     return hit;
 }
 
-// One gathering over the ways' joint box visits, for each way, the solids its own cast would, in the
-// same order (a static one that meets a way's box lies within that way's part of the index), so
-// each way keeps the same first hit. A way that cannot be measured is cast by itself.
-void Physics::castFan(const Vec3& from, std::span<const Vec3> to, float radius, const SceneObject* ignoreBody,
-                      std::span<CastHit> hits) {
-    constexpr std::size_t kMostWays = 16;
-    std::array<Bounds, kMostWays> sweeps;
-    Bounds all{from, from};
-    bool measurable = to.size() <= kMostWays && std::isfinite(radius);
-    for (std::size_t i = 0; i < to.size() && measurable; ++i) {
-        sweeps[i] = {glm::min(from, to[i]) - Vec3(radius), glm::max(from, to[i]) + Vec3(radius)};
-        const Vec3 size = sweeps[i].max - sweeps[i].min; // not finite when either end is not
-        measurable = std::isfinite(size.x) && std::isfinite(size.y) && std::isfinite(size.z);
-        all = {glm::min(all.min, sweeps[i].min), glm::max(all.max, sweeps[i].max)};
-    }
-    if (!measurable) {
-        for (std::size_t i = 0; i < to.size(); ++i) hits[i] = cast(from, to[i], radius, ignoreBody);
-        return;
-    }
-    for (std::size_t i = 0; i < to.size(); ++i) hits[i] = CastHit{};
-    eachSolidIn(all, ignoreBody, false, [&](Collider& c, const WorldShape& shape) {
-        for (std::size_t i = 0; i < to.size(); ++i) {
-            if (!shape.bounds.overlaps(sweeps[i])) continue;
-            const float t = entryOf(shape, from, to[i] - from, radius);
-            if (t >= 0.0f && t < hits[i].fraction) hits[i] = {t, &c};
-        }
-    });
-}
-
 void Physics::castAll(const Vec3& from, const Vec3& to, float radius, const SceneObject* ignoreBody,
                       std::vector<Collider*>& hits) {
     hits.clear();

@@ -8,7 +8,6 @@
 // Sections of physics.cpp: registry · step (static indexes, movers, grid, pairs, calls) · movement ·
 // casts
 #include <cstdint>
-#include <span>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -56,10 +55,6 @@ public:
         Collider* collider = nullptr;
     };
     CastHit cast(const Vec3& from, const Vec3& to, float radius, const SceneObject* ignoreBody);
-    // cast() from one point to each of `to` at once: hits[i] is what cast(from, to[i], ...) gives.
-    // The solids near all of the ways are gathered once.
-    void castFan(const Vec3& from, std::span<const Vec3> to, float radius, const SceneObject* ignoreBody,
-                 std::span<CastHit> hits);
     // Every solid collider that such a sweep meets, into `hits` (cleared first, in no order). This and
     // solidsNear ask what stands in a view rather than what blocks: a solid switched off (an open
     // door's) counts while its object is active.

@@ -468,46 +468,4 @@ TEST(PhysicsShapes, CapsulesMeetBoxesWithinTheirRadius) {
     }
 }
 
-// Casting a fan of ways from one point finds, along each, what casting that way alone finds.
-TEST(PhysicsCasts, AFanOfWaysMeetsWhatEachWayAloneMeets) {
-    engine::World world;
-    SceneObject* body = nullptr;
-    world.addScene("Yard", [&](engine::Scene& scene) {
-        for (int i = 0; i < 8; ++i) {
-            SceneObject& post = scene.createRoot("Post");
-            const float a = static_cast<float>(i) * 0.785f;
-            post.setLocalPosition({std::sin(a) * (2.0f + i % 3), 0, std::cos(a) * (2.0f + i % 3)});
-            if (i % 2)
-                post.add<engine::CapsuleCollider>();
-            else
-                post.add<engine::BoxCollider>().size = {0.5f, 3, 0.5f};
-        }
-        scene.createRoot("Wall").add<engine::BoxCollider>().size = {30, 2, 0.2f};
-        scene.createRoot("OpenDoor").add<engine::BoxCollider>().setEnabled(false);
-        body = &scene.createRoot("Body");
-        body->add<engine::KinematicBody>();
-        body->add<engine::CapsuleCollider>();
-    });
-    ASSERT_TRUE(world.loadSceneNow(0));
-    const Vec3 from{0.2f, 0.5f, -0.6f};
-    std::vector<Vec3> ways;
-    for (int i = 0; i < 12; ++i) {
-        const float a = static_cast<float>(i) * 0.5236f;
-        ways.push_back(from + Vec3{std::sin(a), 0.3f * static_cast<float>(i % 3), std::cos(a)} * 6.0f);
-    }
-    ways.push_back({std::numeric_limits<float>::infinity(), 0, 0}); // cast on its own
-    std::vector<engine::Physics::CastHit> fan(ways.size());
-    for (const SceneObject* ignore : std::vector<const SceneObject*>{nullptr, body}) {
-        world.physics().castFan(from, ways, 0.2f, ignore, fan);
-        for (std::size_t i = 0; i < ways.size(); ++i) {
-            const auto alone = world.physics().cast(from, ways[i], 0.2f, ignore);
-            EXPECT_EQ(fan[i].fraction, alone.fraction) << "way " << i;
-            EXPECT_EQ(fan[i].collider, alone.collider) << "way " << i;
-        }
-    }
-    int met = 0;
-    for (const auto& hit : fan) met += hit.collider != nullptr;
-    EXPECT_GE(met, 6); // the fixture is not empty
-}
-
 } // namespace
